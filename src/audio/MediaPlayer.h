@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The operations that recording, playback and the batch windows need of a
+// sound player. Start calls return at once; sound runs in the background.
+class MediaPlayer {
+public:
+    enum class Mode { NotReady, Open, Recording, Playing, Stopped };
+
+    virtual ~MediaPlayer() = default;
+
+    virtual void setFileName(const QString &path) = 0;
+    virtual QString fileName() const = 0;
+    // Opens the file: its WAV header fixes the recording format. Throws
+    // std::runtime_error with a message for the user when it cannot.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void StartRecording() = 0;
+    virtual void Stop() = 0;
+    // Writes what was recorded to the file as a PCM WAV file.
+    virtual void Save() = 0;
+    virtual void Play() = 0;
+    virtual Mode mode() const = 0;
+    // Length of the open file in milliseconds.
+    virtual qint64 lengthMs() const = 0;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class QApplication;
+
+// The program's dark look: the Fusion style with a charcoal palette.
+void ApplyCarbonStyle(QApplication &app);

@@ -1,0 +1,116 @@
+#include "IniFile.h"
+
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace {
+constexpr int MaxValueLength = 2047;
+
+std::string Utf8(const QString &text)
+{
+    return text.toUtf8().toStdString();
+}
+} // namespace
+
+struct IniFile::Data {
+    CSimpleIniA ini{true, false, false};
+};
+
+IniFile::IniFile(QString path) : m_path(std::move(path)), m_data(std::make_unique<Data>())
+{
+    m_data->ini.SetSpaces(false);
+    QFile file(m_path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        m_data->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+}
+
+IniFile::~IniFile() = default;
+
+bool IniFile::exists() const
+{
+    return QFile::exists(m_path);
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    const char *value =
+        m_data->ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr, nullptr);
+    if (!value)
+        return def;
+    return QString::fromUtf8(value).trimmed().left(MaxValueLength);
+}
+
+bool IniFile::parseInteger(const QString &text, int *value)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    qlonglong number = 0;
+    if (trimmed.size() > 2 && trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = trimmed.mid(2);
+        if (!digits.startsWith(QLatin1Char('+')) && !digits.startsWith(QLatin1Char('-'))) {
+            const qulonglong bits = digits.toULongLong(&ok, 16);
+            ok = ok && bits <= 0xFFFFFFFFull;
+            number = static_cast<qint32>(static_cast<quint32>(bits));
+        }
+    } else {
+        number = trimmed.toLongLong(&ok, 10);
+        ok = ok && number >= std::numeric_limits<int>::min() &&
+             number <= std::numeric_limits<int>::max();
+    }
+    if (ok)
+        *value = static_cast<int>(number);
+    return ok;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
+{
+    int value = def;
+    if (!parseInteger(readString(section, key, QString()), &value))
+        return def;
+    return value;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    m_data->ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(value).c_str());
+    save();
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::save()
+{
+    std::string text;
+    const SI_Error status = m_data->ini.Save(text, false);
+    QSaveFile file(m_path);
+    // Written beside and renamed, so a failed write never leaves half a file; a folder
+    // that refuses the temporary file may still let the file itself be rewritten.
+    file.setDirectWriteFallback(true);
+    if (status < 0 || !file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit())
+        throw std::runtime_error("Unable to write to " + m_path.toStdString());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// An INI file with the semantics of the Windows profile functions: sections and
+// keys found without regard to case, "key=value" lines, values replaced in place
+// or appended to their section, the file's comments kept. Written in UTF-8.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+
+    // The value, at most 2,047 characters; the default when the key is missing.
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    // Decimal, or hexadecimal after "0x"; the default when missing or not an integer.
+    int readInteger(const QString &section, const QString &key, int def) const;
+    // Any integer other than 0 is true; the default when missing or not an integer.
+    bool readBool(const QString &section, const QString &key, bool def) const;
+
+    // Each write goes to the file at once, as the profile functions do.
+    // Throws std::runtime_error("Unable to write to <path>") when it cannot.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+
+    // Parses a profile integer; false when the text is not one.
+    static bool parseInteger(const QString &text, int *value);
+
+private:
+    void save();
+
+    struct Data;
+    QString m_path;
+    std::unique_ptr<Data> m_data;
+};

@@ -1,0 +1,83 @@
+#include "QtUserDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace {
+
+// A Qt file dialog with the encoding choice added below the file type row.
+std::optional<FileChoice> RunFileDialog(QWidget *parent, const FileDialogRequest &request,
+                                        QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, request.title, request.directory, request.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+
+    QComboBox *encodings = nullptr;
+    if (request.withEncoding) {
+        encodings = new QComboBox(&dialog);
+        encodings->setObjectName(QStringLiteral("EncodingComboBox"));
+        encodings->addItems(TextEncodings::Captions());
+        encodings->setCurrentIndex(static_cast<int>(request.encoding));
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+            const int row = grid->rowCount();
+            grid->addWidget(new QLabel(QStringLiteral("Кодировка:"), &dialog), row, 0);
+            grid->addWidget(encodings, row, 1);
+        }
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    FileChoice choice;
+    choice.encoding = encodings ? static_cast<TextEncoding>(encodings->currentIndex())
+                                : request.encoding;
+    if (!accepted)
+        return std::nullopt;
+    choice.path = dialog.selectedFiles().constFirst();
+    return choice;
+}
+
+} // namespace
+
+void QtUserDialogs::message(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+std::optional<FileChoice> QtUserDialogs::openFile(QWidget *parent,
+                                                  const FileDialogRequest &request)
+{
+    return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileChoice> QtUserDialogs::saveFile(QWidget *parent,
+                                                  const FileDialogRequest &request)
+{
+    return RunFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+QString QtUserDialogs::chooseFolder(QWidget *parent, const QString &title, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(parent, title, start);
+}
+
+void QtUserDialogs::beep()
+{
+    QApplication::beep();
+}
+
+void QtUserDialogs::openExternally(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,238 @@
+#include "TextEncoding.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter OpenConverter(const QString &name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name.toLatin1().constData(), &status));
+    if (U_FAILURE(status) || !converter)
+        throw std::runtime_error("Cannot open the text converter " + name.toStdString());
+    return converter;
+}
+
+bool IsUnicode(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ||
+           encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf7;
+}
+
+// Code pages by ISO 639 language code, as Windows assigns them.
+QString CodePageOfLanguage(QLocale::Language language)
+{
+    switch (language) {
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Serbian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Tatar:
+    case QLocale::Mongolian:
+    case QLocale::Tajik:
+    case QLocale::Bashkir:
+        return QStringLiteral("windows-1251");
+    case QLocale::Polish:
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Hungarian:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Bosnian:
+    case QLocale::Romanian:
+    case QLocale::Albanian:
+        return QStringLiteral("windows-1250");
+    case QLocale::Greek:
+        return QStringLiteral("windows-1253");
+    case QLocale::Turkish:
+    case QLocale::Azerbaijani:
+        return QStringLiteral("windows-1254");
+    case QLocale::Hebrew:
+        return QStringLiteral("windows-1255");
+    case QLocale::Arabic:
+    case QLocale::Persian:
+    case QLocale::Urdu:
+        return QStringLiteral("windows-1256");
+    case QLocale::Estonian:
+    case QLocale::Latvian:
+    case QLocale::Lithuanian:
+        return QStringLiteral("windows-1257");
+    case QLocale::Vietnamese:
+        return QStringLiteral("windows-1258");
+    case QLocale::Thai:
+        return QStringLiteral("windows-874");
+    case QLocale::Japanese:
+        return QStringLiteral("windows-932");
+    case QLocale::Chinese:
+        return QStringLiteral("windows-936");
+    case QLocale::Korean:
+        return QStringLiteral("windows-949");
+    default:
+        return QStringLiteral("windows-1252");
+    }
+}
+
+} // namespace
+
+namespace TextEncodings {
+
+QStringList Captions()
+{
+    return {QStringLiteral("ANSI"),    QStringLiteral("ASCII"),
+            QStringLiteral("Unicode"), QStringLiteral("Big Endian Unicode"),
+            QStringLiteral("UTF-8"),   QStringLiteral("UTF-7")};
+}
+
+QString Caption(TextEncoding encoding)
+{
+    return Captions().at(static_cast<int>(encoding));
+}
+
+QString AnsiCodePage(const QLocale &locale)
+{
+    const QLocale::Language language = locale.language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage)
+        return QStringLiteral("windows-1251");
+    if (language == QLocale::Chinese && (locale.script() == QLocale::TraditionalHanScript ||
+                                         locale.territory() == QLocale::Taiwan ||
+                                         locale.territory() == QLocale::HongKong))
+        return QStringLiteral("windows-950");
+    if (language == QLocale::Serbian && locale.script() == QLocale::LatinScript)
+        return QStringLiteral("windows-1250");
+    if (language == QLocale::Azerbaijani && locale.script() == QLocale::CyrillicScript)
+        return QStringLiteral("windows-1251");
+    return CodePageOfLanguage(language);
+}
+
+QString ConverterName(TextEncoding encoding, const QLocale &locale)
+{
+    switch (encoding) {
+    case TextEncoding::Ansi:
+        return AnsiCodePage(locale);
+    case TextEncoding::Ascii:
+        return QStringLiteral("US-ASCII");
+    case TextEncoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case TextEncoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf7:
+        return QStringLiteral("UTF-7");
+    }
+    return QStringLiteral("UTF-8");
+}
+
+QString Decode(const QByteArray &bytes, TextEncoding encoding, const QLocale &locale)
+{
+    Converter converter = OpenConverter(ConverterName(encoding, locale));
+    QString text;
+    if (!bytes.isEmpty()) {
+        // Each input byte yields at most two UTF-16 units, plus room for a flush.
+        text.resize(bytes.size() * 2 + 16);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), text.size(),
+                          bytes.constData(), bytes.size(), &status);
+        if (U_FAILURE(status))
+            throw std::runtime_error("The text cannot be decoded as " +
+                                     ConverterName(encoding, locale).toStdString());
+        text.resize(length);
+    }
+    if (IsUnicode(encoding) && text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QByteArray Encode(const QString &text, TextEncoding encoding, const QLocale &locale,
+                  QString *unmappable)
+{
+    Converter converter = OpenConverter(ConverterName(encoding, locale));
+    if (unmappable) {
+        unmappable->clear();
+        for (const QChar c : text) {
+            if (unmappable->contains(c))
+                continue;
+            UErrorCode probe = U_ZERO_ERROR;
+            ucnv_reset(converter.get());
+            ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                                  nullptr, &probe);
+            char buffer[16];
+            const UChar unit = c.unicode();
+            if (c.isSurrogate())
+                continue;
+            ucnv_fromUChars(converter.get(), buffer, sizeof buffer, &unit, 1, &probe);
+            if (U_FAILURE(probe))
+                unmappable->append(c);
+        }
+        ucnv_reset(converter.get());
+        UErrorCode restore = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
+                              nullptr, &restore);
+    }
+    if (text.isEmpty())
+        return QByteArray();
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0,
+                                           reinterpret_cast<const UChar *>(text.constData()),
+                                           text.size(), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        throw std::runtime_error("The text cannot be encoded");
+    QByteArray bytes(needed, '\0');
+    status = U_ZERO_ERROR;
+    ucnv_fromUChars(converter.get(), bytes.data(), bytes.size(),
+                    reinterpret_cast<const UChar *>(text.constData()), text.size(), &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+        throw std::runtime_error("The text cannot be encoded");
+    return bytes;
+}
+
+QByteArray ByteOrderMark(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return QByteArray("\xFF\xFE", 2);
+    case TextEncoding::Utf16BE:
+        return QByteArray("\xFE\xFF", 2);
+    case TextEncoding::Utf8:
+        return QByteArray("\xEF\xBB\xBF", 3);
+    case TextEncoding::Utf7:
+        return QByteArray("+/v8-");
+    default:
+        return QByteArray();
+    }
+}
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    int start = 0;
+    const int length = text.size();
+    for (int i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < length && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < length)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+} // namespace TextEncodings
