@@ -4,7 +4,8 @@
 
 // The operations that recording, playback and the batch windows need of a
 // sound player. Start calls return at once; sound runs in the background.
-class MediaPlayer {
+class MediaPlayer
+{
 public:
     enum class Mode { NotReady, Open, Recording, Playing, Stopped };
 

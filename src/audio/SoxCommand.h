@@ -6,7 +6,8 @@
 // One run of an external program: the argument list that is really started
 // (never through a shell, so no word or file name can change what runs) and
 // the command line as the user is shown it, with its quotes and blanks.
-class SoxCommand {
+class SoxCommand
+{
 public:
     // The text starts with the program in double quotes.
     explicit SoxCommand(QString program);

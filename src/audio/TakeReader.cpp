@@ -1,0 +1,113 @@
+#include "TakeReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+struct SndFileCloser {
+    void operator()(SNDFILE *file) const { sf_close(file); }
+};
+using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+int BitsOf(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 32;
+    case SF_FORMAT_DOUBLE:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+TakeAudio Fail(TakeReadError &error, TakeReadError::Kind kind, const QString &detail)
+{
+    error.kind = kind;
+    error.detail = detail;
+    return {};
+}
+
+// Reads in blocks instead of trusting the header's frame count, which a
+// damaged file may overstate.
+bool ReadFrames(SNDFILE *file, int channels, std::vector<float> &samples)
+{
+    constexpr sf_count_t BlockSamples = 1 << 18;
+    const sf_count_t blockFrames = std::max<sf_count_t>(1, BlockSamples / channels);
+    std::vector<float> block(static_cast<size_t>(blockFrames * channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_float(file, block.data(), blockFrames);
+        if (got <= 0)
+            break;
+        samples.insert(samples.end(), block.begin(), block.begin() + got * channels);
+    }
+    return sf_error(file) == SF_ERR_NO_ERROR;
+}
+
+} // namespace
+
+QString TakeReadError::message(const QString &path) const
+{
+    switch (kind) {
+    case Kind::None:
+        return QString();
+    case Kind::NotFound:
+        return QStringLiteral("Файл не найден!");
+    case Kind::CannotOpen:
+        return QStringLiteral("Не могу открыть файл ") + path;
+    case Kind::CannotRead:
+        break;
+    }
+    return QStringLiteral("Не могу прочесть файл ") + path;
+}
+
+QString TakeTitle(int rate, int bits, int channels)
+{
+    return QString::number(rate) + QStringLiteral(" Гц, ") + QString::number(bits) +
+           QStringLiteral("-разрядный, ") +
+           (channels == 2 ? QStringLiteral("стерео") : QStringLiteral("моно"));
+}
+
+TakeAudio TakeReader::read(const QString &path, TakeReadError &error)
+{
+    error = {};
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        return Fail(error, TakeReadError::Kind::NotFound, QStringLiteral("no such file"));
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        return Fail(error, TakeReadError::Kind::CannotOpen, probe.errorString());
+    probe.close();
+
+    SF_INFO sfInfo{};
+    SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &sfInfo));
+    if (!file)
+        return Fail(error, TakeReadError::Kind::CannotRead,
+                    QString::fromUtf8(sf_strerror(nullptr)));
+    if (sfInfo.channels <= 0 || sfInfo.samplerate <= 0)
+        return Fail(error, TakeReadError::Kind::CannotRead, QStringLiteral("no channels or rate"));
+
+    TakeAudio take;
+    take.rate = sfInfo.samplerate;
+    take.channels = sfInfo.channels;
+    take.bits = BitsOf(sfInfo.format);
+    if (!ReadFrames(file.get(), take.channels, take.samples))
+        return Fail(error, TakeReadError::Kind::CannotRead,
+                    QString::fromUtf8(sf_strerror(file.get())));
+    return take;
+}

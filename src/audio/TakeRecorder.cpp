@@ -1,0 +1,227 @@
+#include "TakeRecorder.h"
+
+#include "ProcessRunner.h"
+#include "ProcessingChain.h"
+#include "SharedHelpers.h"
+#include "UserDialogs.h"
+#include "WavFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace
+{
+
+const QString WorkFileError = QStringLiteral("Не могу открыть рабочий файл!");
+
+// Replaces the target in one step, so an earlier take is never gone before the
+// new one is in its place.
+bool ReplaceFile(const QString &source, const QString &target, QString &error)
+{
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(source).toStdString()),
+                            std::filesystem::path(QFile::encodeName(target).toStdString()), code);
+    if (code)
+        error = QString::fromLocal8Bit(code.message().c_str());
+    return !code;
+}
+
+QString FailureReason(const RunResult &result, bool outputMade)
+{
+    if (!result.started || result.crashed || result.exitCode != 0) {
+        if (!result.errorOutput.isEmpty())
+            return result.errorOutput;
+        if (result.crashed)
+            return QStringLiteral("SoX завершилась аварийно");
+        return QStringLiteral("SoX завершилась с кодом ") + QString::number(result.exitCode);
+    }
+    return outputMade ? QString() : QStringLiteral("SoX не создала выходной файл");
+}
+
+} // namespace
+
+TakeRecorder::TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent)
+    : QObject(parent), m_player(player), m_dialogs(dialogs)
+{
+}
+
+TakeRecorder::~TakeRecorder() = default;
+
+QString TakeRecorder::refusalOf(const QString &word)
+{
+    const QString name = word + QStringLiteral(".wav");
+    const bool separator = word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'));
+    const bool special = word == QStringLiteral(".") || word == QStringLiteral("..");
+    const bool tooLong = QFile::encodeName(name).size() > 255;
+    if (!separator && !special && !word.contains(QChar(0)) && !tooLong)
+        return QString();
+    return QStringLiteral("Слово \"") + word +
+           QStringLiteral("\" не может быть именем файла. Запись не начата.");
+}
+
+TakeRecorder::Outcome TakeRecorder::toggle(const QString &word, const RecordingSettings &settings,
+                                           const RecorderPaths &paths)
+{
+    if (word.isEmpty())
+        return {};
+    return m_recording ? stop(word, settings, paths) : start(word, settings, paths);
+}
+
+TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSettings &settings,
+                                          const RecorderPaths &paths)
+{
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::NotStarted;
+    const QString refusal = refusalOf(word);
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return outcome;
+    }
+    try {
+        if (m_player.mode() == MediaPlayer::Mode::Playing)
+            m_player.Stop();
+        if (m_player.mode() != MediaPlayer::Mode::NotReady)
+            m_player.Close();
+    } catch (const std::exception &error) {
+        tell(QString::fromUtf8(error.what()));
+        return outcome;
+    }
+
+    const WavFormat format = settings.format();
+    m_workDir = std::make_unique<QTemporaryDir>(
+        JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")));
+    if (!m_workDir->isValid() ||
+        CreateWavFile(workFile("temp.wav"), format.bits, format.channels, format.rate) == -1) {
+        m_workDir.reset();
+        tell(WorkFileError);
+        return outcome;
+    }
+    if (!startPlayer(workFile("temp.wav"))) {
+        m_workDir.reset();
+        return outcome;
+    }
+    m_recording = true;
+    Q_EMIT recordingChanged(true);
+    outcome.kind = Outcome::Kind::Started;
+    return outcome;
+}
+
+bool TakeRecorder::startPlayer(const QString &file)
+{
+    try {
+        m_player.setFileName(file);
+        m_player.Open();
+        m_player.StartRecording();
+        return true;
+    } catch (const std::exception &error) {
+        try {
+            m_player.Close();
+        } catch (const std::exception &) {
+            // The first error is the one the user needs to see.
+        }
+        tell(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSettings &settings,
+                                         const RecorderPaths &paths)
+{
+    const QString refusal = refusalOf(word);
+    if (!refusal.isEmpty()) {
+        tell(QStringLiteral("Слово \"") + word +
+             QStringLiteral("\" не может быть именем файла. Запись продолжается: выберите "
+                            "другое слово и остановите её."));
+        Outcome outcome;
+        outcome.kind = Outcome::Kind::Deferred;
+        return outcome;
+    }
+    const QString playerError = finishPlayer();
+    m_recording = false;
+    Q_EMIT recordingChanged(false);
+    if (!playerError.isEmpty()) {
+        m_workDir.reset();
+        tell(playerError);
+        Outcome outcome;
+        outcome.kind = Outcome::Kind::NotStored;
+        return outcome;
+    }
+    return store(word, paths, runChain(settings, paths));
+}
+
+QString TakeRecorder::finishPlayer()
+{
+    try {
+        m_player.Stop();
+        m_player.Save();
+        m_player.Close();
+        return QString();
+    } catch (const std::exception &error) {
+        try {
+            m_player.Close();
+        } catch (const std::exception &) {
+            // Already reporting the first error.
+        }
+        return QString::fromUtf8(error.what());
+    }
+}
+
+QStringList TakeRecorder::runChain(const RecordingSettings &settings, const RecorderPaths &paths)
+{
+    const QString take = workFile("temp.wav");
+    const QString output = workFile("temp2.wav");
+    QStringList failures;
+    for (const ProcessingStep &step : ProcessingChain(settings, paths, take, output)) {
+        if (step.confirm)
+            tell(step.command.text());
+        QFile::remove(output);
+        const RunResult result = RunAndWait(step.command, paths.programDir);
+        const bool outputMade = QFileInfo(output).size() > 0;
+        const QString reason = FailureReason(result, outputMade);
+        QString renameError;
+        if (reason.isEmpty() && ReplaceFile(output, take, renameError))
+            continue;
+        QFile::remove(output);
+        failures << step.name + QStringLiteral(": ") + (reason.isEmpty() ? renameError : reason);
+    }
+    return failures;
+}
+
+TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPaths &paths,
+                                          QStringList failedSteps)
+{
+    Outcome outcome;
+    outcome.failedSteps = std::move(failedSteps);
+    const QString target = JoinPath(paths.recordDir, word + QStringLiteral(".wav"));
+    QString error;
+    if (!ReplaceFile(workFile("temp.wav"), target, error)) {
+        m_workDir->setAutoRemove(false);
+        tell(QStringLiteral("Не могу сохранить запись в файл ") + target + QStringLiteral(": ") +
+             error + QStringLiteral("\nЗапись осталась в файле ") + workFile("temp.wav"));
+        m_workDir.reset();
+        outcome.kind = Outcome::Kind::NotStored;
+        return outcome;
+    }
+    m_workDir.reset();
+    outcome.kind = Outcome::Kind::Stored;
+    outcome.takePath = target;
+    if (!outcome.failedSteps.isEmpty())
+        tell(QStringLiteral("Запись сохранена без шагов обработки, которые не удались:\n") +
+             outcome.failedSteps.join(QLatin1Char('\n')));
+    return outcome;
+}
+
+QString TakeRecorder::workFile(const char *name) const
+{
+    return JoinPath(m_workDir->path(), QString::fromLatin1(name));
+}
+
+void TakeRecorder::tell(const QString &text)
+{
+    m_dialogs.message(m_dialogParent, text);
+}

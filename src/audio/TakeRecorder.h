@@ -1,0 +1,73 @@
+#pragma once
+
+#include "MediaPlayer.h"
+#include "RecordingSettings.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+class QWidget;
+class UserDialogs;
+
+// The record command: the first use records the word into a working file, the
+// second stops, cleans the take with the chosen SoX steps and stores it as
+// <word>.wav in the takes folder. Working files live in a hidden folder of
+// their own, so they never collide with a take nor show in the takes list.
+class TakeRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    struct Outcome {
+        enum class Kind {
+            Ignored,    // empty word: nothing happened, a recording goes on
+            Started,    // recording runs
+            NotStarted, // refused or failed; the user was told, still idle
+            Stored,     // the take is at takePath
+            NotStored,  // recording ended but no take was stored; user told
+            Deferred,   // the word shown cannot name a file; recording goes on
+        };
+        Kind kind = Kind::Ignored;
+        QString takePath;
+        QStringList failedSteps; // the SoX steps the take went without
+    };
+
+    TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent = nullptr);
+    ~TakeRecorder() override;
+
+    // Message boxes are shown over this window.
+    void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
+    bool isRecording() const { return m_recording; }
+
+    // Starts when idle, stops and stores when recording.
+    Outcome toggle(const QString &word, const RecordingSettings &settings,
+                   const RecorderPaths &paths);
+
+    // Why a word cannot name a take; empty when it can.
+    static QString refusalOf(const QString &word);
+
+Q_SIGNALS:
+    // Emitted when recording has started, and when it has stopped, before the
+    // SoX steps run: the record button shows this state.
+    void recordingChanged(bool recording);
+
+private:
+    Outcome start(const QString &word, const RecordingSettings &settings,
+                  const RecorderPaths &paths);
+    Outcome stop(const QString &word, const RecordingSettings &settings,
+                 const RecorderPaths &paths);
+    bool startPlayer(const QString &file);
+    QString finishPlayer();
+    QStringList runChain(const RecordingSettings &settings, const RecorderPaths &paths);
+    Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
+    QString workFile(const char *name) const;
+    void tell(const QString &text);
+
+    MediaPlayer &m_player;
+    UserDialogs &m_dialogs;
+    QWidget *m_dialogParent = nullptr;
+    bool m_recording = false;
+    std::unique_ptr<QTemporaryDir> m_workDir;
+};

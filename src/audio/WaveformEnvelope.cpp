@@ -1,0 +1,59 @@
+#include "WaveformEnvelope.h"
+
+#include <algorithm>
+
+namespace
+{
+
+float Clamped(float value)
+{
+    return std::clamp(value, -1.0f, 1.0f);
+}
+
+void Widen(ColumnRange &range, float value, bool first)
+{
+    if (first) {
+        range = {value, value};
+        return;
+    }
+    range.low = std::min(range.low, value);
+    range.high = std::max(range.high, value);
+}
+
+} // namespace
+
+WaveformEnvelope WaveformEnvelope::reduce(const TakeAudio &take, int columns)
+{
+    WaveformEnvelope envelope;
+    const qint64 frames = take.frames();
+    if (frames == 0 || columns <= 0 || take.rate <= 0)
+        return envelope;
+    const qint64 count = std::min<qint64>(columns, frames);
+    const bool twoLines = take.channels > 1;
+    envelope.columnSeconds.resize(static_cast<size_t>(count));
+    envelope.upper.resize(static_cast<size_t>(count));
+    if (twoLines)
+        envelope.lower.resize(static_cast<size_t>(count));
+
+    const float *data = take.samples.data();
+    const int step = take.channels;
+    for (qint64 column = 0; column < count; ++column) {
+        const qint64 begin = column * frames / count;
+        const qint64 end = (column + 1) * frames / count;
+        const auto index = static_cast<size_t>(column);
+        envelope.columnSeconds[index] = double(begin) / take.rate;
+        for (qint64 frame = begin; frame < end; ++frame) {
+            const float *sample = data + frame * step;
+            const float first = Clamped(sample[0]);
+            const bool isFirst = frame == begin;
+            if (!twoLines) {
+                Widen(envelope.upper[index], first, isFirst);
+                continue;
+            }
+            const float second = Clamped(sample[1]);
+            Widen(envelope.upper[index], std::max(first, second), isFirst);
+            Widen(envelope.lower[index], std::min(first, second), isFirst);
+        }
+    }
+    return envelope;
+}

@@ -1,0 +1,349 @@
+#include "FakeMediaPlayer.h"
+#include "FakeUserDialogs.h"
+#include "ProcessRunner.h"
+#include "SignalFiles.h"
+#include "TakeReader.h"
+#include "TakeRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace
+{
+
+using Kind = TakeRecorder::Outcome::Kind;
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double Peak(const TakeAudio &take)
+{
+    double peak = 0;
+    for (const float sample : take.samples)
+        peak = std::max(peak, double(std::abs(sample)));
+    return peak;
+}
+
+} // namespace
+
+// The record command with a fake player and the real SoX.
+class TestTakeRecorder : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        QVERIFY2(!m_sox.isEmpty(), "sox must be installed");
+    }
+
+    void init()
+    {
+        m_root = std::make_unique<QTemporaryDir>();
+        QDir(m_root->path()).mkpath(QStringLiteral("takes"));
+        QDir(m_root->path()).mkpath(QStringLiteral("program"));
+        m_paths = {m_root->filePath(QStringLiteral("takes")),
+                   m_root->filePath(QStringLiteral("program")), m_sox};
+        m_player = std::make_unique<FakeMediaPlayer>();
+        m_player->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.4, 0.5, 0.25);
+        m_dialogs = std::make_unique<FakeUserDialogs>();
+        m_recorder = std::make_unique<TakeRecorder>(*m_player, *m_dialogs);
+    }
+
+    void allOffStoresTheRecordingAsItIs()
+    {
+        QSignalSpy changes(m_recorder.get(), &TakeRecorder::recordingChanged);
+        RecordingSettings settings;
+        settings.bitsPosition = 1;
+        settings.channelsPosition = 1;
+        settings.ratePosition = 2;
+
+        QCOMPARE(m_recorder->toggle(QStringLiteral("ДА"), settings, m_paths).kind, Kind::Started);
+        QVERIFY(m_recorder->isRecording());
+        QCOMPARE(m_player->openedFormat, (WavFormat{24, 2, 48000}));
+        const TakeRecorder::Outcome outcome =
+            m_recorder->toggle(QStringLiteral("ДА"), settings, m_paths);
+
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QCOMPARE(outcome.takePath, m_paths.recordDir + QStringLiteral("/ДА.wav"));
+        QVERIFY(!m_recorder->isRecording());
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(0).at(0).toBool(), true);
+        QCOMPARE(changes.at(1).at(0).toBool(), false);
+        QVERIFY(m_dialogs->messages.isEmpty());
+        const QStringList calls = m_player->calls.mid(1);
+        QCOMPARE(calls, (QStringList{"StartRecording", "Stop", "Save", "Close"}));
+        TakeReadError error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, error);
+        QVERIFY(!error);
+        QCOMPARE(take.frames(), qint64(m_player->signal.size()));
+        QCOMPARE(take.channels, 2);
+        QCOMPARE(take.bits, 24);
+        QCOMPARE(TakesFolderEntries(), QStringList{"ДА.wav"});
+    }
+
+    void allOnRunsEveryStepWithRealSox()
+    {
+        MakeNoiseProfile();
+        RecordingSettings settings;
+        settings.removeNoise = settings.deleteSilence = settings.normalize = true;
+        settings.pitch.checked = settings.tempo.checked = settings.speed.checked = true;
+        settings.pitch.bar.position = 2;
+        settings.tempo.bar.position = -5;
+        settings.speed.bar.position = 5;
+
+        const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("слово"), settings);
+
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QVERIFY2(outcome.failedSteps.isEmpty(), qPrintable(outcome.failedSteps.join('\n')));
+        QCOMPARE(m_dialogs->messages.size(), 3);
+        QVERIFY(m_dialogs->messages[0].endsWith(QStringLiteral(" pitch 120")));
+        QVERIFY(m_dialogs->messages[1].endsWith(QStringLiteral(" tempo 0.7")));
+        QVERIFY(m_dialogs->messages[2].endsWith(QStringLiteral(" speed 2")));
+        QVERIFY(m_dialogs->messages[0].startsWith(QLatin1Char('"') + m_sox + QLatin1Char('"')));
+        TakeReadError error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, error);
+        QVERIFY(!error);
+        // Silence trimmed at both ends, tempo 0.7 and speed 2: 0.5 s of tone
+        // becomes about 0.5 / 0.7 / 2 s; normalised to full scale.
+        QVERIFY2(take.seconds() > 0.25 && take.seconds() < 0.5,
+                 qPrintable(QString::number(take.seconds())));
+        QVERIFY2(Peak(take) > 0.9, qPrintable(QString::number(Peak(take))));
+        QCOMPARE(TakesFolderEntries(), QStringList{"слово.wav"});
+    }
+
+    void silenceTrimShortensTheTake()
+    {
+        RecordingSettings settings;
+        settings.deleteSilence = true;
+        const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("a"), settings);
+        QCOMPARE(outcome.kind, Kind::Stored);
+        TakeReadError error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, error);
+        QVERIFY(take.seconds() > 0.45 && take.seconds() < 0.55);
+        QVERIFY(Peak(take) > 0.2);
+    }
+
+    void failingStepsKeepTheTake_data()
+    {
+        QTest::addColumn<QString>("soxPath");
+        QTest::addColumn<bool>("noiseProfile");
+        QTest::addColumn<QStringList>("failed");
+        QTest::newRow("no SoxPath")
+            << QString() << true << QStringList{"Удалить шумы", "Нормировка сигнала"};
+        QTest::newRow("wrong SoxPath") << QStringLiteral("/no/such/sox") << true
+                                       << QStringList{"Удалить шумы", "Нормировка сигнала"};
+        QTest::newRow("missing profile")
+            << QStringLiteral("sox") << false << QStringList{"Удалить шумы"};
+    }
+    void failingStepsKeepTheTake()
+    {
+        QFETCH(QString, soxPath);
+        QFETCH(bool, noiseProfile);
+        QFETCH(QStringList, failed);
+        if (noiseProfile)
+            MakeNoiseProfile();
+        m_paths.soxPath = soxPath == QStringLiteral("sox") ? m_sox : soxPath;
+        RecordingSettings settings;
+        settings.removeNoise = settings.normalize = true;
+
+        const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("дом"), settings);
+
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QStringList failedNames;
+        for (const QString &failure : outcome.failedSteps)
+            failedNames << failure.section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(failedNames, failed);
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        for (const QString &failure : outcome.failedSteps)
+            QVERIFY(m_dialogs->messages.first().contains(failure));
+        TakeReadError error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, error);
+        QCOMPARE(take.frames(), qint64(m_player->signal.size()));
+        // Normalisation still ran on the take when only the profile was missing.
+        QCOMPARE(Peak(take) > 0.9, !noiseProfile);
+        QCOMPARE(TakesFolderEntries(), QStringList{"дом.wav"});
+    }
+
+    void earlierTakeStaysWhenTheNewOneFails_data()
+    {
+        QTest::addColumn<QString>("openError");
+        QTest::addColumn<QString>("recordError");
+        QTest::addColumn<QString>("saveError");
+        QTest::addColumn<int>("secondKind");
+        QTest::newRow("no input device")
+            << "Нет устройства записи" << QString() << QString() << int(Kind::NotStarted);
+        QTest::newRow("format refused")
+            << QString() << "Формат не поддерживается" << QString() << int(Kind::NotStarted);
+        QTest::newRow("save fails")
+            << QString() << QString() << "Не могу сохранить" << int(Kind::NotStored);
+    }
+    void earlierTakeStaysWhenTheNewOneFails()
+    {
+        QFETCH(QString, openError);
+        QFETCH(QString, recordError);
+        QFETCH(QString, saveError);
+        QFETCH(int, secondKind);
+        const QString earlier = m_paths.recordDir + QStringLiteral("/кот.wav");
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier take");
+        file.close();
+        m_player->openError = openError;
+        m_player->recordError = recordError;
+        m_player->saveError = saveError;
+        QSignalSpy changes(m_recorder.get(), &TakeRecorder::recordingChanged);
+
+        TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("кот"), {}, m_paths);
+        if (outcome.kind == Kind::Started)
+            outcome = m_recorder->toggle(QStringLiteral("кот"), {}, m_paths);
+
+        QCOMPARE(int(outcome.kind), secondKind);
+        QVERIFY(!m_recorder->isRecording());
+        QCOMPARE(changes.size(), secondKind == int(Kind::NotStarted) ? 0 : 2);
+        QCOMPARE(m_dialogs->messages, QStringList{openError + recordError + saveError});
+        QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
+        QCOMPARE(TakesFolderEntries(), QStringList{"кот.wav"});
+    }
+
+    void refusedWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("slash") << QStringLiteral("a/b");
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        QTest::newRow("too long") << QString(200, QChar(0x0416));
+    }
+    void refusedWords()
+    {
+        QFETCH(QString, word);
+        const TakeRecorder::Outcome outcome = m_recorder->toggle(word, {}, m_paths);
+        QCOMPARE(outcome.kind, Kind::NotStarted);
+        QVERIFY(!m_recorder->isRecording());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY(m_dialogs->messages.first().contains(QStringLiteral("не может быть именем файла")));
+        QVERIFY(m_player->calls.isEmpty());
+        QVERIFY(TakesFolderEntries().isEmpty());
+    }
+
+    void unusualWordsAreStoredAsShown_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("temp") << QStringLiteral("temp");
+        QTest::newRow("temp2") << QStringLiteral("temp2");
+        QTest::newRow("blanks and cyrillic") << QStringLiteral(" ПРИВЕТ  мир ");
+        QTest::newRow("shell characters") << QStringLiteral("a;b $c \"q\" `d` 'e'");
+        QTest::newRow("leading dot") << QStringLiteral(".hidden");
+        QTest::newRow("longest") << QString(123, QChar(0x0416));
+    }
+    void unusualWordsAreStoredAsShown()
+    {
+        QFETCH(QString, word);
+        RecordingSettings settings;
+        settings.normalize = true;
+        const TakeRecorder::Outcome outcome = RecordOnce(word, settings);
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QVERIFY(outcome.failedSteps.isEmpty());
+        QCOMPARE(TakesFolderEntries(), QStringList{word + QStringLiteral(".wav")});
+    }
+
+    void emptyWordDoesNothing()
+    {
+        QCOMPARE(m_recorder->toggle(QString(), {}, m_paths).kind, Kind::Ignored);
+        QVERIFY(m_player->calls.isEmpty());
+        QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
+        QCOMPARE(m_recorder->toggle(QString(), {}, m_paths).kind, Kind::Ignored);
+        QVERIFY(m_recorder->isRecording());
+        QCOMPARE(m_player->mode(), MediaPlayer::Mode::Recording);
+    }
+
+    void refusedWordAtStopKeepsRecording()
+    {
+        QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
+        QCOMPARE(m_recorder->toggle(QStringLiteral("a/b"), {}, m_paths).kind, Kind::Deferred);
+        QVERIFY(m_recorder->isRecording());
+        QCOMPARE(m_player->mode(), MediaPlayer::Mode::Recording);
+        // The word shown when recording stops names the take.
+        const TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("y"), {}, m_paths);
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QCOMPARE(TakesFolderEntries(), QStringList{"y.wav"});
+    }
+
+    void playbackIsStoppedBeforeRecording()
+    {
+        m_player->setMode(MediaPlayer::Mode::Playing);
+        QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
+        QCOMPARE(m_player->calls.mid(0, 2), (QStringList{"Stop", "Close"}));
+    }
+
+    void unusableTakesFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing") << QStringLiteral("no/such/folder");
+        QTest::newRow("a file") << QStringLiteral("file");
+    }
+    void unusableTakesFolder()
+    {
+        QFETCH(QString, folder);
+        QFile file(m_root->filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_paths.recordDir = m_root->filePath(folder);
+        const TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("x"), {}, m_paths);
+        QCOMPARE(outcome.kind, Kind::NotStarted);
+        QCOMPARE(m_dialogs->messages, QStringList{"Не могу открыть рабочий файл!"});
+        QVERIFY(!m_recorder->isRecording());
+    }
+
+private:
+    TakeRecorder::Outcome RecordOnce(const QString &word, const RecordingSettings &settings)
+    {
+        const TakeRecorder::Outcome started = m_recorder->toggle(word, settings, m_paths);
+        if (started.kind != Kind::Started)
+            return started;
+        return m_recorder->toggle(word, settings, m_paths);
+    }
+
+    // A profile made by SoX from low noise, as the noise model window does.
+    void MakeNoiseProfile()
+    {
+        const QString noise = m_root->filePath(QStringLiteral("noise.wav"));
+        SoxCommand make(m_sox);
+        make.word(QStringLiteral("-n")).word(QStringLiteral("-r")).word(QStringLiteral("44100"));
+        make.quoted(noise);
+        for (const char *piece : {"synth", "1", "whitenoise", "vol", "0.01"})
+            make.word(QString::fromLatin1(piece));
+        QVERIFY(RunAndWait(make, m_paths.programDir).succeeded());
+        SoxCommand profile(m_sox);
+        profile.quoted(noise).word(QStringLiteral("-n")).word(QStringLiteral("noiseprof"));
+        profile.quoted(NoiseProfilePath(m_paths.programDir));
+        QVERIFY(RunAndWait(profile, m_paths.programDir).succeeded());
+    }
+
+    // Everything in the takes folder, hidden entries included.
+    QStringList TakesFolderEntries() const
+    {
+        return QDir(m_paths.recordDir)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QString m_sox;
+    std::unique_ptr<QTemporaryDir> m_root;
+    RecorderPaths m_paths;
+    std::unique_ptr<FakeMediaPlayer> m_player;
+    std::unique_ptr<FakeUserDialogs> m_dialogs;
+    std::unique_ptr<TakeRecorder> m_recorder;
+};
+
+QTEST_GUILESS_MAIN(TestTakeRecorder)
+#include "tst_takerecorder.moc"
