@@ -1,0 +1,43 @@
+#include "CommandLineProgress.h"
+
+namespace
+{
+
+const int BarWidth = 30;
+
+QString Bar(int position, int maximum)
+{
+    const int filled = maximum > 0 ? int(qint64(position) * BarWidth / maximum) : BarWidth;
+    return QLatin1Char('[') + QString(filled, QLatin1Char('#')) +
+           QString(BarWidth - filled, QLatin1Char('.')) + QLatin1Char(']');
+}
+
+} // namespace
+
+void CommandLineProgress::show(const QString &caption, int position, int maximum)
+{
+    const QString counts = QStringLiteral("%1 из %2").arg(position).arg(maximum);
+    if (m_terminal) {
+        const QString line =
+            QStringLiteral("\r%1 %2 %3\x1b[K").arg(caption, Bar(position, maximum), counts);
+        if (line == m_last)
+            return;
+        m_last = line;
+        m_err.write(line.toUtf8());
+        m_barOpen = true;
+        return;
+    }
+    const QString line = caption + QStringLiteral(": ") + counts + QLatin1Char('\n');
+    if (line == m_last)
+        return;
+    m_last = line;
+    m_err.write(line.toUtf8());
+}
+
+void CommandLineProgress::done()
+{
+    if (m_barOpen)
+        m_err.write("\n");
+    m_barOpen = false;
+    m_last.clear();
+}

@@ -1,0 +1,141 @@
+#include "ExportCommandLine.h"
+
+#include "CommandLineProgress.h"
+#include "ConversionEngine.h"
+#include "DatabaseEngine.h"
+#include "ExportOptions.h"
+#include "MergeEngine.h"
+#include "TakesDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+
+const int ExitSuccess = 0;
+const int ExitFailures = 1;
+const int ExitUsage = 2;
+
+void WriteLine(QIODevice &device, const QString &text)
+{
+    device.write((text + QLatin1Char('\n')).toUtf8());
+}
+
+int UsageError(QIODevice &err, const QString &problem)
+{
+    WriteLine(err, QStringLiteral("lexivo export: ") + problem);
+    err.write(ExportOptions::Usage().toUtf8());
+    return ExitUsage;
+}
+
+int Finish(const BatchReport &report, const QString &message, QIODevice &out, QIODevice &err)
+{
+    const bool allTakesDone = report.failureCount() == 0 && !report.isFatal();
+    WriteLine(allTakesDone ? out : err, message);
+    return allTakesDone ? ExitSuccess : ExitFailures;
+}
+
+const QString ConversionCaption = QStringLiteral("Преобразование");
+const QString DatabaseCaption = QStringLiteral("База данных");
+
+int RunConversion(const ExportOptions &options, const QStringList &takes, QIODevice &out,
+                  QIODevice &err, CommandLineProgress &progress)
+{
+    ConversionSettings settings;
+    settings.soxPath = options.soxPath;
+    settings.takesFolder = options.takesFolder;
+    settings.targetFolder = options.target;
+    settings.format = options.audio;
+    settings.type =
+        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
+    settings.codec = options.codec;
+    ConversionEngine engine;
+    engine.start();
+    while (!engine.isFinished()) {
+        engine.step(takes, settings);
+        progress.show(ConversionCaption, engine.position(), int(takes.size()));
+    }
+    progress.done();
+    return Finish(engine.report(), engine.finalMessage(), out, err);
+}
+
+int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &out, QIODevice &err,
+             CommandLineProgress &progress)
+{
+    MergeSettings settings{options.soxPath, options.audio, options.codec};
+    MergeEngine engine;
+    engine.start(options.takesFolder, takes, options.target,
+                 *MergeEngine::FormatOfPath(options.target), options.soxPath);
+    while (!engine.isFinished()) {
+        const auto stage = engine.stage();
+        engine.step(settings);
+        if (stage == MergeEngine::Stage::Information || stage == MergeEngine::Stage::Merging ||
+            stage == MergeEngine::Stage::Deletion)
+            progress.show(engine.caption(),
+                          engine.position() == 0 ? engine.maximum() : engine.position(),
+                          engine.maximum());
+    }
+    progress.done();
+    return Finish(engine.report(), engine.finalMessage(), out, err);
+}
+
+int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevice &out,
+                QIODevice &err, CommandLineProgress &progress)
+{
+    DatabaseSettings settings;
+    settings.soxPath = options.soxPath;
+    settings.format = options.audio;
+    settings.type = SoundType(DatabaseEngine::TypeItems().indexOf(options.type));
+    settings.codec = options.codec;
+    DatabaseEngine engine;
+    if (const auto problem = engine.start(options.target, options.takesFolder, takes)) {
+        WriteLine(err, *problem);
+        return ExitFailures;
+    }
+    while (!engine.isFinished()) {
+        engine.step(settings);
+        progress.show(DatabaseCaption, engine.position(), engine.maximum());
+    }
+    progress.done();
+    return Finish(engine.report(), engine.finalMessage(), out, err);
+}
+
+QString CheckPaths(ExportOptions &options)
+{
+    const QFileInfo takes(options.takesFolder);
+    if (!takes.isDir())
+        return QStringLiteral("нет папки с записями \"%1\"").arg(options.takesFolder);
+    options.takesFolder = takes.absoluteFilePath();
+    options.target = QFileInfo(options.target).absoluteFilePath();
+    if (options.command == QStringLiteral("convert") && !QDir().mkpath(options.target))
+        return QStringLiteral("не удалось создать папку \"%1\"").arg(options.target);
+    if (options.command == QStringLiteral("merge") && !MergeEngine::FormatOfPath(options.target))
+        return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
+            .arg(options.target);
+    return QString();
+}
+
+} // namespace
+
+int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
+                         bool errIsTerminal)
+{
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        out.write(ExportOptions::Usage().toUtf8());
+        return ExitSuccess;
+    }
+    QString problem;
+    ExportOptions options = ExportOptions::Parse(arguments, &problem);
+    if (problem.isEmpty())
+        problem = CheckPaths(options);
+    if (!problem.isEmpty())
+        return UsageError(err, problem);
+    const QStringList takes = TakesDirectory::List(options.takesFolder);
+    CommandLineProgress progress(err, errIsTerminal);
+    if (options.command == QStringLiteral("convert"))
+        return RunConversion(options, takes, out, err, progress);
+    if (options.command == QStringLiteral("merge"))
+        return RunMerge(options, takes, out, err, progress);
+    return RunDatabase(options, takes, out, err, progress);
+}

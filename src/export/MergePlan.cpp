@@ -1,0 +1,78 @@
+#include "MergePlan.h"
+
+#include "SharedHelpers.h"
+#include "SoxFileArguments.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+
+QString NumberedName(const QString &prefix, int number)
+{
+    return prefix + QString::number(number) + QStringLiteral(".wav");
+}
+
+} // namespace
+
+MergePlan MergePlan::Build(const QString &soxPath, const QStringList &takeNames,
+                           const QString &takesFolder, const QString &privateFolder)
+{
+    MergePlan plan;
+    if (takeNames.isEmpty())
+        return plan;
+    std::vector<Input> level1, level2, level3, level4;
+    plan.addLevel1(soxPath, takeNames, takesFolder, privateFolder, level1);
+    plan.addLevel(soxPath, level1, GroupSize, QStringLiteral("temp100_"), privateFolder, level2);
+    plan.addLevel(soxPath, level2, GroupSize, QStringLiteral("temp1000_"), privateFolder, level3);
+    plan.addLevel(soxPath, level3, INT_MAX, QString(), privateFolder, level4);
+    return plan;
+}
+
+void MergePlan::addLevel1(const QString &soxPath, const QStringList &takeNames,
+                          const QString &takesFolder, const QString &privateFolder,
+                          std::vector<Input> &outputs)
+{
+    for (int first = 0; first < takeNames.size(); first += GroupSize) {
+        SoxCommand command(soxPath);
+        for (const QString &name : takeNames.mid(first, GroupSize))
+            SoxFileArguments::AppendQuoted(command, FileNameOf(name));
+        const QString outputName = NumberedName(QStringLiteral("temp10_"), int(outputs.size()));
+        const QString outputPath = JoinPath(privateFolder, outputName);
+        SoxFileArguments::AppendBare(command, outputPath);
+        m_steps.push_back({command, takesFolder, outputPath});
+        outputs.push_back({outputName, outputPath});
+    }
+}
+
+void MergePlan::addLevel(const QString &soxPath, const std::vector<Input> &inputs, int groupSize,
+                         const QString &prefix, const QString &privateFolder,
+                         std::vector<Input> &outputs)
+{
+    for (size_t first = 0; first < inputs.size(); first += size_t(groupSize)) {
+        SoxCommand command(soxPath);
+        const size_t end = std::min(inputs.size(), first + size_t(groupSize));
+        for (size_t i = first; i < end; ++i)
+            SoxFileArguments::AppendBare(command, inputs[i].name);
+        const QString outputName = prefix.isEmpty() ? QStringLiteral("temp_res.wav")
+                                                    : NumberedName(prefix, int(outputs.size()));
+        const QString outputPath = JoinPath(privateFolder, outputName);
+        SoxFileArguments::AppendBare(command, outputName);
+        m_steps.push_back({command, privateFolder, outputPath});
+        outputs.push_back({outputName, outputPath});
+    }
+}
+
+QStringList MergePlan::tempFiles() const
+{
+    QStringList paths;
+    for (const MergeStep &step : m_steps)
+        paths << step.outputPath;
+    return paths;
+}
+
+QString MergePlan::resultPath() const
+{
+    return m_steps.empty() ? QString() : m_steps.back().outputPath;
+}

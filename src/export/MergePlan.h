@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SoxCommand.h"
+
+#include <QStringList>
+#include <vector>
+
+// One SoX join of up to ten inputs.
+struct MergeStep {
+    SoxCommand command;
+    QString workingFolder;
+    QString outputPath; // full path of the file the step writes
+};
+
+// The staged joins that turn any number of takes into one file: groups of ten
+// takes into temp10_N.wav, groups of ten of those into temp100_N.wav, then
+// temp1000_N.wav, then all of the last level into temp_res.wav. The takes are
+// read in their own folder; every file the plan writes lies in `privateFolder`.
+class MergePlan
+{
+public:
+    static constexpr int GroupSize = 10;
+
+    static MergePlan Build(const QString &soxPath, const QStringList &takeNames,
+                           const QString &takesFolder, const QString &privateFolder);
+
+    const std::vector<MergeStep> &steps() const { return m_steps; }
+    QStringList tempFiles() const;
+    // The last step's output: every take joined, in order.
+    QString resultPath() const;
+
+private:
+    struct Input {
+        QString name;
+        QString path;
+    };
+    void addLevel1(const QString &soxPath, const QStringList &takeNames, const QString &takesFolder,
+                   const QString &privateFolder, std::vector<Input> &outputs);
+    void addLevel(const QString &soxPath, const std::vector<Input> &inputs, int groupSize,
+                  const QString &prefix, const QString &privateFolder, std::vector<Input> &outputs);
+
+    std::vector<MergeStep> m_steps;
+};

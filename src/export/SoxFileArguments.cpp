@@ -1,0 +1,26 @@
+#include "SoxFileArguments.h"
+
+#include "SoxCommand.h"
+
+namespace SoxFileArguments
+{
+
+QString SafeName(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('|')))
+        return QStringLiteral("./") + name;
+    return name;
+}
+
+void AppendQuoted(SoxCommand &command, const QString &name)
+{
+    command.append(QStringLiteral(" \"") + name + QLatin1Char('"'),
+                   {QStringLiteral("--no-glob"), SafeName(name)});
+}
+
+void AppendBare(SoxCommand &command, const QString &name)
+{
+    command.append(QLatin1Char(' ') + name, {QStringLiteral("--no-glob"), SafeName(name)});
+}
+
+} // namespace SoxFileArguments
