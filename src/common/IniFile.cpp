@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#define SI_NO_CONVERSION
+#define SI_CONVERT_ICU
 #include <SimpleIni.h>
 
 #include <QFile>

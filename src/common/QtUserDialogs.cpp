@@ -40,6 +40,8 @@ std::optional<FileChoice> RunFileDialog(QWidget *parent, const FileDialogRequest
     FileChoice choice;
     choice.encoding = encodings ? static_cast<TextEncoding>(encodings->currentIndex())
                                 : request.encoding;
+    if (request.closingEncoding)
+        *request.closingEncoding = choice.encoding;
     if (!accepted)
         return std::nullopt;
     choice.path = dialog.selectedFiles().constFirst();

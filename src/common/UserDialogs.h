@@ -18,6 +18,9 @@ struct FileDialogRequest {
     QString defaultSuffix; // save dialogs: appended when the user types none
     bool withEncoding = false;
     TextEncoding encoding = TextEncoding::Utf8; // preselected when withEncoding
+    // When set, receives the encoding shown as the dialog closed, also on cancel,
+    // so the next dialog can preselect it.
+    TextEncoding *closingEncoding = nullptr;
 };
 
 // What the user chose in a file dialog.

@@ -1,0 +1,99 @@
+#include "EffectRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace EffectRows {
+
+namespace {
+// Products such as (1.2 - 1) * 5 land a hair below the whole number they stand
+// for; without this nudge the text a track bar writes would move it back a step.
+constexpr double Nudge = 1e-9;
+
+int TruncateDecimal(double product)
+{
+    return static_cast<int>(product < 0 ? product - Nudge : product + Nudge);
+}
+} // namespace
+
+int PitchValue(int position)
+{
+    if (position == 0)
+        return 100;
+    if (position < 0)
+        return 100 - (position * 50 / TrackMin);
+    return position * 100 / TrackMax + 100;
+}
+
+QString PitchText(int position)
+{
+    return QString::number(PitchValue(position));
+}
+
+int PitchPosition(const QString &text)
+{
+    bool ok = false;
+    int value = text.toInt(&ok);
+    if (!ok)
+        value = 100;
+    value = std::clamp(value, 50, 200);
+    if (value == 100)
+        return 0;
+    if (value < 100)
+        return (value - 100) * (-TrackMin) / 50;
+    return (value - 100) * TrackMax / 100;
+}
+
+double FactorValue(int position)
+{
+    if (position == 0)
+        return 1.0;
+    if (position < 0)
+        return 1.0 - position * 0.6 / TrackMin;
+    return position * 2.0 / TrackMax + 1.0;
+}
+
+QString FactorText(double value, const QLocale &locale)
+{
+    QString text = QString::number(value, 'g', 15);
+    return text.replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+QString FactorText(int position, const QLocale &locale)
+{
+    return FactorText(FactorValue(position), locale);
+}
+
+QString FactorArgument(int position)
+{
+    return QString::number(FactorValue(position), 'g', 15);
+}
+
+std::optional<double> ParseFactor(const QString &text, const QLocale &locale)
+{
+    // Like the platform's own float conversion, thousands separators are no part of a number.
+    QLocale strict = locale;
+    strict.setNumberOptions(strict.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = strict.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+int FactorPosition(double value)
+{
+    value = std::clamp(value, 0.4, 3.0);
+    if (value == 1.0)
+        return 0;
+    if (value < 1.0)
+        return TruncateDecimal((value - 1.0) * (-TrackMin) * 5.0 / 3.0);
+    return TruncateDecimal((value - 1.0) * TrackMax * 0.5);
+}
+
+QString NotAFloatMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+} // namespace EffectRows

@@ -1,0 +1,25 @@
+#include "LexivoApplication.h"
+
+#include "UserDialogs.h"
+
+#include <exception>
+
+LexivoApplication::LexivoApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool LexivoApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        report(QString::fromUtf8(error.what()));
+    } catch (...) {
+        report(QString());
+    }
+    return false;
+}
+
+void LexivoApplication::report(const QString &text)
+{
+    if (m_dialogs)
+        m_dialogs->message(activeWindow(), text);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+class UserDialogs;
+
+// Shows an error that escapes an event handler in a message box and goes on,
+// so that one failing command never ends a recording session.
+class LexivoApplication : public QApplication {
+public:
+    LexivoApplication(int &argc, char **argv);
+
+    void setDialogs(UserDialogs *dialogs) { m_dialogs = dialogs; }
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void report(const QString &text);
+
+    UserDialogs *m_dialogs = nullptr;
+};

@@ -1,0 +1,215 @@
+#include "RecordingSettingsStrip.h"
+
+#include "EffectRows.h"
+#include "UserDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *FixedList(const QString &name, const QStringList &items, int position, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    combo->setCurrentIndex(position);
+    return combo;
+}
+
+QCheckBox *Check(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    return check;
+}
+
+QSlider *Track(const QString &name, QWidget *parent)
+{
+    auto *track = new QSlider(Qt::Horizontal, parent);
+    track->setObjectName(name);
+    track->setRange(EffectRows::TrackMin, EffectRows::TrackMax);
+    track->setValue(0);
+    track->setTickPosition(QSlider::TicksBelow);
+    track->setPageStep(1);
+    return track;
+}
+
+QLineEdit *Field(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setFixedWidth(60);
+    return edit;
+}
+
+} // namespace
+
+RecordingSettingsStrip::RecordingSettingsStrip(UserDialogs &dialogs, QWidget *parent)
+    : QWidget(parent), m_dialogs(dialogs)
+{
+    setFixedHeight(153);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(createFormatGroup());
+    layout->addWidget(createImprovementsGroup());
+    layout->addWidget(createEffectsGroup());
+    layout->addStretch();
+
+    connect(Edit3, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit3Change);
+    connect(Edit4, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit4Change);
+    connect(Edit5, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit5Change);
+    connect(TrackBar1, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar1Change);
+    connect(TrackBar2, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar2Change);
+    connect(TrackBar3, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar3Change);
+}
+
+QWidget *RecordingSettingsStrip::createFormatGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Формат"), this);
+    group->setFixedWidth(166);
+    auto *grid = new QGridLayout(group);
+    ComboBox1 = FixedList(QStringLiteral("ComboBox1"),
+                          {QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")}, 0,
+                          group);
+    ComboBox2 = FixedList(QStringLiteral("ComboBox2"),
+                          {QStringLiteral("моно"), QStringLiteral("стерео")}, 0, group);
+    ComboBox3 = FixedList(QStringLiteral("ComboBox3"),
+                          {QStringLiteral("32000"), QStringLiteral("44100"),
+                           QStringLiteral("48000"), QStringLiteral("96000")},
+                          1, group);
+    grid->addWidget(new QLabel(QStringLiteral("Разрядность"), group), 0, 0);
+    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Каналы"), group), 1, 0);
+    grid->addWidget(ComboBox2, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Частота"), group), 2, 0);
+    grid->addWidget(ComboBox3, 2, 1);
+    return group;
+}
+
+QWidget *RecordingSettingsStrip::createImprovementsGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Улучшение качества записи"), this);
+    group->setFixedWidth(234);
+    auto *column = new QVBoxLayout(group);
+    CheckBox4 = Check(QStringLiteral("CheckBox4"), QStringLiteral("Удалить шумы"), group);
+    Button1 = new QPushButton(QStringLiteral("Модель шума"), group);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    auto *noiseRow = new QHBoxLayout;
+    noiseRow->addWidget(CheckBox4);
+    noiseRow->addWidget(Button1);
+    column->addLayout(noiseRow);
+    CheckBox5 = Check(QStringLiteral("CheckBox5"),
+                      QStringLiteral("Удалить тишину в начале и в конце"), group);
+    CheckBox6 = Check(QStringLiteral("CheckBox6"), QStringLiteral("Нормировка сигнала"), group);
+    column->addWidget(CheckBox5);
+    column->addWidget(CheckBox6);
+    column->addStretch();
+    return group;
+}
+
+QWidget *RecordingSettingsStrip::createEffectsGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Эффекты"), this);
+    group->setFixedWidth(325);
+    auto *grid = new QGridLayout(group);
+    CheckBox1 = Check(QStringLiteral("CheckBox1"), QStringLiteral("Тембр"), group);
+    CheckBox2 = Check(QStringLiteral("CheckBox2"), QStringLiteral("Темп"), group);
+    CheckBox3 = Check(QStringLiteral("CheckBox3"), QStringLiteral("Скорость"), group);
+    TrackBar1 = Track(QStringLiteral("TrackBar1"), group);
+    TrackBar2 = Track(QStringLiteral("TrackBar2"), group);
+    TrackBar3 = Track(QStringLiteral("TrackBar3"), group);
+    Edit3 = Field(QStringLiteral("Edit3"), QStringLiteral("100"), group);
+    Edit4 = Field(QStringLiteral("Edit4"), QStringLiteral("1"), group);
+    Edit5 = Field(QStringLiteral("Edit5"), QStringLiteral("1"), group);
+    const QList<QWidget *> rows[] = {{CheckBox1, TrackBar1, Edit3},
+                                     {CheckBox2, TrackBar2, Edit4},
+                                     {CheckBox3, TrackBar3, Edit5}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            grid->addWidget(rows[row].at(column), row, column);
+    return group;
+}
+
+void RecordingSettingsStrip::restoreDefaults()
+{
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    ComboBox3->setCurrentIndex(1);
+    for (QCheckBox *check : {CheckBox4, CheckBox5, CheckBox6})
+        check->setChecked(false);
+    Edit3->setText(QStringLiteral("100"));
+    Edit4->setText(QStringLiteral("1"));
+    Edit5->setText(QStringLiteral("1"));
+    for (QCheckBox *check : {CheckBox1, CheckBox2, CheckBox3})
+        check->setChecked(false);
+}
+
+void RecordingSettingsStrip::setTrackQuietly(QSlider *track, int position)
+{
+    m_trackBarEventsEnabled = false;
+    track->setValue(position);
+    m_trackBarEventsEnabled = true;
+}
+
+void RecordingSettingsStrip::Edit3Change()
+{
+    CheckBox1->setChecked(true);
+    setTrackQuietly(TrackBar1, EffectRows::PitchPosition(Edit3->text()));
+}
+
+void RecordingSettingsStrip::factorTextChange(QLineEdit *edit, QCheckBox *check, QSlider *track)
+{
+    check->setChecked(true);
+    const auto value = EffectRows::ParseFactor(edit->text(), QLocale());
+    if (!value) {
+        m_dialogs.message(window(), EffectRows::NotAFloatMessage(edit->text()));
+        return;
+    }
+    setTrackQuietly(track, EffectRows::FactorPosition(*value));
+}
+
+void RecordingSettingsStrip::Edit4Change()
+{
+    factorTextChange(Edit4, CheckBox2, TrackBar2);
+}
+
+void RecordingSettingsStrip::Edit5Change()
+{
+    factorTextChange(Edit5, CheckBox3, TrackBar3);
+}
+
+void RecordingSettingsStrip::TrackBar1Change()
+{
+    if (!m_trackBarEventsEnabled)
+        return;
+    CheckBox1->setChecked(true);
+    Edit3->setText(EffectRows::PitchText(TrackBar1->value()));
+}
+
+void RecordingSettingsStrip::factorTrackChange(QLineEdit *edit, QCheckBox *check, QSlider *track)
+{
+    if (!m_trackBarEventsEnabled)
+        return;
+    check->setChecked(true);
+    edit->setText(EffectRows::FactorText(track->value(), QLocale()));
+}
+
+void RecordingSettingsStrip::TrackBar2Change()
+{
+    factorTrackChange(Edit4, CheckBox2, TrackBar2);
+}
+
+void RecordingSettingsStrip::TrackBar3Change()
+{
+    factorTrackChange(Edit5, CheckBox3, TrackBar3);
+}

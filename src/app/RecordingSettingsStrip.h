@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class UserDialogs;
+
+// The recording settings of the main window: format lists, quality
+// improvements and the three effect rows. The controls are the live store of
+// these settings, so they are public like the controls of a designed form.
+class RecordingSettingsStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingSettingsStrip(UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    QComboBox *ComboBox1; // bits
+    QComboBox *ComboBox2; // channels
+    QComboBox *ComboBox3; // rate
+    QCheckBox *CheckBox4; // remove noise
+    QPushButton *Button1; // noise model
+    QCheckBox *CheckBox5; // delete silence
+    QCheckBox *CheckBox6; // normalise
+    QCheckBox *CheckBox1; // pitch
+    QCheckBox *CheckBox2; // tempo
+    QCheckBox *CheckBox3; // speed
+    QSlider *TrackBar1;
+    QSlider *TrackBar2;
+    QSlider *TrackBar3;
+    QLineEdit *Edit3;
+    QLineEdit *Edit4;
+    QLineEdit *Edit5;
+
+    // Defaults of the menu command: everything but the SoX path.
+    void restoreDefaults();
+
+    void Edit3Change();
+    void Edit4Change();
+    void Edit5Change();
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+
+private:
+    QWidget *createFormatGroup();
+    QWidget *createImprovementsGroup();
+    QWidget *createEffectsGroup();
+    void factorTextChange(QLineEdit *edit, QCheckBox *check, QSlider *track);
+    void factorTrackChange(QLineEdit *edit, QCheckBox *check, QSlider *track);
+    void setTrackQuietly(QSlider *track, int position);
+
+    UserDialogs &m_dialogs;
+    bool m_trackBarEventsEnabled = true;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "TakesFolderView.h"
+
+#include <QWidget>
+
+class MediaPlayer;
+class QComboBox;
+class QFileSystemModel;
+class QListWidget;
+class QPushButton;
+class QTreeView;
+struct SharedState;
+
+// The folder of takes: a drive list, a folder tree and the list of WAV files
+// of the chosen folder, with the two delete buttons.
+class RecordingsPanel : public QWidget, public TakesFolderView {
+    Q_OBJECT
+public:
+    RecordingsPanel(SharedState &state, MediaPlayer &player, const QString &startFolder,
+                    QWidget *parent = nullptr);
+
+    QComboBox *DriveComboBox1;
+    QTreeView *DirectoryListBox1;
+    QListWidget *FileListBox1;
+    QPushButton *BitBtn8;
+    QPushButton *BitBtn9;
+
+    QString takesFolder() const override { return m_folder; }
+    QStringList takeNames() const override;
+    void reread() override;
+
+    // The tree's folder changes: new takes go there and the list is read again.
+    void DirectoryListBox1Change(const QString &folder);
+    // Full path of the selected take; empty with nothing selected.
+    QString selectedTakePath() const;
+    void BitBtn8Click();
+    void BitBtn9Click();
+
+Q_SIGNALS:
+    // Every re-reading of the list and every change of its selection.
+    void fileListChanged(int count);
+    // A click on a take: its full path.
+    void takeClicked(const QString &path);
+
+private:
+    void fillDrives();
+    void DriveComboBox1Change(int index);
+    void showFolderInTree(const QString &folder);
+    void releasePlayer();
+
+    SharedState &m_state;
+    MediaPlayer &m_player;
+    QFileSystemModel *m_folders;
+    QString m_folder;
+};

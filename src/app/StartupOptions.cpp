@@ -1,0 +1,27 @@
+#include "StartupOptions.h"
+
+#include "SharedHelpers.h"
+
+#include <QDir>
+
+StartupOptions StartupOptions::Parse(const QStringList &arguments, const QString &executablePath)
+{
+    StartupOptions options;
+    options.programDir = ProgramDirOf(executablePath);
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--home")) {
+            if (i + 1 >= arguments.size()) {
+                options.error = QStringLiteral("--home: не указан каталог");
+                return options;
+            }
+            options.programDir = QDir(arguments.at(++i)).absolutePath();
+        } else if (argument.startsWith(QLatin1String("--home="))) {
+            options.programDir = QDir(argument.mid(7)).absolutePath();
+        } else {
+            options.error = QStringLiteral("Неизвестный параметр: ") + argument;
+            return options;
+        }
+    }
+    return options;
+}

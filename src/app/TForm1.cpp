@@ -1,0 +1,500 @@
+#include "TForm1.h"
+
+#include "IniFile.h"
+#include "MediaPlayer.h"
+#include "RecordingSettingsStrip.h"
+#include "RecordingsPanel.h"
+#include "Settings.h"
+#include "SharedHelpers.h"
+#include "SharedState.h"
+#include "UserDialogs.h"
+#include "WordListNavigation.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int StatusPanelCount = 5;
+constexpr int MinWordFontSize = 8;
+constexpr int MaxWordFontSize = 60;
+
+QPushButton *Button(const QString &name, const QString &caption, QSize size, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (size.isValid())
+        button->setFixedSize(size);
+    return button;
+}
+
+QStringList BuiltInWordList()
+{
+    QFile file(QStringLiteral(":/lexivo/syllables.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return TextEncodings::SplitLines(QString::fromUtf8(file.readAll()));
+}
+
+} // namespace
+
+TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
+               const QString &startFolder, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_state(state), m_player(player)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lexivo"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    Panel3 = new RecordingsPanel(m_state, m_player, startFolder, this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    createStatusBar();
+
+    auto *central = new QWidget(this);
+    auto *columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(createWordListPanel());
+    columns->addWidget(createRecordingArea(), 1);
+    columns->addWidget(Panel3);
+    auto *rows = new QVBoxLayout(central);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(createWordStrip());
+    rows->addLayout(columns, 1);
+    setCentralWidget(central);
+    createMenus();
+    resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+
+    connect(Panel3, &RecordingsPanel::fileListChanged, this, [this](int count) {
+        setStatusText(3, QStringLiteral("Файлов в каталоге: ") + QString::number(count));
+    });
+    setStatusText(3, QStringLiteral("Файлов в каталоге: ") +
+                         QString::number(Panel3->takeNames().size()));
+
+    findSoxIfUnset();
+    UpdateTitle();
+    ListBox1->addItems(BuiltInWordList());
+    selectPosition(0);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::ReadINI);
+    Timer2->start();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::attachWindows(const SecondaryWindows &windows)
+{
+    m_windows = windows;
+}
+
+QWidget *TForm1::createWordStrip()
+{
+    m_wordStrip = new QWidget(this);
+    m_wordStrip->setObjectName(QStringLiteral("Panel1"));
+    Edit1 = new QLineEdit(m_wordStrip);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFont(QFont(QStringLiteral("Tahoma"), 24));
+    BitBtn1 = Button(QStringLiteral("BitBtn1"), QStringLiteral("▼"), QSize(), m_wordStrip);
+    BitBtn2 = Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
+    auto *layout = new QHBoxLayout(m_wordStrip);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+    layout->addWidget(Edit1, 1);
+    for (QPushButton *button : {BitBtn1, BitBtn2}) {
+        button->setFixedWidth(40);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        layout->addWidget(button);
+    }
+    Edit1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    return m_wordStrip;
+}
+
+QWidget *TForm1::createWordListPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFixedWidth(235);
+    auto *group = new QGroupBox(QStringLiteral("Список слов"), panel);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    ListBox1 = new QListWidget(group);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(ListBox1);
+
+    BitBtn3 = Button(QStringLiteral("BitBtn3"), QStringLiteral("Редактировать"), QSize(110, 35),
+                     panel);
+    BitBtn7 = Button(QStringLiteral("BitBtn7"), QStringLiteral("Очистить"), QSize(110, 35), panel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn3);
+    buttons->addWidget(BitBtn7);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttons);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm1::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemClicked, this, &TForm1::ListBox1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
+    return panel;
+}
+
+QWidget *TForm1::createRecordingArea()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel4"));
+    Strip = new RecordingSettingsStrip(m_dialogs, panel);
+
+    auto *chart = new QChart;
+    chart->legend()->hide();
+    chart->setTitle(QString());
+    auto *series = new QLineSeries(chart);
+    series->setObjectName(QStringLiteral("Series1"));
+    series->setColor(QColor(0, 128, 0));
+    series->append(0, 0);
+    series->append(1, 0);
+    chart->addSeries(series);
+    Chart1 = new QChartView(chart, panel);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+
+    BitBtn6 = Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
+    BitBtn4 = Button(QStringLiteral("BitBtn4"), QStringLiteral("Запись"), QSize(120, 35), panel);
+    BitBtn5 =
+        Button(QStringLiteral("BitBtn5"), QStringLiteral("Проиграть"), QSize(120, 35), panel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn6);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn4);
+    buttons->addWidget(BitBtn5);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Strip);
+    layout->addWidget(Chart1, 1);
+    layout->addLayout(buttons);
+
+    connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    connect(Strip->Button1, &QPushButton::clicked, this,
+            [this] { showModally(m_windows.noiseModel); });
+    return panel;
+}
+
+void TForm1::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[StatusPanelCount] = {170, 700, 180, 190, 50};
+    const Qt::Alignment alignments[StatusPanelCount] = {Qt::AlignCenter, Qt::AlignLeft,
+                                                        Qt::AlignCenter, Qt::AlignCenter,
+                                                        Qt::AlignLeft};
+    for (int panel = 0; panel < StatusPanelCount; ++panel) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        label->setFixedWidth(widths[panel]);
+        label->setAlignment(alignments[panel] | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::StyledPanel);
+        bar->addWidget(label);
+        m_statusPanels.append(label);
+    }
+}
+
+void TForm1::createMenus()
+{
+    struct Item {
+        const char *caption;
+        QKeySequence shortcut;
+        std::function<void()> run;
+    };
+    const auto addMenu = [this](const QString &title, const std::vector<Item> &items) {
+        QMenu *menu = menuBar()->addMenu(title);
+        for (const Item &item : items) {
+            if (QString::fromUtf8(item.caption) == QLatin1String("-")) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setShortcut(item.shortcut);
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            connect(action, &QAction::triggered, this, item.run);
+        }
+    };
+    addMenu(QStringLiteral("Файл"),
+            {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenListClick(); }},
+             {"-", {}, {}},
+             {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+              [this] { Panel3->BitBtn8Click(); }},
+             {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+              [this] { Panel3->BitBtn9Click(); }},
+             {"-", {}, {}},
+             {"Выход", {}, [this] { exitProgram(); }}});
+    addMenu(QStringLiteral("Редактирование"),
+            {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E),
+              [this] { BitBtn3Click(); }},
+             {"-", {}, {}},
+             {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { BitBtn7Click(); }}});
+    addMenu(QStringLiteral("Запись"),
+            {{"Запись", QKeySequence(Qt::Key_F2), [this] { BitBtn4->click(); }},
+             {"-", {}, {}},
+             {"Проиграть", QKeySequence(Qt::Key_F3), [this] { BitBtn5->click(); }},
+             {"-", {}, {}},
+             {"Назад", QKeySequence(Qt::Key_F4), [this] { BitBtn6Click(); }}});
+    addMenu(QStringLiteral("Экспорт"),
+            {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
+              [this] { showModally(m_windows.conversion); }},
+             {"-", {}, {}},
+             {"Объединение аудио файлов", QKeySequence(Qt::Key_F6),
+              [this] { showModally(m_windows.merging); }},
+             {"-", {}, {}},
+             {"Создание базы данных SQLite с аудио файлами", QKeySequence(Qt::Key_F7),
+              [this] { showModally(m_windows.database); }}});
+    addMenu(QStringLiteral("Настройки"),
+            {{"Утилиты", QKeySequence(Qt::CTRL | Qt::Key_U),
+              [this] { showModally(m_windows.soxSettings); }},
+             {"-", {}, {}},
+             {"Параметры аудио форматов", QKeySequence(Qt::CTRL | Qt::Key_P),
+              [this] { showModally(m_windows.codecs); }},
+             {"-", {}, {}},
+             {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),
+              [this] { restoreDefaults(); }}});
+    addMenu(QStringLiteral("Помощь"),
+            {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
+             {"-", {}, {}},
+             {"Сетевая справка (обновляется)", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+              [this] { openWebHelp(); }},
+             {"-", {}, {}},
+             {"О программе", QKeySequence(Qt::CTRL | Qt::Key_F1),
+              [this] { showModally(m_windows.about); }}});
+}
+
+void TForm1::showModally(QDialog *window)
+{
+    if (window)
+        window->exec();
+}
+
+QString TForm1::statusText(int panel) const
+{
+    return m_statusPanels.value(panel) ? m_statusPanels.at(panel)->text() : QString();
+}
+
+void TForm1::setStatusText(int panel, const QString &text)
+{
+    if (QLabel *label = m_statusPanels.value(panel))
+        label->setText(text);
+}
+
+void TForm1::UpdateTitle()
+{
+    const int size = Edit1->font().pointSize();
+    m_wordStrip->setFixedHeight(size + size / 2 + 10);
+}
+
+void TForm1::ListBox1Click()
+{
+    const int position = ListBox1->currentRow();
+    if (position < 0)
+        return;
+    setStatusText(0, QStringLiteral("Строка %1 из %2").arg(position + 1).arg(ListBox1->count()));
+    Edit1->setText(ListBox1->item(position)->text());
+}
+
+void TForm1::selectPosition(int position)
+{
+    ListBox1->setCurrentRow(position);
+    ListBox1Click();
+}
+
+void TForm1::BitBtn6Click()
+{
+    const int position = WordListNavigation::BackPosition(ListBox1->count(), ListBox1->currentRow());
+    if (position >= 0)
+        selectPosition(position);
+}
+
+void TForm1::Advance()
+{
+    const int position =
+        WordListNavigation::AdvancePosition(ListBox1->count(), ListBox1->currentRow());
+    if (position < 0) {
+        m_dialogs.message(this, QStringLiteral("Конец текста"));
+        return;
+    }
+    selectPosition(position);
+}
+
+void TForm1::BitBtn7Click()
+{
+    ListBox1->clear();
+    Edit1->clear();
+}
+
+void TForm1::BitBtn3Click()
+{
+    showModally(m_windows.editor);
+}
+
+void TForm1::OpenListClick()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Открыть список");
+    request.withEncoding = true;
+    request.encoding = m_listEncoding;
+    request.closingEncoding = &m_listEncoding;
+    const auto choice = m_dialogs.openFile(this, request);
+    if (!choice)
+        return;
+    QFile file(choice->path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_dialogs.message(this, QStringLiteral("Не удалось открыть файл %1: %2")
+                                    .arg(choice->path, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_dialogs.message(this, QStringLiteral("Не удалось прочитать файл %1: %2")
+                                    .arg(choice->path, file.errorString()));
+        return;
+    }
+    const QStringList lines = TextEncodings::SplitLines(TextEncodings::Decode(bytes, choice->encoding));
+    const QSignalBlocker blocker(ListBox1);
+    ListBox1->clear();
+    ListBox1->addItems(lines);
+    ListBox1->setCurrentRow(-1);
+}
+
+void TForm1::BitBtn1Click()
+{
+    QFont font = Edit1->font();
+    if (font.pointSize() <= MinWordFontSize)
+        return;
+    font.setPointSize(font.pointSize() - 1);
+    Edit1->setFont(font);
+    UpdateTitle();
+}
+
+void TForm1::BitBtn2Click()
+{
+    QFont font = Edit1->font();
+    if (font.pointSize() >= MaxWordFontSize)
+        return;
+    font.setPointSize(font.pointSize() + 1);
+    Edit1->setFont(font);
+    UpdateTitle();
+}
+
+QString TForm1::iniPath() const
+{
+    return JoinPath(m_state.programDir, QStringLiteral("Lexivo.ini"));
+}
+
+void TForm1::findSoxIfUnset()
+{
+    if (m_state.soxPath.isEmpty())
+        m_state.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+}
+
+void TForm1::ReadINI()
+{
+    Timer2->stop();
+    const IniFile file(iniPath());
+    if (!file.exists())
+        return;
+    const Settings s = Settings::ReadFrom(file);
+    m_state.soxPath = s.soxPath;
+    findSoxIfUnset();
+    Strip->ComboBox1->setCurrentIndex(s.bits);
+    Strip->ComboBox2->setCurrentIndex(s.channels);
+    Strip->ComboBox3->setCurrentIndex(s.frequency);
+    Strip->CheckBox4->setChecked(s.removeNoise);
+    Strip->CheckBox5->setChecked(s.deleteSilence);
+    Strip->CheckBox6->setChecked(s.normalize);
+    Strip->Edit3->setText(s.pitchValue);
+    Strip->Edit4->setText(s.tempoValue);
+    Strip->Edit5->setText(s.speedValue);
+    Strip->CheckBox1->setChecked(s.pitch);
+    Strip->CheckBox2->setChecked(s.tempo);
+    Strip->CheckBox3->setChecked(s.speed);
+}
+
+void TForm1::WriteINI()
+{
+    Settings s;
+    s.soxPath = m_state.soxPath;
+    s.bits = Strip->ComboBox1->currentIndex();
+    s.channels = Strip->ComboBox2->currentIndex();
+    s.frequency = Strip->ComboBox3->currentIndex();
+    s.removeNoise = Strip->CheckBox4->isChecked();
+    s.deleteSilence = Strip->CheckBox5->isChecked();
+    s.normalize = Strip->CheckBox6->isChecked();
+    s.pitch = Strip->CheckBox1->isChecked();
+    s.tempo = Strip->CheckBox2->isChecked();
+    s.speed = Strip->CheckBox3->isChecked();
+    s.pitchValue = Strip->Edit3->text();
+    s.tempoValue = Strip->Edit4->text();
+    s.speedValue = Strip->Edit5->text();
+    IniFile file(iniPath());
+    s.writeTo(file);
+}
+
+void TForm1::restoreDefaults()
+{
+    Strip->restoreDefaults();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    try {
+        WriteINI();
+    } catch (const std::exception &error) {
+        m_dialogs.message(this, QString::fromUtf8(error.what()));
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TForm1::openHelp()
+{
+    m_dialogs.openExternally(
+        QUrl::fromLocalFile(JoinPath(m_state.programDir, QStringLiteral("Lexivo.html"))));
+}
+
+void TForm1::openWebHelp()
+{
+    m_dialogs.openExternally(QUrl(QStringLiteral(LEXIVO_WEB_HELP_URL)));
+}
+
+void TForm1::exitProgram()
+{
+    QCoreApplication::exit(0);
+}
