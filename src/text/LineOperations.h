@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Commands that rewrite a whole word list. The editor's text has CR LF breaks;
+// its lines are the pieces between breaks, a break at the very end starts no line,
+// and an empty text has no lines.
+
+// The lines of an editor text.
+QStringList TextLines(const QString &text);
+
+// Case changes work on the text in place and keep its line breaks and its end.
+QString UpperCaseText(const QString &text); // full Unicode mapping
+QString LowerCaseText(const QString &text); // full Unicode mapping
+// Latin and Russian letters only: the first letter of each word capital, the rest small.
+QString CapitalizeWords(const QString &text);
+// Latin and Russian letters only: capitals become small and small become capitals.
+QString InvertCase(const QString &text);
+
+// Ordinal order: UTF-16 code units compared one by one, a prefix first.
+bool OrdinalLess(const QString &a, const QString &b);
+// In-place quicksort in ordinal order.
+void SortLines(QStringList &lines);
+// By length in UTF-16 code units, equal lengths in ordinal order.
+void SortLinesByLength(QStringList &lines);
+
+// Runs of equal adjacent lines become one line behind a count field ("%5i ").
+QStringList GroupLines(const QStringList &lines);
+// Removes the count field that GroupLines puts in front of a line: the first six
+// characters, whatever they are, or a wider count and its blank.
+QString WithoutStatistics(const QString &line);
+// Drops every line equal to the line directly before it.
+QStringList WithoutRepeats(const QStringList &lines);
+
+// Trimming removes every character from U+0000 to U+0020.
+QString TrimStart(const QString &line);
+QString TrimEnd(const QString &line);
+QString TrimBoth(const QString &line);
+// Only U+0020 counts here: leading blanks go, runs of blanks shrink to one, and a
+// trailing blank goes.
+QString CollapseBlanks(const QString &line);
+// Empty lines go; every other line is trimmed at its end.
+QStringList WithoutEmptyLines(const QStringList &lines);

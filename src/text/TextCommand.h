@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The whole-text commands of the editor's menus, shared by the window and the
+// command line so that both run exactly the same code.
+enum class TextCommand {
+    Sentences,
+    Words,
+    Syllables,
+    Upper,
+    Lower,
+    Title,
+    Invert,
+    Sort,
+    SortLength,
+    Reverse,
+    Group,
+    Ungroup,
+    Dedupe,
+    TrimStart,
+    TrimEnd,
+    Trim,
+    Collapse,
+    DropEmpty,
+};
+
+// The editor text (CR LF breaks) after the command.
+QString ApplyTextCommand(TextCommand command, const QString &text);
+
+// Command-line names ("sentences", "sort-length", ...), in the order of the enum.
+QStringList TextCommandNames();
+std::optional<TextCommand> TextCommandNamed(const QString &name);
