@@ -48,6 +48,8 @@ public:
     int maximum() const { return int(m_takeNames.size()); }
     QString statusText() const;
     QString finalMessage() const;
+    // The private folder of the temporary files while a run holds one.
+    QString temporaryFolder() const { return m_private ? m_private->path() : QString(); }
     const BatchReport &report() const { return m_report; }
 
 private:

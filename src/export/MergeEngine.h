@@ -52,6 +52,8 @@ public:
     const MergePlan &plan() const { return m_plan; }
     const IndexFile &index() const { return m_index; }
     QString finalMessage() const;
+    // The private folder of the temporary files while a run holds one.
+    QString temporaryFolder() const { return m_private ? m_private->path() : QString(); }
     const BatchReport &report() const { return m_report; }
 
 private:

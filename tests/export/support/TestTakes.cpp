@@ -1,0 +1,100 @@
+#include "TestTakes.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
+
+namespace TestTakes
+{
+
+void WriteWav(const QString &path, qint64 frames, int rate, int channels, double frequency)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    QVERIFY2(file, sf_strerror(nullptr));
+    std::vector<short> samples(size_t(frames * channels));
+    for (qint64 i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i * channels + c)] =
+                short(8000 * std::sin(2 * M_PI * frequency * double(i) / rate));
+    QCOMPARE(sf_writef_short(file, samples.data(), frames), frames);
+    sf_close(file);
+}
+
+void WriteGarbage(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is not a sound file at all");
+}
+
+QString SoxPath()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("sox"));
+}
+
+namespace
+{
+
+bool Open(const QString &path, SF_INFO *info)
+{
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, info);
+    if (!file)
+        return false;
+    sf_close(file);
+    return true;
+}
+
+} // namespace
+
+QString Layout(const QString &path)
+{
+    SF_INFO info{};
+    if (!Open(path, &info))
+        return QString();
+    return QStringLiteral("%1/%2/%3").arg(info.samplerate).arg(info.channels).arg(info.frames);
+}
+
+QString Container(const QString &path)
+{
+    SF_INFO info{};
+    if (!Open(path, &info))
+        return QString();
+    switch (info.format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+        return QStringLiteral("WAV");
+    case SF_FORMAT_OGG:
+        return QStringLiteral("OGG");
+    case SF_FORMAT_MPEG:
+        return QStringLiteral("MPEG");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+int WavBits(const QString &path)
+{
+    SF_INFO info{};
+    if (!Open(path, &info) || (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+        return 0;
+    switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_16:
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+} // namespace TestTakes

@@ -1,0 +1,181 @@
+#include "ConversionEngine.h"
+#include "TakesDirectory.h"
+#include "support/TestTakes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+struct Folders {
+    QTemporaryDir takes;
+    QTemporaryDir out;
+};
+
+ConversionSettings SettingsFor(const Folders &folders, ConversionType type)
+{
+    ConversionSettings settings;
+    settings.soxPath = TestTakes::SoxPath();
+    settings.takesFolder = folders.takes.path();
+    settings.targetFolder = folders.out.path();
+    settings.type = type;
+    return settings;
+}
+
+ConversionEngine RunToEnd(const QStringList &names, const ConversionSettings &settings)
+{
+    ConversionEngine engine;
+    engine.start();
+    while (!engine.isFinished())
+        engine.step(names, settings);
+    return engine;
+}
+
+} // namespace
+
+class TestConversionEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void spellsCommandLine();
+    void convertsAwkwardNames_data();
+    void convertsAwkwardNames();
+    void appliesFormatToOutput();
+    void reportsFailedTakesAndGoesOn();
+    void stopsAtFirstTakeWithoutSox_data();
+    void stopsAtFirstTakeWithoutSox();
+    void finishesAtOnceWithoutTakes();
+};
+
+void TestConversionEngine::initTestCase()
+{
+    QVERIFY2(!TestTakes::SoxPath().isEmpty(), "sox must be installed");
+}
+
+void TestConversionEngine::spellsCommandLine()
+{
+    ConversionSettings settings;
+    settings.soxPath = "C:/SoX/sox.exe";
+    settings.targetFolder = "/out";
+    settings.format.bits = "24";
+    settings.format.channels = 2;
+    settings.format.rate = "48000";
+    settings.type = ConversionType::Ogg;
+    QCOMPARE(ConversionEngine::Command("мама.wav", settings).text(),
+             QStringLiteral("\"C:/SoX/sox.exe\" \"мама.wav\"  --bits 24 --channels 2 --rate 48000 "
+                            "-C 3 \"/out/мама.ogg\""));
+    settings.type = ConversionType::Mp3;
+    settings.codec.mp3BitRate = "64";
+    QCOMPARE(ConversionEngine::Command("a.b.wav", settings).text(),
+             QStringLiteral("\"C:/SoX/sox.exe\" \"a.b.wav\"  --bits 24 --channels 2 --rate 48000 "
+                            "-C 64.50 \"/out/a.b.mp3\""));
+    QCOMPARE(ConversionEngine::Command("-x.wav", settings).arguments(),
+             QStringList({"--no-glob", "./-x.wav", "--bits", "24", "--channels", "2", "--rate",
+                          "48000", "-C", "64.50", "--no-glob", "/out/-x.mp3"}));
+}
+
+void TestConversionEngine::convertsAwkwardNames_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("container");
+    QTest::newRow("ogg") << int(ConversionType::Ogg) << ".ogg"
+                         << "OGG";
+    QTest::newRow("mp3") << int(ConversionType::Mp3) << ".mp3"
+                         << "MPEG";
+}
+
+void TestConversionEngine::convertsAwkwardNames()
+{
+    QFETCH(int, type);
+    QFETCH(QString, extension);
+    QFETCH(QString, container);
+    Folders folders;
+    const QStringList words = {"мама", "a.b.c", "it's", "две слова", "-dash", "[1]", "1", "|pipe"};
+    for (const QString &word : words)
+        TestTakes::WriteWav(folders.takes.filePath(word + ".wav"), 4410);
+    const QStringList names = TakesDirectory::List(folders.takes.path());
+    QCOMPARE(names.size(), words.size());
+
+    const ConversionEngine engine = RunToEnd(names, SettingsFor(folders, ConversionType(type)));
+    QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));
+    QCOMPARE(engine.position(), names.size());
+    QStringList expected;
+    for (const QString &word : words)
+        expected << word + extension;
+    expected.sort();
+    QCOMPARE(QDir(folders.out.path()).entryList(QDir::Files, QDir::Name), expected);
+    for (const QString &file : expected)
+        QCOMPARE(TestTakes::Container(folders.out.filePath(file)), container);
+}
+
+void TestConversionEngine::appliesFormatToOutput()
+{
+    Folders folders;
+    TestTakes::WriteWav(folders.takes.filePath("слово.wav"), 44100);
+    ConversionSettings settings = SettingsFor(folders, ConversionType::Ogg);
+    settings.format.channels = 2;
+    settings.format.rate = "32000";
+    RunToEnd({"слово.wav"}, settings);
+    const QString layout = TestTakes::Layout(folders.out.filePath("слово.ogg"));
+    QVERIFY2(layout.startsWith("32000/2/"), qPrintable(layout));
+}
+
+void TestConversionEngine::reportsFailedTakesAndGoesOn()
+{
+    Folders folders;
+    TestTakes::WriteWav(folders.takes.filePath("a.wav"), 4410);
+    TestTakes::WriteGarbage(folders.takes.filePath("b.wav"));
+    TestTakes::WriteGarbage(folders.takes.filePath("c.wav"));
+    TestTakes::WriteWav(folders.takes.filePath("d.wav"), 4410);
+    const ConversionEngine engine = RunToEnd(TakesDirectory::List(folders.takes.path()),
+                                             SettingsFor(folders, ConversionType::Ogg));
+    QCOMPARE(engine.report().failureCount(), 2);
+    const QString message = engine.finalMessage();
+    QVERIFY2(message.startsWith("Задание выполнено с ошибками."), qPrintable(message));
+    QVERIFY2(message.contains("Не обработано файлов: 2 из 4."), qPrintable(message));
+    QVERIFY2(message.contains("Первая ошибка: \"b.wav\": SoX завершился с кодом 2: "),
+             qPrintable(message));
+    QVERIFY2(message.contains("can't open input file `b.wav'"), qPrintable(message));
+    QVERIFY(QFile::exists(folders.out.filePath("a.ogg")));
+    QVERIFY(QFile::exists(folders.out.filePath("d.ogg")));
+}
+
+void TestConversionEngine::stopsAtFirstTakeWithoutSox_data()
+{
+    QTest::addColumn<QString>("soxPath");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("missing file") << QStringLiteral("/nonexistent/sox");
+}
+
+void TestConversionEngine::stopsAtFirstTakeWithoutSox()
+{
+    QFETCH(QString, soxPath);
+    Folders folders;
+    for (const char *name : {"a.wav", "b.wav", "c.wav"})
+        TestTakes::WriteWav(folders.takes.filePath(name), 441);
+    ConversionSettings settings = SettingsFor(folders, ConversionType::Mp3);
+    settings.soxPath = soxPath;
+    const ConversionEngine engine = RunToEnd({"a.wav", "b.wav", "c.wav"}, settings);
+    QCOMPARE(engine.position(), 1);
+    QVERIFY(engine.report().isFatal());
+    QVERIFY2(engine.finalMessage().startsWith("Задание прервано: не удалось запустить SoX"),
+             qPrintable(engine.finalMessage()));
+    QVERIFY(QDir(folders.out.path()).isEmpty());
+}
+
+void TestConversionEngine::finishesAtOnceWithoutTakes()
+{
+    Folders folders;
+    ConversionEngine engine;
+    engine.start();
+    engine.step({}, SettingsFor(folders, ConversionType::Ogg));
+    QVERIFY(engine.isFinished());
+    QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));
+}
+
+QTEST_GUILESS_MAIN(TestConversionEngine)
+#include "tst_ConversionEngine.moc"

@@ -1,0 +1,243 @@
+#include "MergeEngine.h"
+#include "TakesDirectory.h"
+#include "support/TestTakes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+struct Take {
+    QString name;
+    qint64 frames;
+    int rate;
+    int channels;
+};
+
+class MergeRun
+{
+public:
+    explicit MergeRun(const QList<Take> &takes)
+    {
+        double frequency = 300;
+        for (const Take &take : takes)
+            TestTakes::WriteWav(takesDir.filePath(take.name), take.frames, take.rate, take.channels,
+                                frequency += 50);
+        settings.soxPath = TestTakes::SoxPath();
+    }
+
+    void start(const QString &outputName)
+    {
+        output = outDir.filePath(outputName);
+        engine.start(takesDir.path(), TakesDirectory::List(takesDir.path()), output,
+                     *MergeEngine::FormatOfPath(output), settings.soxPath);
+    }
+    void runToEnd(const QString &outputName)
+    {
+        start(outputName);
+        while (!engine.isFinished())
+            engine.step(settings);
+    }
+    QByteArray indexBytes() const
+    {
+        QFile file(IndexFile::PathFor(output));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList takesNow() const { return QDir(takesDir.path()).entryList(QDir::Files); }
+
+    QTemporaryDir takesDir;
+    QTemporaryDir outDir;
+    MergeSettings settings;
+    MergeEngine engine;
+    QString output;
+};
+
+} // namespace
+
+class TestMergeEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void mergesTakesAndWritesIndex_data();
+    void mergesTakesAndWritesIndex();
+    void indexesExactLengths();
+    void keepsStartsExactOverThousandTakes();
+    void spellsFinalCommand();
+    void refusesTakesOfDifferentLayout();
+    void saysSoWhenNoTakesAreListed();
+    void leavesOutUnreadableTake();
+    void namesWordsTheCodePageCannotHold();
+    void cancelRemovesTemporaryFiles();
+    void reportsFailedJoin();
+};
+
+void TestMergeEngine::mergesTakesAndWritesIndex_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("container");
+    QTest::newRow("wav") << "всё.wav"
+                         << "WAV";
+    QTest::newRow("ogg") << "all.ogg"
+                         << "OGG";
+    QTest::newRow("mp3") << "all.mp3"
+                         << "MPEG";
+}
+
+void TestMergeEngine::mergesTakesAndWritesIndex()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, container);
+    // Takes named like the merge's own temporary files are merged like any other.
+    MergeRun run({{"a.b.wav", 22050, 44100, 1},
+                  {"temp10_0.wav", 66150, 44100, 1},
+                  {"temp_res.wav", 11025, 44100, 1},
+                  {"мама.wav", 4410, 44100, 1}});
+    const QStringList takesBefore = run.takesNow();
+    run.runToEnd(output);
+
+    QCOMPARE(run.engine.finalMessage(), QStringLiteral("Задание выполнено"));
+    QCOMPARE(TestTakes::Container(run.output), container);
+    if (container != "MPEG") // MP3 frames carry encoder padding
+        QCOMPARE(TestTakes::Layout(run.output), QStringLiteral("44100/1/103635"));
+    const QByteArray expectedIndex = "a.b\t0.5\t0\r\n"
+                                     "temp10_0\t1.5\t0.5\r\n"
+                                     "temp_res\t0.25\t2\r\n"
+                                     "\xEC\xE0\xEC\xE0\t0.1\t2.25\r\n";
+    QCOMPARE(run.indexBytes(), expectedIndex);
+    QCOMPARE(run.takesNow(), takesBefore);
+    QCOMPARE(TestTakes::Layout(run.takesDir.filePath("temp_res.wav")),
+             QStringLiteral("44100/1/11025"));
+    QVERIFY(run.engine.temporaryFolder().isEmpty());
+    for (const QString &path : run.engine.plan().tempFiles())
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+}
+
+void TestMergeEngine::indexesExactLengths()
+{
+    MergeRun run({{"a.wav", 9872, 8000, 1}, {"b.wav", 20000, 8000, 1}});
+    run.runToEnd("r.wav");
+    QCOMPARE(run.indexBytes(), QByteArray("a\t1.234\t0\r\nb\t2.5\t1.234\r\n"));
+    QCOMPARE(TestTakes::Layout(run.output), QStringLiteral("44100/1/164669"));
+}
+
+void TestMergeEngine::keepsStartsExactOverThousandTakes()
+{
+    QList<Take> takes;
+    for (int i = 0; i < 1001; ++i)
+        takes.append({QStringLiteral("w%1.wav").arg(i, 4, 10, QLatin1Char('0')), 4411, 44100, 1});
+    MergeRun run(takes);
+    run.runToEnd("long.wav");
+    QCOMPARE(run.engine.finalMessage(), QStringLiteral("Задание выполнено"));
+    QCOMPARE(int(run.engine.plan().steps().size()), 115);
+    QCOMPARE(TestTakes::Layout(run.output), QStringLiteral("44100/1/%1").arg(1001 * 4411));
+    const QList<QByteArray> lines = run.indexBytes().split('\n');
+    QCOMPARE(lines.size(), 1002);
+    QCOMPARE(lines.at(1000), QByteArray("w1000\t0.100022675736961\t100.022675736961\r"));
+}
+
+void TestMergeEngine::spellsFinalCommand()
+{
+    MergeSettings settings;
+    settings.soxPath = "/opt/sox";
+    settings.format.bits = "32";
+    settings.format.channels = 2;
+    QCOMPARE(
+        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.mp3", MergeFormat::Mp3, settings).text(),
+        QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
+                       "44100 -C 128.50 \"/o/r.mp3\""));
+    QCOMPARE(
+        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.ogg", MergeFormat::Ogg, settings).text(),
+        QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
+                       "44100 -C 3 \"/o/r.ogg\""));
+    QCOMPARE(
+        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.wav", MergeFormat::Wav, settings).text(),
+        QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
+                       "44100 \"/o/r.wav\""));
+    QCOMPARE(MergeEngine::FormatOfPath("x.WAV"), std::optional<MergeFormat>(MergeFormat::Wav));
+    QCOMPARE(MergeEngine::FormatOfPath("x.flac"), std::optional<MergeFormat>());
+}
+
+void TestMergeEngine::refusesTakesOfDifferentLayout()
+{
+    MergeRun run({{"a.wav", 4410, 44100, 1},
+                  {"b.wav", 4800, 48000, 1},
+                  {"c.wav", 4410, 44100, 2},
+                  {"d.wav", 4410, 44100, 1}});
+    run.runToEnd("r.wav");
+    const QString message = run.engine.finalMessage();
+    QVERIFY2(message.contains("разной частотой или числом каналов"), qPrintable(message));
+    QVERIFY2(message.contains("\"b.wav\" (48000 Гц, каналов: 1)"), qPrintable(message));
+    QVERIFY2(message.contains("\"c.wav\" (44100 Гц, каналов: 2)"), qPrintable(message));
+    QVERIFY(!message.contains("d.wav"));
+    QVERIFY(run.engine.plan().steps().empty());
+    QVERIFY(QDir(run.outDir.path()).isEmpty());
+}
+
+void TestMergeEngine::saysSoWhenNoTakesAreListed()
+{
+    MergeRun run({});
+    run.runToEnd("r.mp3");
+    QCOMPARE(run.engine.finalMessage(),
+             QStringLiteral("Задание прервано: в списке нет ни одного файла, объединять нечего"));
+    QVERIFY(QDir(run.outDir.path()).isEmpty());
+}
+
+void TestMergeEngine::leavesOutUnreadableTake()
+{
+    MergeRun run({{"a.wav", 4410, 44100, 1}, {"c.wav", 22050, 44100, 1}});
+    TestTakes::WriteGarbage(run.takesDir.filePath("b.wav"));
+    run.runToEnd("r.wav");
+    const QString message = run.engine.finalMessage();
+    QVERIFY2(message.startsWith("Задание выполнено с ошибками.\nНе обработано файлов: 1 из 3.\n"
+                                "Первая ошибка: \"b.wav\": файл не читается как звук"),
+             qPrintable(message));
+    QCOMPARE(run.indexBytes(), QByteArray("a\t0.1\t0\r\nc\t0.5\t0.1\r\n"));
+    QCOMPARE(TestTakes::Layout(run.output), QStringLiteral("44100/1/26460"));
+}
+
+void TestMergeEngine::namesWordsTheCodePageCannotHold()
+{
+    MergeRun run({{"日本.wav", 4410, 44100, 1}, {"мир.wav", 4410, 44100, 1}});
+    run.runToEnd("r.wav");
+    const QString message = run.engine.finalMessage();
+    QVERIFY2(message.contains("кодировка файла индекса не может передать"), qPrintable(message));
+    QVERIFY2(message.endsWith(": 日本"), qPrintable(message));
+    QCOMPARE(run.engine.report().failureCount(), 0);
+    QVERIFY(run.indexBytes().startsWith("\xEC\xE8\xF0\t0.1\t0\r\n"));
+}
+
+void TestMergeEngine::cancelRemovesTemporaryFiles()
+{
+    QList<Take> takes;
+    for (int i = 0; i < 30; ++i)
+        takes.append({QStringLiteral("t%1.wav").arg(i), 441, 44100, 1});
+    MergeRun run(takes);
+    const QStringList takesBefore = run.takesNow();
+    run.start("r.wav");
+    while (run.engine.stage() != MergeEngine::Stage::Merging || run.engine.position() < 2)
+        run.engine.step(run.settings);
+    const QString privateFolder = run.engine.temporaryFolder();
+    QVERIFY(QFile::exists(QDir(privateFolder).filePath("temp10_1.wav")));
+    run.engine.cancel();
+    QVERIFY(!QFile::exists(privateFolder));
+    QCOMPARE(run.takesNow(), takesBefore);
+}
+
+void TestMergeEngine::reportsFailedJoin()
+{
+    MergeRun run({{"a.wav", 4410, 44100, 1}});
+    run.settings.soxPath = "/nonexistent/sox";
+    run.start("r.wav");
+    while (!run.engine.isFinished())
+        run.engine.step(run.settings);
+    QVERIFY2(run.engine.finalMessage().startsWith(
+                 "Задание прервано: не удалось объединить файлы: не удалось запустить SoX"),
+             qPrintable(run.engine.finalMessage()));
+    QVERIFY(run.engine.temporaryFolder().isEmpty());
+    QVERIFY(!QFile::exists(run.output));
+}
+
+QTEST_GUILESS_MAIN(TestMergeEngine)
+#include "tst_MergeEngine.moc"
