@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Starts the PulseAudio server that the tests record from and play into.
+#
+# The server is private to Lexivo: it listens on its own socket, so it never
+# touches a desktop sound server and works as root without a session D-Bus or
+# X. It holds a null sink "lexivo_sink" (the default sink) and a virtual
+# microphone "lexivo_mic" remapped from the sink's monitor (the default
+# source): whatever is played into the sink, for example with paplay, is what a
+# program records from the default input.
+#
+# Running it again reuses a server it started before and restores the sink,
+# the microphone and the defaults if something removed them.
+#
+# Use:
+#   eval "$(scripts/start-sound-server.sh)"
+# or
+#   scripts/start-sound-server.sh >/dev/null && . /tmp/lexivo-pulse/env
+# Both export PULSE_SERVER=unix:/tmp/lexivo-pulse/native for every client
+# (paplay, pactl, Qt Multimedia, GStreamer). LEXIVO_PULSE_DIR moves the folder.
+set -euo pipefail
+
+DIR="${LEXIVO_PULSE_DIR:-/tmp/lexivo-pulse}"
+SOCKET="$DIR/native"
+SERVER="unix:$SOCKET"
+SINK=lexivo_sink
+SOURCE=lexivo_mic
+
+for tool in pulseaudio pactl; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "start-sound-server: $tool is missing (apt install pulseaudio pulseaudio-utils)" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$DIR"
+chmod 700 "$DIR"
+
+# The daemon keeps its pid file, state and log inside DIR, never in HOME.
+export XDG_RUNTIME_DIR="$DIR/runtime"
+export PULSE_RUNTIME_PATH="$DIR/runtime/pulse"
+export PULSE_STATE_PATH="$DIR/state"
+mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+chmod 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+
+# Two test commands starting at once must not start two daemons.
+exec 9>"$DIR/lock"
+flock -w 30 9
+
+ctl() { pactl --server="$SERVER" "$@"; }
+
+server_answers() { ctl info >/dev/null 2>&1; }
+
+has_object() { # kind name
+  ctl list short "$1" 2>/dev/null | awk '{print $2}' | grep -qx "$2"
+}
+
+# A daemon that no longer answers is ended; its pid file would make the new
+# one believe it still runs (a killed daemon may linger as a zombie).
+clear_stale_daemon() {
+  local pidfile="$PULSE_RUNTIME_PATH/pid" pid state
+  if [ -f "$pidfile" ]; then
+    pid="$(cat "$pidfile")"
+    state="$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || true)"
+    if [ -n "$state" ] && [ "$state" != Z ] &&
+      [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = pulseaudio ]; then
+      kill "$pid" 2>/dev/null || true
+    fi
+    rm -f "$pidfile"
+  fi
+  rm -f "$SOCKET"
+}
+
+start_daemon() {
+  clear_stale_daemon
+  cat >"$DIR/lexivo.pa" <<EOF
+load-module module-native-protocol-unix socket=$SOCKET auth-anonymous=1 auth-cookie-enabled=0
+EOF
+  pulseaudio --daemonize=yes -n -F "$DIR/lexivo.pa" \
+    --exit-idle-time=-1 --realtime=no --high-priority=no --disable-shm=yes \
+    --use-pid-file=yes --log-target="newfile:$DIR/pulse.log" 2>>"$DIR/start.log" || true
+  for _ in $(seq 1 50); do
+    if server_answers; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "start-sound-server: the server did not answer on $SERVER; see $DIR/pulse.log" >&2
+  exit 1
+}
+
+if ! server_answers; then
+  start_daemon
+fi
+
+if ! has_object sinks "$SINK"; then
+  ctl load-module module-null-sink sink_name="$SINK" \
+    sink_properties=device.description=Lexivo_Sink >/dev/null
+fi
+if ! has_object sources "$SOURCE"; then
+  ctl load-module module-remap-source source_name="$SOURCE" master="$SINK.monitor" \
+    source_properties=device.description=Lexivo_Microphone >/dev/null
+fi
+ctl set-default-sink "$SINK"
+ctl set-default-source "$SOURCE"
+
+cat >"$DIR/env" <<EOF
+export PULSE_SERVER=$SERVER
+EOF
+cat "$DIR/env"
