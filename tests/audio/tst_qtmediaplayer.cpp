@@ -1,0 +1,261 @@
+#include "QtMediaPlayer.h"
+#include "SignalFiles.h"
+#include "SoundServer.h"
+#include "TakeReader.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace
+{
+
+double Peak(const TakeAudio &take, qint64 fromFrame = 0)
+{
+    double peak = 0;
+    for (size_t i = size_t(fromFrame * take.channels); i < take.samples.size(); ++i)
+        peak = std::max(peak, double(std::abs(take.samples[i])));
+    return peak;
+}
+
+// Frame of the first sample louder than the threshold, or -1.
+qint64 FirstLoud(const TakeAudio &take, float threshold)
+{
+    for (size_t i = 0; i < take.samples.size(); ++i) {
+        if (std::abs(take.samples[i]) > threshold)
+            return qint64(i) / take.channels;
+    }
+    return -1;
+}
+
+// Keeps a stream into the default sink running, silent until armed, then
+// sounding one short click: the click starts the moment it is armed.
+class ClickFeeder : public QObject
+{
+public:
+    explicit ClickFeeder(const QAudioFormat &format)
+        : m_sink(QMediaDevices::defaultAudioOutput(), format)
+    {
+        m_sink.setBufferSize(format.bytesForDuration(20000));
+        m_out = m_sink.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] { feed(); });
+        m_timer.start(2);
+    }
+    ~ClickFeeder() override { m_sink.stop(); }
+
+    void arm() { m_clicks = true; }
+    double bufferMs() const
+    {
+        return m_sink.format().durationForBytes(m_sink.bufferSize()) / 1000.0;
+    }
+
+private:
+    void feed()
+    {
+        if (!m_out)
+            return;
+        const qint64 count = m_sink.bytesFree() / qint64(sizeof(float));
+        std::vector<float> samples(size_t(count), 0.0f);
+        for (float &sample : samples) {
+            if (m_clicks && m_played < 480) {
+                sample = 0.8f;
+                ++m_played;
+            }
+        }
+        m_out->write(reinterpret_cast<const char *>(samples.data()), count * qint64(sizeof(float)));
+    }
+
+    QAudioSink m_sink;
+    QIODevice *m_out = nullptr;
+    QTimer m_timer;
+    bool m_clicks = false;
+    qint64 m_played = 0;
+};
+
+} // namespace
+
+// The player against the private PulseAudio server, whose microphone hears
+// whatever is played into its sink.
+class TestQtMediaPlayer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString problem = SoundServer::Start();
+        if (QMediaDevices::defaultAudioInput().isNull() || !problem.isEmpty()) {
+            const QByteArray why = "no sound server: " + problem.toLocal8Bit();
+            if (SoundServer::Required())
+                QFAIL(why.constData());
+            QSKIP(why.constData());
+        }
+        QVERIFY(m_dir.isValid());
+    }
+
+    void recordsWhatTheMicrophoneHears_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("16 mono 44100") << 16 << 1 << 44100;
+        QTest::newRow("24 stereo 96000") << 24 << 2 << 96000;
+        QTest::newRow("32 mono 48000") << 32 << 1 << 48000;
+        QTest::newRow("16 stereo 32000") << 16 << 2 << 32000;
+    }
+    void recordsWhatTheMicrophoneHears()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, channels);
+        QFETCH(int, rate);
+        const QString take = m_dir.filePath(QStringLiteral("take.wav"));
+        QCOMPARE(CreateWavFile(take, bits, channels, rate), 0);
+        QtMediaPlayer player;
+
+        player.setFileName(take);
+        player.Open();
+        player.StartRecording();
+        QCOMPARE(player.mode(), MediaPlayer::Mode::Recording);
+        PlayIntoMicrophone(0.4, 0.5);
+        player.Stop();
+        player.Save();
+        player.Close();
+
+        TakeReadError error;
+        const TakeAudio audio = TakeReader::read(take, error);
+        QVERIFY(!error);
+        QCOMPARE(audio.bits, bits);
+        QCOMPARE(audio.channels, channels);
+        QCOMPARE(audio.rate, rate);
+        QVERIFY2(audio.seconds() > 0.4 && audio.seconds() < 1.5,
+                 qPrintable(QString::number(audio.seconds())));
+        const double peak = Peak(audio);
+        QVERIFY2(peak > 0.35 && peak < 0.65, qPrintable(QString::number(peak)));
+        if (bits > 16) {
+            // The low bytes carry signal: not 16-bit sound widened.
+            int lowBits = 0;
+            for (const float sample : audio.samples)
+                lowBits += std::fmod(std::abs(sample) * 32768.0f, 1.0f) > 0 ? 1 : 0;
+            QVERIFY(lowBits > 0);
+        }
+    }
+
+    // The input runs before recording starts: a click at that very moment is
+    // at the start of the take, not lost while a stream opens.
+    void clickAtTheStartIsKept()
+    {
+        const QString take = m_dir.filePath(QStringLiteral("click.wav"));
+        QCOMPARE(CreateWavFile(take, 16, 1, 48000), 0);
+        QtMediaPlayer player(WavFormat{16, 1, 48000});
+        QAudioFormat format;
+        format.setSampleRate(48000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Float);
+        ClickFeeder clicks(format);
+        PlayIntoMicrophone(0.3, 0.0); // both streams are up and running
+        player.setFileName(take);
+        player.Open();
+
+        clicks.arm();
+        player.StartRecording();
+        PlayIntoMicrophone(0.2, 0.0);
+        player.Stop();
+        player.Save();
+        player.Close();
+
+        TakeReadError error;
+        const TakeAudio audio = TakeReader::read(take, error);
+        QVERIFY(!error);
+        const qint64 click = FirstLoud(audio, 0.4f);
+        QVERIFY2(click >= 0, "the click is missing");
+        const double delayMs = click * 1000.0 / audio.rate;
+        qInfo("click found %.1f ms into the take", delayMs);
+        QVERIFY2(delayMs <= 20 + clicks.bufferMs(), qPrintable(QString::number(delayMs)));
+    }
+
+    void playsAndIsHeardOnTheSink()
+    {
+        const QString tone = m_dir.filePath(QStringLiteral("tone.wav"));
+        const WavFormat format{16, 2, 44100};
+        QVERIFY(SignalFiles::WriteWav(tone, format,
+                                      SignalFiles::ToneBetweenSilence(format, 0.05, 0.4, 0.5)));
+        const QString heard = m_dir.filePath(QStringLiteral("heard.wav"));
+        QCOMPARE(CreateWavFile(heard, 16, 1, 44100), 0);
+        QtMediaPlayer listener(WavFormat{16, 1, 44100});
+        listener.setFileName(heard);
+        listener.Open();
+        listener.StartRecording();
+
+        QtMediaPlayer player;
+        QSignalSpy finished(&player, &QtMediaPlayer::playbackFinished);
+        player.setFileName(tone);
+        player.Open();
+        QCOMPARE(player.lengthMs(), qint64(500));
+        player.Play();
+        QCOMPARE(player.mode(), MediaPlayer::Mode::Playing);
+        QVERIFY(finished.wait(5000));
+        PlayIntoMicrophone(0.2, 0.0);
+        QVERIFY(player.mode() != MediaPlayer::Mode::Playing);
+        listener.Stop();
+        listener.Save();
+        listener.Close();
+
+        TakeReadError error;
+        const TakeAudio audio = TakeReader::read(heard, error);
+        QVERIFY(!error);
+        QVERIFY2(Peak(audio) > 0.35, qPrintable(QString::number(Peak(audio))));
+    }
+
+    void stopEndsPlayback()
+    {
+        const QString tone = m_dir.filePath(QStringLiteral("long.wav"));
+        const WavFormat format{16, 1, 44100};
+        QVERIFY(SignalFiles::WriteWav(tone, format,
+                                      SignalFiles::ToneBetweenSilence(format, 0.0, 3.0, 0.5)));
+        QtMediaPlayer player;
+        player.setFileName(tone);
+        player.Open();
+        player.Play();
+        player.Stop();
+        QCOMPARE(player.mode(), MediaPlayer::Mode::Stopped);
+        player.Close();
+        QCOMPARE(player.mode(), MediaPlayer::Mode::NotReady);
+    }
+
+    void badFilesAreReported()
+    {
+        QtMediaPlayer player;
+        player.setFileName(m_dir.filePath(QStringLiteral("missing.wav")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.Open());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.StartRecording());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.Play());
+        QCOMPARE(player.mode(), MediaPlayer::Mode::NotReady);
+    }
+
+private:
+    // Plays a tone into the sink with paplay and waits for it to end.
+    void PlayIntoMicrophone(double silenceSeconds, double toneSeconds)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("feed.wav"));
+        const WavFormat format{16, 1, 44100};
+        QVERIFY(SignalFiles::WriteWav(
+            file, format,
+            SignalFiles::ToneBetweenSilence(format, silenceSeconds, toneSeconds, 0.5)));
+        QProcess paplay;
+        QSignalSpy finished(&paplay, &QProcess::finished);
+        paplay.start(QStringLiteral("paplay"), {file});
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(paplay.exitCode(), 0);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestQtMediaPlayer)
+#include "tst_qtmediaplayer.moc"
