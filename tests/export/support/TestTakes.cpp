@@ -70,6 +70,7 @@ QString Container(const QString &path)
         return QString();
     switch (info.format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
         return QStringLiteral("WAV");
     case SF_FORMAT_OGG:
         return QStringLiteral("OGG");
@@ -83,7 +84,7 @@ QString Container(const QString &path)
 int WavBits(const QString &path)
 {
     SF_INFO info{};
-    if (!Open(path, &info) || (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+    if (!Open(path, &info) || Container(path) != QStringLiteral("WAV"))
         return 0;
     switch (info.format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_16:
