@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QHBoxLayout;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+// Pieces that the three batch windows build alike.
+namespace BatchWindowParts
+{
+
+// ProgressBar1, starting empty.
+QProgressBar *ProgressBar(QWidget *parent);
+// Timer1: 30 ms, stopped.
+QTimer *Timer(QWidget *parent);
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption);
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
+// "Обработано файлов: 3 из 12".
+QString ProgressText(int done, int total);
+
+} // namespace BatchWindowParts

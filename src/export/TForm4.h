@@ -1,0 +1,58 @@
+#pragma once
+
+#include "AudioFormatControls.h"
+#include "BatchStatusBar.h"
+#include "ConversionEngine.h"
+#include "TargetFolderControls.h"
+
+#include <QDialog>
+
+class BatchBusy;
+class QComboBox;
+class QProgressBar;
+class QTimer;
+class TForm7;
+class TakesFolderView;
+class UserDialogs;
+struct SharedState;
+
+// "Преобразование аудио файлов": converts every listed take to OGG or MP3 into a
+// chosen folder, one take per tick of a 30 ms timer.
+class TForm4 : public QDialog
+{
+    Q_OBJECT
+public:
+    TForm4(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+           const TForm7 &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+
+    QString targetFolder() const { return m_target.folder(); }
+    void setTargetFolder(const QString &path) { m_target.setFolder(path); }
+
+public Q_SLOTS:
+    void FormShow();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    ConversionSettings currentSettings() const;
+    void finishRun();
+
+    UserDialogs &m_dialogs;
+    const SharedState &m_state;
+    TakesFolderView &m_takes;
+    const TForm7 &m_codecs;
+    BatchBusy &m_busy;
+    TargetFolderControls m_target;
+    AudioFormatControls m_format;
+    QComboBox *m_comboBox1;
+    QProgressBar *m_progressBar1;
+    BatchStatusBar m_statusBar1;
+    QTimer *m_timer1;
+    ConversionEngine m_engine;
+};

@@ -1,0 +1,134 @@
+#include "TForm5.h"
+
+#include "BatchBusy.h"
+#include "BatchWindowParts.h"
+#include "SharedHelpers.h"
+#include "SharedState.h"
+#include "TForm7.h"
+#include "TakesFolderView.h"
+#include "UserDialogs.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QString TForm5::SaveFilter =
+    QStringLiteral("MP3-файлы (*.mp3);;OGG-файлы (*.ogg);;WAV-файлы (*.wav)");
+
+TForm5::TForm5(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+               const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
+      m_busy(busy), m_format(this),
+      m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this)),
+      m_progressBar1(BatchWindowParts::ProgressBar(m_groupBox1)), m_statusBar1(this),
+      m_timer1(BatchWindowParts::Timer(this))
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Объединение аудио файлов"));
+    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar1);
+
+    QPushButton *merge = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Объединить"));
+    QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
+    QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_format.layout());
+    layout->addWidget(m_groupBox1);
+    layout->addLayout(BatchWindowParts::ButtonRow({merge, cancel, closeButton}));
+    layout->addWidget(m_statusBar1.widget());
+    resize(560, 280);
+
+    connect(merge, &QPushButton::clicked, this, &TForm5::BitBtn2Click);
+    connect(cancel, &QPushButton::clicked, this, &TForm5::BitBtn3Click);
+    connect(closeButton, &QPushButton::clicked, this, &TForm5::BitBtn4Click);
+    connect(m_timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
+}
+
+void TForm5::FormShow()
+{
+    m_statusBar1.setText(QString());
+    m_progressBar1->setValue(0);
+}
+
+void TForm5::BitBtn2Click()
+{
+    if (m_timer1->isActive())
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Объединение аудио файлов");
+    request.filter = SaveFilter;
+    const auto choice = m_dialogs.saveFile(this, request);
+    if (!choice)
+        return;
+    // The dialog reports the chosen name only: its extension picks the format,
+    // and a name without one gets the first entry's.
+    const MergeFormat format = MergeEngine::FormatOfPath(choice->path).value_or(MergeFormat::Mp3);
+    const QString output = WithExtension(choice->path, MergeEngine::Extension(format));
+    m_takes.reread();
+    m_engine.start(m_takes.takesFolder(), m_takes.takeNames(), output, format, m_state.soxPath);
+    m_progressBar1->setValue(0);
+    m_busy.clear();
+    m_timer1->start();
+}
+
+void TForm5::BitBtn3Click()
+{
+    m_timer1->stop();
+    m_engine.cancel();
+}
+
+void TForm5::BitBtn4Click()
+{
+    if (!m_timer1->isActive())
+        close();
+}
+
+void TForm5::Timer1Timer()
+{
+    BatchBusy::Tick tick(m_busy);
+    if (!tick.owns())
+        return;
+    const MergeEngine::Stage stepped = m_engine.stage();
+    m_engine.step(MergeSettings{m_state.soxPath, m_format.format(), m_codecs.codec()});
+    if (m_engine.isFinished())
+        return finishRun();
+    showProgress(stepped);
+}
+
+void TForm5::showProgress(MergeEngine::Stage stepped)
+{
+    const bool counted = stepped == MergeEngine::Stage::Information ||
+                         stepped == MergeEngine::Stage::Merging ||
+                         stepped == MergeEngine::Stage::Deletion;
+    if (!counted)
+        return;
+    m_groupBox1->setTitle(m_engine.caption());
+    m_progressBar1->setMaximum(m_engine.maximum());
+    m_progressBar1->setValue(m_engine.position());
+    if (m_engine.position() > 0)
+        m_statusBar1.setText(m_engine.statusText());
+}
+
+void TForm5::finishRun()
+{
+    m_timer1->stop();
+    m_dialogs.message(this, m_engine.finalMessage());
+    close();
+}
+
+void TForm5::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TForm5::reject()
+{
+    if (!m_timer1->isActive())
+        QDialog::reject();
+}

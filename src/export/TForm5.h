@@ -1,0 +1,58 @@
+#pragma once
+
+#include "AudioFormatControls.h"
+#include "BatchStatusBar.h"
+#include "MergeEngine.h"
+
+#include <QDialog>
+
+class BatchBusy;
+class QGroupBox;
+class QProgressBar;
+class QTimer;
+class TForm7;
+class TakesFolderView;
+class UserDialogs;
+struct SharedState;
+
+// "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
+// file with an index beside it, one unit per tick of a 30 ms timer.
+class TForm5 : public QDialog
+{
+    Q_OBJECT
+public:
+    // The save dialog's filter; its entries 1 to 3 are MP3, OGG and WAV.
+    static const QString SaveFilter;
+
+    TForm5(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+           const TForm7 &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+
+    const MergeEngine &engine() const { return m_engine; }
+
+public Q_SLOTS:
+    void FormShow();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    void showProgress(MergeEngine::Stage stepped);
+    void finishRun();
+
+    UserDialogs &m_dialogs;
+    const SharedState &m_state;
+    TakesFolderView &m_takes;
+    const TForm7 &m_codecs;
+    BatchBusy &m_busy;
+    AudioFormatControls m_format;
+    QGroupBox *m_groupBox1;
+    QProgressBar *m_progressBar1;
+    BatchStatusBar m_statusBar1;
+    QTimer *m_timer1;
+    MergeEngine m_engine;
+};

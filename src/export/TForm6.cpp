@@ -1,0 +1,124 @@
+#include "TForm6.h"
+
+#include "BatchBusy.h"
+#include "BatchWindowParts.h"
+#include "SharedHelpers.h"
+#include "SharedState.h"
+#include "TForm7.h"
+#include "TakesFolderView.h"
+#include "UserDialogs.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QString TForm6::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
+
+TForm6::TForm6(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+               const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
+      m_busy(busy), m_format(this), m_comboBox1(new QComboBox(this)),
+      m_progressBar1(BatchWindowParts::ProgressBar(this)), m_statusBar1(this),
+      m_timer1(BatchWindowParts::Timer(this))
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
+    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    m_comboBox1->addItems(DatabaseEngine::TypeItems());
+    m_format.layout()->addRow(QStringLiteral("Тип аудио"), m_comboBox1);
+
+    auto *progress = new QGroupBox(QStringLiteral("Прогресс выполнения"), this);
+    (new QVBoxLayout(progress))->addWidget(m_progressBar1);
+    QPushButton *exportButton =
+        BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Экспортировать"));
+    QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
+    QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_format.layout());
+    layout->addWidget(progress);
+    layout->addLayout(BatchWindowParts::ButtonRow({exportButton, cancel, closeButton}));
+    layout->addWidget(m_statusBar1.widget());
+    resize(560, 300);
+
+    connect(exportButton, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
+    connect(cancel, &QPushButton::clicked, this, &TForm6::BitBtn3Click);
+    connect(closeButton, &QPushButton::clicked, this, &TForm6::BitBtn4Click);
+    connect(m_timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
+}
+
+void TForm6::BitBtn2Click()
+{
+    if (m_timer1->isActive())
+        BitBtn3Click();
+    FileDialogRequest request;
+    request.title = QStringLiteral("Создание базы данных SQLite с аудио файлами");
+    request.filter = SaveFilter;
+    const auto choice = m_dialogs.saveFile(this, request);
+    if (!choice)
+        return;
+    const QString path = WithExtension(choice->path, QStringLiteral(".db"));
+    m_takes.reread();
+    if (const auto problem = m_engine.start(path, m_takes.takesFolder(), m_takes.takeNames())) {
+        m_dialogs.message(this, *problem);
+        return;
+    }
+    m_progressBar1->setValue(0);
+    m_progressBar1->setMaximum(m_engine.maximum());
+    m_busy.clear();
+    m_timer1->start();
+}
+
+void TForm6::BitBtn3Click()
+{
+    if (!m_timer1->isActive())
+        return;
+    m_timer1->stop();
+    m_engine.cancel();
+}
+
+void TForm6::BitBtn4Click()
+{
+    if (!m_timer1->isActive())
+        close();
+}
+
+void TForm6::Timer1Timer()
+{
+    BatchBusy::Tick tick(m_busy);
+    if (!tick.owns())
+        return;
+    m_engine.step(currentSettings());
+    if (m_engine.isFinished())
+        return finishRun();
+    m_progressBar1->setValue(m_engine.position());
+    m_statusBar1.setText(m_engine.statusText());
+}
+
+DatabaseSettings TForm6::currentSettings() const
+{
+    DatabaseSettings settings;
+    settings.soxPath = m_state.soxPath;
+    settings.format = m_format.format();
+    settings.type = SoundType(qMax(0, m_comboBox1->currentIndex()));
+    settings.codec = m_codecs.codec();
+    return settings;
+}
+
+void TForm6::finishRun()
+{
+    m_timer1->stop();
+    m_dialogs.message(this, m_engine.finalMessage());
+    close();
+}
+
+void TForm6::reject()
+{
+    if (!m_timer1->isActive())
+        QDialog::reject();
+}

@@ -1,0 +1,152 @@
+#include "TForm7.h"
+
+#include "IniFile.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString Section = QStringLiteral("Save parameters");
+const QString BitRateKey = QStringLiteral("MP3_BitRate");
+const QString Mp3QualityKey = QStringLiteral("MP3_Quality");
+const QString OggQualityKey = QStringLiteral("OGG_Quality");
+const QString DefaultBitRateInFile = QStringLiteral("64");
+
+QComboBox *List(QWidget *parent, const char *name, bool editable)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(editable);
+    if (editable)
+        box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+QGroupBox *Group(QWidget *parent, const QString &title, const QString &label, QComboBox *box)
+{
+    auto *group = new QGroupBox(title, parent);
+    auto *form = new QFormLayout(group);
+    form->addRow(label, box);
+    return group;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A stored position outside the list falls back to the default position.
+void SelectPosition(QComboBox *box, int position, int fallback)
+{
+    box->setCurrentIndex(position >= 0 && position < box->count() ? position : fallback);
+}
+
+} // namespace
+
+TForm7::TForm7(QWidget *parent)
+    : QDialog(parent), m_comboBox1(List(this, "ComboBox1", true)),
+      m_comboBox2(List(this, "ComboBox2", false)), m_comboBox4(List(this, "ComboBox4", false))
+{
+    setObjectName(QStringLiteral("Form7"));
+    setWindowTitle(QStringLiteral("Параметры аудио форматов"));
+    m_comboBox1->addItems(CodecParameters::BitRateItems());
+    m_comboBox1->setCurrentText(QStringLiteral("128"));
+    m_comboBox2->clear();
+    m_comboBox2->addItems(CodecParameters::Mp3QualityItems());
+    m_comboBox2->setCurrentText(QStringLiteral("50"));
+    m_comboBox4->clear();
+    m_comboBox4->addItems(CodecParameters::OggQualityItems());
+    m_comboBox4->setCurrentIndex(CodecParameters::DefaultOggQualityPosition);
+    m_comboBox1->installEventFilter(this);
+    m_comboBox1->lineEdit()->installEventFilter(this);
+
+    auto *mp3 = new QGroupBox(QStringLiteral("Mp3"), this);
+    auto *mp3Form = new QFormLayout(mp3);
+    mp3Form->addRow(QStringLiteral("Битрейт"), m_comboBox1);
+    mp3Form->addRow(QStringLiteral("Качество"), m_comboBox2);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *save = Button(this, "Button1", QStringLiteral("Сохранить"));
+    QPushButton *cancel = Button(this, "Button2", QStringLiteral("Отмена"));
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(mp3);
+    layout->addWidget(Group(this, QStringLiteral("OGG"), QStringLiteral("Качество"), m_comboBox4));
+    layout->addLayout(buttons);
+    connect(save, &QPushButton::clicked, this, &TForm7::Button1Click);
+    connect(cancel, &QPushButton::clicked, this, &TForm7::Button2Click);
+}
+
+CodecParameters TForm7::codec() const
+{
+    return CodecParameters{m_comboBox1->currentText(), m_comboBox2->currentText(),
+                           m_comboBox4->currentText()};
+}
+
+void TForm7::readSettings(const IniFile &ini)
+{
+    m_comboBox1->setCurrentText(ini.readString(Section, BitRateKey, DefaultBitRateInFile));
+    SelectPosition(
+        m_comboBox2,
+        ini.readInteger(Section, Mp3QualityKey, CodecParameters::DefaultMp3QualityPosition),
+        CodecParameters::DefaultMp3QualityPosition);
+    SelectPosition(
+        m_comboBox4,
+        ini.readInteger(Section, OggQualityKey, CodecParameters::DefaultOggQualityPosition),
+        CodecParameters::DefaultOggQualityPosition);
+}
+
+void TForm7::writeSettings(IniFile &ini) const
+{
+    ini.writeString(Section, BitRateKey, m_comboBox1->currentText());
+    ini.writeInteger(Section, Mp3QualityKey, m_comboBox2->currentIndex());
+    ini.writeInteger(Section, OggQualityKey, m_comboBox4->currentIndex());
+}
+
+void TForm7::setDefaults()
+{
+    m_comboBox1->setCurrentText(DefaultBitRateInFile);
+    m_comboBox2->setCurrentIndex(CodecParameters::DefaultMp3QualityPosition);
+    m_comboBox4->setCurrentIndex(CodecParameters::DefaultOggQualityPosition);
+}
+
+void TForm7::ComboBox1Exit()
+{
+    m_comboBox1->setCurrentText(CodecParameters::NormalisedBitRate(m_comboBox1->currentText()));
+}
+
+void TForm7::Button1Click()
+{
+    close();
+}
+
+void TForm7::Button2Click()
+{
+    close();
+}
+
+bool TForm7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut &&
+        (watched == m_comboBox1 || watched == m_comboBox1->lineEdit()))
+        ComboBox1Exit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm7::hideEvent(QHideEvent *event)
+{
+    ComboBox1Exit();
+    QDialog::hideEvent(event);
+}
