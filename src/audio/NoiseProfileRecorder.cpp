@@ -1,0 +1,129 @@
+#include "NoiseProfileRecorder.h"
+
+#include "ProcessRunner.h"
+#include "RecordingSettings.h"
+#include "SharedHelpers.h"
+#include "UserDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+NoiseProfileRecorder::NoiseProfileRecorder(MediaPlayer &player, UserDialogs &dialogs,
+                                           std::function<QString()> soxPath, QObject *parent)
+    : QObject(parent), m_player(player), m_dialogs(dialogs), m_soxPath(std::move(soxPath))
+{
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &NoiseProfileRecorder::tick);
+}
+
+NoiseProfileRecorder::~NoiseProfileRecorder() = default;
+
+bool NoiseProfileRecorder::start(const WavFormat &format, const QString &programDir)
+{
+    if (m_timer.isActive())
+        return false;
+    m_programDir = programDir;
+    m_workDir = std::make_unique<QTemporaryDir>(
+        JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")));
+    if (!m_workDir->isValid() ||
+        CreateWavFile(workFile("temp.wav"), format.bits, format.channels, format.rate) == -1) {
+        m_workDir.reset();
+        tell(QStringLiteral("Не могу открыть рабочий файл!"));
+        return false;
+    }
+    try {
+        if (m_player.mode() == MediaPlayer::Mode::Playing)
+            m_player.Stop();
+        m_player.setFileName(workFile("temp.wav"));
+        m_player.Open();
+        m_player.StartRecording();
+    } catch (const std::exception &error) {
+        try {
+            m_player.Close();
+        } catch (const std::exception &) {
+            // The first error is the one the user needs to see.
+        }
+        m_workDir.reset();
+        tell(QString::fromUtf8(error.what()));
+        return false;
+    }
+    m_countdown = Seconds;
+    m_timer.start();
+    Q_EMIT countdownChanged(QString::number(m_countdown));
+    return true;
+}
+
+void NoiseProfileRecorder::tick()
+{
+    --m_countdown;
+    Q_EMIT countdownChanged(QString::number(m_countdown));
+    if (m_countdown > 0)
+        return;
+    m_timer.stop();
+    const bool recorded = finishRecording();
+    Q_EMIT countdownChanged(QString());
+    const QString problem = recorded ? makeProfile() : QString();
+    m_workDir.reset();
+    if (recorded && problem.isEmpty())
+        tell(QStringLiteral("Модель шума создана"));
+    else if (recorded)
+        tell(QStringLiteral("Модель шума не создана: ") + problem);
+    Q_EMIT finished(recorded && problem.isEmpty());
+}
+
+bool NoiseProfileRecorder::finishRecording()
+{
+    try {
+        m_player.Stop();
+        m_player.Save();
+        m_player.Close();
+        return true;
+    } catch (const std::exception &error) {
+        try {
+            m_player.Close();
+        } catch (const std::exception &) {
+            // Already reporting the first error.
+        }
+        tell(QStringLiteral("Модель шума не создана: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+// Returns why no profile was made, or empty text when it is in place.
+QString NoiseProfileRecorder::makeProfile()
+{
+    const QString madeProfile = workFile("noiseprof.dat");
+    SoxCommand command(m_soxPath());
+    command.quoted(workFile("temp.wav"))
+        .word(QStringLiteral("-n"))
+        .word(QStringLiteral("noiseprof"))
+        .quoted(madeProfile);
+    const RunResult result = RunAndWait(command, m_programDir);
+    if (!result.succeeded()) {
+        if (!result.errorOutput.isEmpty())
+            return result.errorOutput;
+        return QStringLiteral("SoX завершилась с кодом ") + QString::number(result.exitCode);
+    }
+    if (QFileInfo(madeProfile).size() <= 0)
+        return QStringLiteral("SoX не создала файл модели");
+    std::error_code code;
+    std::filesystem::rename(QFile::encodeName(madeProfile).toStdString(),
+                            QFile::encodeName(NoiseProfilePath(m_programDir)).toStdString(), code);
+    return code ? QString::fromLocal8Bit(code.message().c_str()) : QString();
+}
+
+QString NoiseProfileRecorder::workFile(const char *name) const
+{
+    return JoinPath(m_workDir->path(), QString::fromLatin1(name));
+}
+
+void NoiseProfileRecorder::tell(const QString &text)
+{
+    m_dialogs.message(m_dialogParent, text);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "NoiseProfileRecorder.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class UserDialogs;
+
+// The noise model window: records about three seconds of room noise in the
+// format chosen in the main window and has SoX make the noise profile.
+class TForm3 : public QDialog
+{
+    Q_OBJECT
+public:
+    TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavFormat()> format,
+           QString programDir, std::function<QString()> soxPath, QWidget *parent = nullptr);
+
+    NoiseProfileRecorder &recorder() { return m_recorder; }
+    QString statusText(int panel) const;
+
+private:
+    void BitBtn1Click();
+    void BitBtn3Click();
+
+    std::function<WavFormat()> m_format;
+    QString m_programDir;
+    NoiseProfileRecorder m_recorder;
+    QLabel *m_panel0;
+    QLabel *m_panel1;
+};

@@ -1,0 +1,79 @@
+#include "FakeMediaPlayer.h"
+#include "FakeUserDialogs.h"
+#include "RecordingSettings.h"
+#include "TForm3.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The noise model window: its controls, its countdown and its buttons.
+class TestTForm3 : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_player = std::make_unique<FakeMediaPlayer>();
+        m_player->signal.assign(22050, 0.01f);
+        m_dialogs = std::make_unique<FakeUserDialogs>();
+        m_format = WavFormat{16, 1, 44100};
+        m_window = std::make_unique<TForm3>(
+            *m_dialogs, *m_player, [this] { return m_format; }, m_dir->path(),
+            [] { return QStandardPaths::findExecutable(QStringLiteral("sox")); });
+        m_window->recorder().setTickInterval(50);
+    }
+
+    void showsItsControls()
+    {
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Создание модели шума"));
+        QCOMPARE(m_window->size(), QSize(261, 375));
+        QCOMPARE(Button("BitBtn1")->text(), QStringLiteral("Запись"));
+        QCOMPARE(Button("BitBtn3")->text(), QStringLiteral("Закрыть"));
+        const auto *memo = m_window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')),
+                 (QStringList{"Включите микрофон.", "Нажмите кнопку [Запись].",
+                              "Постарайтесь не шуметь 3-4 секунды.",
+                              "Дождитесь сообщения об окончании ", "операции."}));
+        QVERIFY(m_window->statusText(0).isEmpty());
+    }
+
+    void countdownRunsOnAfterClosing()
+    {
+        m_window->show();
+        QSignalSpy finished(&m_window->recorder(), &NoiseProfileRecorder::finished);
+        m_format = WavFormat{24, 2, 48000};
+
+        Button("BitBtn1")->click();
+        QCOMPARE(m_window->statusText(0), QStringLiteral("3"));
+        m_format = WavFormat{16, 1, 32000};
+        Button("BitBtn1")->click(); // ignored while counting down
+        Button("BitBtn3")->click();
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(m_player->calls.count(QStringLiteral("StartRecording")), 1);
+        QCOMPARE(m_player->openedFormat, (WavFormat{24, 2, 48000}));
+        QVERIFY(m_window->statusText(0).isEmpty());
+        QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
+        QVERIFY(QFile::exists(NoiseProfilePath(m_dir->path())));
+    }
+
+private:
+    QPushButton *Button(const char *name) const
+    {
+        return m_window->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeMediaPlayer> m_player;
+    std::unique_ptr<FakeUserDialogs> m_dialogs;
+    WavFormat m_format;
+    std::unique_ptr<TForm3> m_window;
+};
+
+QTEST_MAIN(TestTForm3)
+#include "tst_tform3.moc"
