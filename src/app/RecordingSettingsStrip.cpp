@@ -60,10 +60,11 @@ RecordingSettingsStrip::RecordingSettingsStrip(UserDialogs &dialogs, QWidget *pa
     setFixedHeight(153);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(createFormatGroup());
-    layout->addWidget(createImprovementsGroup());
-    layout->addWidget(createEffectsGroup());
-    layout->addStretch();
+    // Designed widths 166, 234 and 325 as proportions: the platform's fonts are
+    // wider than the designed ones and the captions must stay readable.
+    layout->addWidget(createFormatGroup(), 166);
+    layout->addWidget(createImprovementsGroup(), 234);
+    layout->addWidget(createEffectsGroup(), 325);
 
     connect(Edit3, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit3Change);
     connect(Edit4, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit4Change);
@@ -76,7 +77,6 @@ RecordingSettingsStrip::RecordingSettingsStrip(UserDialogs &dialogs, QWidget *pa
 QWidget *RecordingSettingsStrip::createFormatGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Формат"), this);
-    group->setFixedWidth(166);
     auto *grid = new QGridLayout(group);
     ComboBox1 = FixedList(QStringLiteral("ComboBox1"),
                           {QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")}, 0,
@@ -99,7 +99,6 @@ QWidget *RecordingSettingsStrip::createFormatGroup()
 QWidget *RecordingSettingsStrip::createImprovementsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Улучшение качества записи"), this);
-    group->setFixedWidth(234);
     auto *column = new QVBoxLayout(group);
     CheckBox4 = Check(QStringLiteral("CheckBox4"), QStringLiteral("Удалить шумы"), group);
     Button1 = new QPushButton(QStringLiteral("Модель шума"), group);
@@ -120,7 +119,6 @@ QWidget *RecordingSettingsStrip::createImprovementsGroup()
 QWidget *RecordingSettingsStrip::createEffectsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Эффекты"), this);
-    group->setFixedWidth(325);
     auto *grid = new QGridLayout(group);
     CheckBox1 = Check(QStringLiteral("CheckBox1"), QStringLiteral("Тембр"), group);
     CheckBox2 = Check(QStringLiteral("CheckBox2"), QStringLiteral("Темп"), group);

@@ -64,6 +64,12 @@ RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
     layout->addLayout(buttons);
 
     fillDrives();
+    // The folder model reads folders in the background: the start folder can
+    // only be shown once its parents are read.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (m_folder.startsWith(loaded))
+            showFolderInTree(m_folder);
+    });
     showFolderInTree(m_folder);
     reread();
 

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
+#include "TForm2.h"
 #include "UserDialogs.h"
 #include "WordListNavigation.h"
 
@@ -109,6 +110,8 @@ TForm1::~TForm1() = default;
 void TForm1::attachWindows(const SecondaryWindows &windows)
 {
     m_windows = windows;
+    if (m_windows.editor)
+        connect(m_windows.editor, &TForm2::listAccepted, this, &TForm1::replaceList);
 }
 
 QWidget *TForm1::createWordStrip()
@@ -360,7 +363,22 @@ void TForm1::BitBtn7Click()
 
 void TForm1::BitBtn3Click()
 {
+    if (!m_windows.editor)
+        return;
+    QStringList lines;
+    lines.reserve(ListBox1->count());
+    for (int row = 0; row < ListBox1->count(); ++row)
+        lines.append(ListBox1->item(row)->text());
+    m_windows.editor->loadLines(lines);
     showModally(m_windows.editor);
+}
+
+void TForm1::replaceList(const QStringList &lines)
+{
+    const QSignalBlocker blocker(ListBox1);
+    ListBox1->clear();
+    ListBox1->addItems(lines);
+    ListBox1->setCurrentRow(-1);
 }
 
 void TForm1::OpenListClick()
@@ -385,11 +403,7 @@ void TForm1::OpenListClick()
                                     .arg(choice->path, file.errorString()));
         return;
     }
-    const QStringList lines = TextEncodings::SplitLines(TextEncodings::Decode(bytes, choice->encoding));
-    const QSignalBlocker blocker(ListBox1);
-    ListBox1->clear();
-    ListBox1->addItems(lines);
-    ListBox1->setCurrentRow(-1);
+    replaceList(TextEncodings::SplitLines(TextEncodings::Decode(bytes, choice->encoding)));
 }
 
 void TForm1::BitBtn1Click()

@@ -14,12 +14,13 @@ class QPushButton;
 class QTimer;
 class RecordingSettingsStrip;
 class RecordingsPanel;
+class TForm2;
 class UserDialogs;
 struct SharedState;
 
 // The windows that the main window opens; any of them may be absent in tests.
 struct SecondaryWindows {
-    QDialog *editor = nullptr;
+    TForm2 *editor = nullptr;
     QDialog *noiseModel = nullptr;
     QDialog *about = nullptr;
     QDialog *soxSettings = nullptr;
@@ -70,6 +71,8 @@ public:
     void BitBtn7Click();
     void OpenListClick();
     void Advance();
+    // The editor's "OK": its lines become the list, with nothing selected.
+    void replaceList(const QStringList &lines);
     void openHelp();
     void openWebHelp();
     void exitProgram();

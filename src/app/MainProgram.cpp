@@ -1,0 +1,91 @@
+#include "MainProgram.h"
+
+#include "CarbonStyle.h"
+#include "ExportCommandLine.h"
+#include "LexivoApplication.h"
+#include "QtMediaPlayer.h"
+#include "QtUserDialogs.h"
+#include "SharedState.h"
+#include "StartupOptions.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TextCommandLine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+int RunCommandLine(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString command = arguments.takeFirst();
+    QFile in;
+    QFile out;
+    QFile err;
+    in.open(stdin, QIODevice::ReadOnly);
+    out.open(stdout, QIODevice::WriteOnly);
+    err.open(stderr, QIODevice::WriteOnly);
+    if (command == QLatin1String("text"))
+        return RunTextCommandLine(arguments, in, out, err);
+    return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
+}
+
+int RunWindows(int argc, char **argv)
+{
+    LexivoApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lexivo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lexivo"));
+    ApplyCarbonStyle(app);
+    QtUserDialogs dialogs;
+    app.setDialogs(&dialogs);
+
+    const StartupOptions options =
+        StartupOptions::Parse(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+    if (!options.error.isEmpty()) {
+        dialogs.message(nullptr, options.error);
+        return 2;
+    }
+    QDir().mkpath(options.programDir);
+
+    SharedState state;
+    state.programDir = options.programDir;
+    state.recordDir = options.programDir;
+    QtMediaPlayer player;
+
+    TForm1 form1(dialogs, state, player, QDir::currentPath());
+    TForm2 form2(dialogs, &form1);
+    SecondaryWindows windows;
+    windows.editor = &form2;
+    form1.attachWindows(windows);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form1.move(screen->availableGeometry().center() - form1.rect().center());
+    form1.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int RunLexivo(int argc, char **argv)
+{
+    if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0))
+        return RunCommandLine(argc, argv);
+    try {
+        return RunWindows(argc, argv);
+    } catch (const std::exception &error) {
+        QMessageBox::critical(nullptr, QStringLiteral("Lexivo"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, QStringLiteral("Lexivo"), QString());
+    }
+    return 1;
+}

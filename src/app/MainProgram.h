@@ -1,0 +1,5 @@
+#pragma once
+
+// The whole program: the window program, or `lexivo text ...` and
+// `lexivo export ...` for scripts.
+int RunLexivo(int argc, char **argv);

@@ -1,0 +1,6 @@
+#include "MainProgram.h"
+
+int main(int argc, char **argv)
+{
+    return RunLexivo(argc, argv);
+}
