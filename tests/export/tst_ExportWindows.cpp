@@ -1,0 +1,427 @@
+#include "BatchBusy.h"
+#include "IniFile.h"
+#include "SharedState.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TForm7.h"
+#include "TSOX_FORM.h"
+#include "support/FakeTakesFolder.h"
+#include "support/FakeUserDialogs.h"
+#include "support/TestTakes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+namespace
+{
+
+// The services a batch window is built with, over a real folder of takes.
+struct Services {
+    Services() : takes(takesDir.path()) { state.soxPath = TestTakes::SoxPath(); }
+    void addTakes(int count, qint64 frames = 4410)
+    {
+        for (int i = 0; i < count; ++i)
+            TestTakes::WriteWav(
+                takesDir.filePath(QStringLiteral("слово%1.wav").arg(i, 2, 10, QLatin1Char('0'))),
+                frames);
+        takes.reread();
+    }
+
+    QTemporaryDir takesDir;
+    QTemporaryDir outDir;
+    FakeUserDialogs dialogs;
+    SharedState state;
+    FakeTakesFolder takes;
+    TForm7 codecs;
+    BatchBusy busy;
+};
+
+template <typename T> T *Child(QWidget &window, const char *name)
+{
+    T *child = window.findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+void Click(QWidget &window, const char *button)
+{
+    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+QString StatusText(QWidget &window)
+{
+    return Child<QLabel>(window, "StatusBar1Panel0")->text();
+}
+
+bool WaitForMessage(FakeUserDialogs &dialogs)
+{
+    QSignalSpy spy(&dialogs, &FakeUserDialogs::messageShown);
+    return !dialogs.messages.isEmpty() || spy.wait(60000);
+}
+
+void WaitForTicks(QWidget &window, int ticks)
+{
+    QSignalSpy spy(Child<QTimer>(window, "Timer1"), &QTimer::timeout);
+    while (spy.count() < ticks)
+        QVERIFY(spy.wait(10000));
+}
+
+int RowsIn(const QString &path)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec("SELECT COUNT(*) FROM sounds") && query.next())
+            rows = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("check");
+    return rows;
+}
+
+} // namespace
+
+class TestExportWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void codecWindowStartsWithItsDefaults();
+    void codecWindowNormalisesBitRateOnLeaving_data();
+    void codecWindowNormalisesBitRateOnLeaving();
+    void codecWindowCancelKeepsChanges();
+    void codecSettingsSurviveRestart();
+    void codecSettingsFallBackToDefaults();
+    void soxDialogEditsPathOnlyOnOk();
+    void soxDialogOpensDownloadPage();
+    void conversionWindowConverts();
+    void conversionWindowCancelsAndShowsAgainEmpty();
+    void batchWindowsShareTheBusyGuard();
+    void mergeWindowMerges();
+    void mergeWindowSaysWhenNothingIsListed();
+    void databaseWindowExports();
+    void databaseWindowStopsExportBeforeDialog();
+    void databaseWindowReportsFileInUse();
+};
+
+void TestExportWindows::codecWindowStartsWithItsDefaults()
+{
+    TForm7 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Параметры аудио форматов"));
+    QCOMPARE(form.comboBox1()->currentText(), QStringLiteral("128"));
+    QCOMPARE(form.comboBox1()->count(), 5);
+    QCOMPARE(form.comboBox2()->currentText(), QStringLiteral("50"));
+    QCOMPARE(form.comboBox2()->currentIndex(), 49);
+    QCOMPARE(form.comboBox4()->currentText(), QStringLiteral("3"));
+    QCOMPARE(form.comboBox4()->currentIndex(), 4);
+    QCOMPARE(form.codec().mp3Compression(), QStringLiteral("128.50"));
+}
+
+void TestExportWindows::codecWindowNormalisesBitRateOnLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("abc") << "abc"
+                         << "128";
+    QTest::newRow("16") << "16"
+                        << "32";
+    QTest::newRow("400") << "400"
+                         << "320";
+    QTest::newRow("200") << "200"
+                         << "200";
+}
+
+void TestExportWindows::codecWindowNormalisesBitRateOnLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    TForm7 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.comboBox1()->setFocus();
+    form.comboBox1()->lineEdit()->selectAll();
+    QTest::keyClicks(form.comboBox1()->lineEdit(), typed);
+    QCOMPARE(form.comboBox1()->currentText(), typed);
+    form.comboBox2()->setFocus();
+    QCOMPARE(form.comboBox1()->currentText(), kept);
+}
+
+void TestExportWindows::codecWindowCancelKeepsChanges()
+{
+    TForm7 form;
+    form.show();
+    form.comboBox4()->setCurrentIndex(11);
+    Click(form, "Button2");
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.codec().oggCompression(), QStringLiteral("10"));
+}
+
+void TestExportWindows::codecSettingsSurviveRestart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Lexivo.ini");
+    {
+        TForm7 before;
+        before.comboBox1()->setCurrentText("256");
+        before.comboBox2()->setCurrentIndex(9);
+        before.comboBox4()->setCurrentIndex(0);
+        IniFile ini(path);
+        before.writeSettings(ini);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains("[Save parameters]") && text.contains("MP3_BitRate=256") &&
+                 text.contains("MP3_Quality=9") && text.contains("OGG_Quality=0"),
+             qPrintable(text));
+    TForm7 after;
+    after.readSettings(IniFile(path));
+    QCOMPARE(after.codec().mp3Compression(), QStringLiteral("256.10"));
+    QCOMPARE(after.codec().oggCompression(), QStringLiteral("-1"));
+}
+
+void TestExportWindows::codecSettingsFallBackToDefaults()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Lexivo.ini");
+    {
+        IniFile ini(path);
+        ini.writeString("Utilities", "SOX", "/usr/bin/sox");
+    }
+    TForm7 form;
+    form.readSettings(IniFile(path));
+    QCOMPARE(form.comboBox1()->currentText(), QStringLiteral("64"));
+    QCOMPARE(form.comboBox2()->currentText(), QStringLiteral("50"));
+    QCOMPARE(form.comboBox4()->currentText(), QStringLiteral("3"));
+    {
+        IniFile ini(path);
+        ini.writeInteger("Save parameters", "MP3_Quality", 500);
+        ini.writeString("Save parameters", "OGG_Quality", "many");
+    }
+    form.comboBox2()->setCurrentIndex(0);
+    form.comboBox4()->setCurrentIndex(0);
+    form.readSettings(IniFile(path));
+    QCOMPARE(form.comboBox2()->currentText(), QStringLiteral("50"));
+    QCOMPARE(form.comboBox4()->currentText(), QStringLiteral("3"));
+    form.comboBox1()->setCurrentText("300");
+    form.setDefaults();
+    QCOMPARE(form.codec().mp3Compression(), QStringLiteral("64.50"));
+}
+
+void TestExportWindows::soxDialogEditsPathOnlyOnOk()
+{
+    FakeUserDialogs dialogs;
+    SharedState state;
+    state.soxPath = "/old/sox";
+    TSOX_FORM form(dialogs, state);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Настройки SOX"));
+    form.show();
+    auto *edit = Child<QLineEdit>(form, "Edit1");
+    QCOMPARE(edit->text(), QStringLiteral("/old/sox"));
+
+    Click(form, "BitBtn1");
+    QCOMPARE(dialogs.requests.last().filter, QStringLiteral("sox (sox)"));
+    QCOMPARE(edit->text(), QStringLiteral("/old/sox"));
+
+    dialogs.answerPath("/usr/local/bin/sox");
+    Click(form, "BitBtn1");
+    QCOMPARE(edit->text(), QStringLiteral("/usr/local/bin/sox"));
+    Click(form, "Button2");
+    QVERIFY(!form.isVisible());
+    QCOMPARE(state.soxPath, QStringLiteral("/old/sox"));
+
+    form.show();
+    QCOMPARE(edit->text(), QStringLiteral("/old/sox"));
+    edit->clear();
+    Click(form, "Button1");
+    QVERIFY(!form.isVisible());
+    QCOMPARE(state.soxPath, QString());
+}
+
+void TestExportWindows::soxDialogOpensDownloadPage()
+{
+    FakeUserDialogs dialogs;
+    SharedState state;
+    state.soxPath = "/usr/bin/sox";
+    TSOX_FORM form(dialogs, state);
+    form.show();
+    Click(form, "BitBtn2");
+    QCOMPARE(dialogs.openedUrls, QList<QUrl>{TSOX_FORM::DownloadPage()});
+    QVERIFY(TSOX_FORM::DownloadPage().isValid());
+    QVERIFY(form.isVisible());
+    QCOMPARE(state.soxPath, QStringLiteral("/usr/bin/sox"));
+}
+
+void TestExportWindows::conversionWindowConverts()
+{
+    Services services;
+    services.addTakes(3);
+    TForm4 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудио файлов"));
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText("mp3");
+    Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
+    Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
+    auto *tree = Child<QTreeView>(form, "DirectoryListBox1");
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    tree->setCurrentIndex(model->index(services.outDir.path()));
+    QCOMPARE(form.targetFolder(), services.outDir.path());
+    form.show();
+
+    Click(form, "BitBtn2");
+    Click(form, "BitBtn4");
+    QVERIFY(form.isVisible());
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    QVERIFY(!form.isVisible());
+    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 3 из 3"));
+    auto *progress = Child<QProgressBar>(form, "ProgressBar1");
+    QCOMPARE(progress->value(), progress->maximum());
+    const QString converted = services.outDir.filePath("слово01.mp3");
+    QCOMPARE(TestTakes::Container(converted), QStringLiteral("MPEG"));
+    QVERIFY(TestTakes::Layout(converted).startsWith("32000/2/"));
+}
+
+void TestExportWindows::conversionWindowCancelsAndShowsAgainEmpty()
+{
+    Services services;
+    services.addTakes(40, 441);
+    TForm4 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    form.setTargetFolder(services.outDir.path());
+    form.show();
+    Click(form, "BitBtn2");
+    WaitForTicks(form, 2);
+    Click(form, "BitBtn3");
+    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(StatusText(form).startsWith("Обработано файлов: "));
+    QVERIFY(StatusText(form).endsWith(" из 40"));
+    QVERIFY(services.dialogs.messages.isEmpty());
+    Click(form, "BitBtn4");
+    QVERIFY(!form.isVisible());
+    form.show();
+    QCOMPARE(StatusText(form), QString());
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 0);
+}
+
+void TestExportWindows::batchWindowsShareTheBusyGuard()
+{
+    Services services;
+    services.addTakes(2, 441);
+    TForm4 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    form.setTargetFolder(services.outDir.path());
+    {
+        BatchBusy::Tick otherWindow(services.busy);
+        form.Timer1Timer();
+        QCOMPARE(StatusText(form), QString());
+    }
+    form.Timer1Timer();
+    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 1 из 2"));
+    QVERIFY(!services.busy.isSet());
+}
+
+void TestExportWindows::mergeWindowMerges()
+{
+    Services services;
+    services.addTakes(12, 2205);
+    TForm5 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
+             QStringLiteral("Получение информации об аудио файлах"));
+    services.dialogs.answerPath(services.outDir.filePath("result.WAV"));
+    form.show();
+    const int rereads = services.takes.rereads;
+    Click(form, "BitBtn2");
+    QCOMPARE(services.dialogs.requests.last().filter, TForm5::SaveFilter);
+    QCOMPARE(services.takes.rereads, rereads + 1);
+    Click(form, "BitBtn4");
+    QVERIFY(form.isVisible());
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
+             QStringLiteral("Удаление временных файов"));
+    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 5 из 5"));
+    QCOMPARE(TestTakes::Layout(services.outDir.filePath("result.WAV")),
+             QStringLiteral("44100/1/26460"));
+    QVERIFY(QFile::exists(services.outDir.filePath("result.dat")));
+    QCOMPARE(QDir(services.takesDir.path()).entryList(QDir::Files).size(), 12);
+}
+
+void TestExportWindows::mergeWindowSaysWhenNothingIsListed()
+{
+    Services services;
+    TForm5 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    services.dialogs.answerPath(services.outDir.filePath("result"));
+    form.show();
+    Click(form, "BitBtn2");
+    QVERIFY(WaitForMessage(services.dialogs));
+    QVERIFY(services.dialogs.messages.first().contains("в списке нет ни одного файла"));
+    QVERIFY(QDir(services.outDir.path()).isEmpty());
+}
+
+void TestExportWindows::databaseWindowExports()
+{
+    Services services;
+    services.addTakes(3);
+    TForm6 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудио файлами"));
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText("ogg");
+    services.dialogs.answerPath(services.outDir.filePath("sounds"));
+    form.show();
+    Click(form, "BitBtn2");
+    QCOMPARE(services.dialogs.requests.last().filter, QStringLiteral("База данных SQLite (*.db)"));
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Операция завершена"});
+    QVERIFY(!form.isVisible());
+    QCOMPARE(RowsIn(services.outDir.filePath("sounds.db")), 3);
+    form.show();
+    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 3 из 3"));
+}
+
+void TestExportWindows::databaseWindowStopsExportBeforeDialog()
+{
+    Services services;
+    services.addTakes(40, 441);
+    TForm6 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
+    form.show();
+    Click(form, "BitBtn2");
+    WaitForTicks(form, 2);
+    services.dialogs.fileAnswer.reset();
+    Click(form, "BitBtn2");
+    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    const int rows = RowsIn(services.outDir.filePath("sounds.db"));
+    QVERIFY2(rows >= 1 && rows < 40, qPrintable(QString::number(rows)));
+    QVERIFY(services.dialogs.messages.isEmpty());
+    Click(form, "BitBtn4");
+    QVERIFY(!form.isVisible());
+}
+
+void TestExportWindows::databaseWindowReportsFileInUse()
+{
+    Services services;
+    services.addTakes(1);
+    QVERIFY(QDir(services.outDir.path()).mkpath("busy.db/held"));
+    TForm6 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    services.dialogs.answerPath(services.outDir.filePath("busy.db"));
+    form.show();
+    Click(form, "BitBtn2");
+    QCOMPARE(services.dialogs.messages, QStringList{"Файл занят другим приложением!"});
+    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(TestExportWindows)
+#include "tst_ExportWindows.moc"
