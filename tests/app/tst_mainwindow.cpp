@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void folderPanelCountsAndDeletes();
     void deleteAllStopsPlaybackFirst();
     void folderChangeMovesRecordDir();
+    void emptySoxPathTakesSoxFromPath();
 };
 
 void TestMainWindow::startsWithBuiltInList()
@@ -574,6 +576,21 @@ void TestMainWindow::folderChangeMovesRecordDir()
     QCOMPARE(f.state.recordDir, inner);
     QCOMPARE(f.window->Panel3->takeNames(), QStringList{"x.wav"});
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 1"));
+}
+
+void TestMainWindow::emptySoxPathTakesSoxFromPath()
+{
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    QVERIFY2(!onPath.isEmpty(), "sox is installed by the dependency script");
+    Fixture f;
+    QCOMPARE(f.state.soxPath, onPath);
+    f.writeIni("[Utilities]\nSOX=\n");
+    f.state.soxPath = QStringLiteral("/somewhere/else/sox");
+    f.window->ReadINI();
+    QCOMPARE(f.state.soxPath, onPath);
+    f.writeIni("[Utilities]\nSOX=/opt/sox/sox\n");
+    f.window->ReadINI();
+    QCOMPARE(f.state.soxPath, QStringLiteral("/opt/sox/sox"));
 }
 
 QTEST_MAIN(TestMainWindow)
