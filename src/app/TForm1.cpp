@@ -8,6 +8,8 @@
 #include "SharedHelpers.h"
 #include "SharedState.h"
 #include "TForm2.h"
+#include "TakeRecorder.h"
+#include "WaveformChart.h"
 #include "UserDialogs.h"
 #include "WordListNavigation.h"
 
@@ -19,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QSlider>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +74,8 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
 
     Panel3 = new RecordingsPanel(m_state, m_player, startFolder, this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
+    m_recorder = new TakeRecorder(m_player, m_dialogs, this);
+    m_recorder->setDialogParent(this);
     createStatusBar();
 
     auto *central = new QWidget(this);
@@ -86,6 +92,10 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
     createMenus();
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
+    connect(m_recorder, &TakeRecorder::recordingChanged, this, [this](bool recording) {
+        BitBtn4->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
+    });
+    connect(Panel3, &RecordingsPanel::takeClicked, this, &TForm1::FileListBox1Click);
     connect(Panel3, &RecordingsPanel::fileListChanged, this, [this](int count) {
         setStatusText(3, QStringLiteral("Файлов в каталоге: ") + QString::number(count));
     });
@@ -177,17 +187,12 @@ QWidget *TForm1::createRecordingArea()
     panel->setObjectName(QStringLiteral("Panel4"));
     Strip = new RecordingSettingsStrip(m_dialogs, panel);
 
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    chart->setTitle(QString());
-    auto *series = new QLineSeries(chart);
-    series->setObjectName(QStringLiteral("Series1"));
-    series->setColor(QColor(0, 128, 0));
-    series->append(0, 0);
-    series->append(1, 0);
-    chart->addSeries(series);
-    Chart1 = new QChartView(chart, panel);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
+    m_waveform = new WaveformChart(panel);
+    Chart1 = m_waveform->view();
+    // Until the first take a flat line from 0 to 1 at level 0 shows where it will be.
+    m_waveform->chart()->setTitle(QString());
+    m_waveform->series1()->append(0, 0);
+    m_waveform->series1()->append(1, 0);
 
     BitBtn6 = Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
     BitBtn4 = Button(QStringLiteral("BitBtn4"), QStringLiteral("Запись"), QSize(120, 35), panel);
@@ -206,6 +211,8 @@ QWidget *TForm1::createRecordingArea()
     layout->addLayout(buttons);
 
     connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
     connect(Strip->Button1, &QPushButton::clicked, this,
             [this] { showModally(m_windows.noiseModel); });
     return panel;
@@ -353,6 +360,75 @@ void TForm1::Advance()
         return;
     }
     selectPosition(position);
+}
+
+RecordingSettings TForm1::recordingSettings() const
+{
+    const auto effect = [](const QCheckBox *check, const QSlider *track) {
+        EffectSetting setting;
+        setting.checked = check->isChecked();
+        setting.bar = TrackBarPosition{track->value(), track->minimum(), track->maximum()};
+        return setting;
+    };
+    RecordingSettings settings;
+    settings.bitsPosition = Strip->ComboBox1->currentIndex();
+    settings.channelsPosition = Strip->ComboBox2->currentIndex();
+    settings.ratePosition = Strip->ComboBox3->currentIndex();
+    settings.removeNoise = Strip->CheckBox4->isChecked();
+    settings.deleteSilence = Strip->CheckBox5->isChecked();
+    settings.normalize = Strip->CheckBox6->isChecked();
+    settings.pitch = effect(Strip->CheckBox1, Strip->TrackBar1);
+    settings.tempo = effect(Strip->CheckBox2, Strip->TrackBar2);
+    settings.speed = effect(Strip->CheckBox3, Strip->TrackBar3);
+    return settings;
+}
+
+void TForm1::BitBtn4Click()
+{
+    const RecorderPaths paths{m_state.recordDir, m_state.programDir, m_state.soxPath};
+    const TakeRecorder::Outcome outcome =
+        m_recorder->toggle(Edit1->text(), recordingSettings(), paths);
+    if (outcome.kind == TakeRecorder::Outcome::Kind::Stored)
+        storeTake(outcome.takePath);
+}
+
+void TForm1::storeTake(const QString &path)
+{
+    m_state.currentTake = path;
+    ++m_state.recordedCount;
+    setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_state.recordedCount));
+    Panel3->reread();
+    PlayFile();
+    Advance();
+}
+
+void TForm1::BitBtn5Click()
+{
+    PlayFile();
+}
+
+void TForm1::FileListBox1Click()
+{
+    m_state.currentTake = Panel3->selectedTakePath();
+    PlayFile();
+}
+
+void TForm1::PlayFile()
+{
+    if (m_recorder->isRecording())
+        return;
+    if (m_state.currentTake.isEmpty() || !QFileInfo(m_state.currentTake).isFile()) {
+        m_dialogs.message(this, QStringLiteral("Файл не найден!"));
+        return;
+    }
+    if (!m_waveform->showFile(m_state.currentTake, m_dialogs, this))
+        return;
+    if (m_player.mode() == MediaPlayer::Mode::Playing)
+        m_player.Stop();
+    m_player.setFileName(m_state.currentTake);
+    setStatusText(1, QStringLiteral("Файл: ") + m_state.currentTake);
+    m_player.Open();
+    m_player.Play();
 }
 
 void TForm1::BitBtn7Click()

@@ -14,6 +14,9 @@ class QPushButton;
 class QTimer;
 class RecordingSettingsStrip;
 class RecordingsPanel;
+class TakeRecorder;
+class WaveformChart;
+struct RecordingSettings;
 class TForm2;
 class UserDialogs;
 struct SharedState;
@@ -71,6 +74,14 @@ public:
     void BitBtn7Click();
     void OpenListClick();
     void Advance();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void FileListBox1Click();
+    void PlayFile();
+    // The recording settings strip as the record command reads it.
+    RecordingSettings recordingSettings() const;
+    TakeRecorder &recorder() const { return *m_recorder; }
+    WaveformChart &waveform() const { return *m_waveform; }
     // The editor's "OK": its lines become the list, with nothing selected.
     void replaceList(const QStringList &lines);
     void openHelp();
@@ -91,11 +102,15 @@ private:
     void findSoxIfUnset();
     QString iniPath() const;
 
+    void storeTake(const QString &path);
+
     UserDialogs &m_dialogs;
     SharedState &m_state;
     MediaPlayer &m_player;
     SecondaryWindows m_windows;
     QList<QLabel *> m_statusPanels;
     QWidget *m_wordStrip = nullptr;
+    WaveformChart *m_waveform = nullptr;
+    TakeRecorder *m_recorder = nullptr;
     TextEncoding m_listEncoding = TextEncoding::Utf8;
 };

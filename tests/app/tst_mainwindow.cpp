@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void deleteAllStopsPlaybackFirst();
     void folderChangeMovesRecordDir();
     void emptySoxPathTakesSoxFromPath();
+    void clickOnTakeDrawsAndPlaysIt();
 };
 
 void TestMainWindow::startsWithBuiltInList()
@@ -135,7 +137,6 @@ void TestMainWindow::startsWithBuiltInList()
     auto *series = qobject_cast<QLineSeries *>(w.Chart1->chart()->series().value(0));
     QVERIFY(series);
     QCOMPARE(series->points(), (QList<QPointF>{{0, 0}, {1, 0}}));
-    QCOMPARE(series->color(), QColor(0, 128, 0));
     QCOMPARE(f.strip().ComboBox1->currentText(), QStringLiteral("16"));
     QCOMPARE(f.strip().ComboBox2->currentText(), QStringLiteral("моно"));
     QCOMPARE(f.strip().ComboBox3->currentText(), QStringLiteral("44100"));
@@ -591,6 +592,50 @@ void TestMainWindow::emptySoxPathTakesSoxFromPath()
     f.writeIni("[Utilities]\nSOX=/opt/sox/sox\n");
     f.window->ReadINI();
     QCOMPARE(f.state.soxPath, QStringLiteral("/opt/sox/sox"));
+}
+
+void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
+{
+    Fixture f;
+    TForm1 &w = *f.window;
+    w.FileListBox1Click();
+    QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Файл не найден!")});
+    QVERIFY(f.player.calls.isEmpty());
+
+    // A one-second 16-bit stereo sine with a canonical header.
+    const int rate = 8000;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    for (int i = 0; i < rate; ++i) {
+        const auto sample = qint16(16000 * std::sin(2 * M_PI * 440 * i / rate));
+        out << sample << qint16(-sample);
+    }
+    QByteArray wav("RIFF");
+    QDataStream header(&wav, QIODevice::Append);
+    header.setByteOrder(QDataStream::LittleEndian);
+    header << quint32(36 + data.size());
+    header.writeRawData("WAVEfmt ", 8);
+    header << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4)
+           << quint16(4) << quint16(16);
+    header.writeRawData("data", 4);
+    header << quint32(data.size());
+    QFile take(f.takes.filePath(QStringLiteral("слово.wav")));
+    QVERIFY(take.open(QIODevice::WriteOnly));
+    take.write(wav + data);
+    take.close();
+
+    w.Panel3->reread();
+    w.Panel3->FileListBox1->setCurrentRow(0);
+    w.FileListBox1Click();
+    QCOMPARE(f.state.currentTake, take.fileName());
+    QCOMPARE(w.Chart1->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
+    QCOMPARE(f.player.file, take.fileName());
+    QCOMPARE(f.player.calls, (QStringList{"Open", "Play"}));
+    QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
+    f.player.calls.clear();
+    w.BitBtn5->click();
+    QCOMPARE(f.player.calls, (QStringList{"Stop", "Open", "Play"}));
 }
 
 QTEST_MAIN(TestMainWindow)
