@@ -151,6 +151,7 @@ void TestExportWindows::codecWindowNormalisesBitRateOnLeaving()
     QFETCH(QString, kept);
     TForm7 form;
     form.show();
+    form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.comboBox1()->setFocus();
     form.comboBox1()->lineEdit()->selectAll();
