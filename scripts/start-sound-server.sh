@@ -44,7 +44,10 @@ chmod 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
 
 # Two test commands starting at once must not start two daemons.
 exec 9>"$DIR/lock"
-flock -w 30 9
+if ! flock -w 30 9; then
+  echo "start-sound-server: another start holds $DIR/lock" >&2
+  exit 1
+fi
 
 ctl() { pactl --server="$SERVER" "$@"; }
 
@@ -77,7 +80,7 @@ load-module module-native-protocol-unix socket=$SOCKET auth-anonymous=1 auth-coo
 EOF
   pulseaudio --daemonize=yes -n -F "$DIR/lexivo.pa" \
     --exit-idle-time=-1 --realtime=no --high-priority=no --disable-shm=yes \
-    --use-pid-file=yes --log-target="newfile:$DIR/pulse.log" 2>>"$DIR/start.log" || true
+    --use-pid-file=yes --log-target="newfile:$DIR/pulse.log" 2>>"$DIR/start.log" 9>&- || true
   for _ in $(seq 1 50); do
     if server_answers; then
       return 0
