@@ -1,16 +1,18 @@
 #include "QtMediaPlayer.h"
 
 #include "TakeAudio.h"
-#include "TakeReader.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QAudioSource>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -65,6 +67,36 @@ QByteArray Packed24(const QByteArray &captured)
 qsizetype SmallBufferBytes(const QAudioFormat &format)
 {
     return format.bytesForDuration(10000);
+}
+
+struct SndFileCloser {
+    void operator()(SNDFILE *file) const { sf_close(file); }
+};
+
+// The whole file as samples the sink plays: 16-bit integers when the file
+// holds no more, floats otherwise.
+QByteArray ReadForPlayback(const QString &path, QAudioFormat &format)
+{
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndFileCloser> file(
+        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    if (!file || info.channels <= 0 || info.samplerate <= 0)
+        throw Failure(QStringLiteral("Не могу прочесть файл ") + path);
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    const bool narrow =
+        subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8;
+    format.setSampleRate(info.samplerate);
+    format.setChannelCount(info.channels);
+    format.setSampleFormat(narrow ? QAudioFormat::Int16 : QAudioFormat::Float);
+    const qint64 frameBytes = qint64(info.channels) * (narrow ? 2 : 4);
+    const qint64 fileBytes = QFileInfo(path).size();
+    const sf_count_t frames = std::clamp<sf_count_t>(info.frames, 0, fileBytes / info.channels);
+    QByteArray data(qsizetype(frames * frameBytes), Qt::Uninitialized);
+    const sf_count_t got =
+        narrow ? sf_readf_short(file.get(), reinterpret_cast<short *>(data.data()), frames)
+               : sf_readf_float(file.get(), reinterpret_cast<float *>(data.data()), frames);
+    data.truncate(qsizetype(std::max<sf_count_t>(got, 0) * frameBytes));
+    return data;
 }
 
 } // namespace
@@ -175,16 +207,8 @@ void QtMediaPlayer::Play()
     if (m_mode == Mode::NotReady)
         throw Failure(QStringLiteral("Файл для проигрывания не открыт"));
     stopPlayback();
-    TakeReadError error;
-    const TakeAudio take = TakeReader::read(m_fileName, error);
-    if (error)
-        throw Failure(error.message(m_fileName));
     QAudioFormat format;
-    format.setSampleRate(take.rate);
-    format.setChannelCount(take.channels);
-    format.setSampleFormat(QAudioFormat::Float);
-    m_playData = QByteArray(reinterpret_cast<const char *>(take.samples.data()),
-                            qsizetype(take.samples.size() * sizeof(float)));
+    m_playData = ReadForPlayback(m_fileName, format);
     m_playBuffer.setData(m_playData);
     m_playBuffer.open(QIODevice::ReadOnly);
     m_sink = std::make_unique<QAudioSink>(m_devices.defaultAudioOutput(), format);

@@ -43,18 +43,24 @@ TakeAudio Fail(TakeReadError &error, TakeReadError::Kind kind, const QString &de
     return {};
 }
 
-// Reads in blocks instead of trusting the header's frame count, which a
-// damaged file may overstate.
-bool ReadFrames(SNDFILE *file, int channels, std::vector<float> &samples)
+// Reads the frames the header promises in one call, then in blocks until the
+// end; the promise is capped by the file's size, which a damaged header may
+// overstate.
+bool ReadFrames(SNDFILE *file, const SF_INFO &info, qint64 fileBytes, std::vector<float> &samples)
 {
-    constexpr sf_count_t BlockSamples = 1 << 18;
+    const sf_count_t channels = info.channels;
+    const sf_count_t promised = std::clamp<sf_count_t>(info.frames, 0, fileBytes / channels);
+    samples.resize(size_t(promised * channels));
+    const sf_count_t got = promised > 0 ? sf_readf_float(file, samples.data(), promised) : 0;
+    samples.resize(size_t(std::max<sf_count_t>(got, 0) * channels));
+    constexpr sf_count_t BlockSamples = 1 << 16;
     const sf_count_t blockFrames = std::max<sf_count_t>(1, BlockSamples / channels);
-    std::vector<float> block(static_cast<size_t>(blockFrames * channels));
+    std::vector<float> block(size_t(blockFrames * channels));
     for (;;) {
-        const sf_count_t got = sf_readf_float(file, block.data(), blockFrames);
-        if (got <= 0)
+        const sf_count_t more = sf_readf_float(file, block.data(), blockFrames);
+        if (more <= 0)
             break;
-        samples.insert(samples.end(), block.begin(), block.begin() + got * channels);
+        samples.insert(samples.end(), block.begin(), block.begin() + more * channels);
     }
     return sf_error(file) == SF_ERR_NO_ERROR;
 }
@@ -106,7 +112,7 @@ TakeAudio TakeReader::read(const QString &path, TakeReadError &error)
     take.rate = sfInfo.samplerate;
     take.channels = sfInfo.channels;
     take.bits = BitsOf(sfInfo.format);
-    if (!ReadFrames(file.get(), take.channels, take.samples))
+    if (!ReadFrames(file.get(), sfInfo, info.size(), take.samples))
         return Fail(error, TakeReadError::Kind::CannotRead,
                     QString::fromUtf8(sf_strerror(file.get())));
     return take;
