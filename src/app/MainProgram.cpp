@@ -5,10 +5,20 @@
 #include "LexivoApplication.h"
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
+#include "RecordingSettings.h"
 #include "SharedState.h"
 #include "StartupOptions.h"
 #include "TForm1.h"
+#include "BatchBusy.h"
+#include "RecordingsPanel.h"
+#include "TAboutBox.h"
 #include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TForm7.h"
+#include "TSOX_FORM.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -63,10 +73,29 @@ int RunWindows(int argc, char **argv)
     state.recordDir = options.programDir;
     QtMediaPlayer player;
 
+    // Every window is made once and lives for the whole run; closing one hides it.
+    // The codec window comes before the batch windows, which read it.
     TForm1 form1(dialogs, state, player, QDir::currentPath());
     TForm2 form2(dialogs, &form1);
+    TForm3 form3(
+        dialogs, player, [&form1] { return form1.recordingSettings().format(); },
+        state.programDir, [&state] { return state.soxPath; }, &form1);
+    TAboutBox about(dialogs, &form1);
+    TSOX_FORM soxForm(dialogs, state, &form1);
+    TForm7 form7(&form1);
+    BatchBusy batchBusy;
+    TForm4 form4(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
+    TForm5 form5(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
+    TForm6 form6(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
     SecondaryWindows windows;
     windows.editor = &form2;
+    windows.noiseModel = &form3;
+    windows.about = &about;
+    windows.soxSettings = &soxForm;
+    windows.conversion = &form4;
+    windows.merging = &form5;
+    windows.database = &form6;
+    windows.codecs = &form7;
     form1.attachWindows(windows);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());

@@ -8,6 +8,7 @@
 #include "SharedHelpers.h"
 #include "SharedState.h"
 #include "TForm2.h"
+#include "TForm7.h"
 #include "TakeRecorder.h"
 #include "WaveformChart.h"
 #include "UserDialogs.h"
@@ -534,6 +535,11 @@ void TForm1::ReadINI()
     Strip->CheckBox1->setChecked(s.pitch);
     Strip->CheckBox2->setChecked(s.tempo);
     Strip->CheckBox3->setChecked(s.speed);
+    if (TForm7 *codecs = m_windows.codecs) {
+        codecs->comboBox1()->setCurrentText(s.mp3BitRate);
+        codecs->comboBox2()->setCurrentIndex(s.mp3Quality);
+        codecs->comboBox4()->setCurrentIndex(s.oggQuality);
+    }
 }
 
 void TForm1::WriteINI()
@@ -552,6 +558,11 @@ void TForm1::WriteINI()
     s.pitchValue = Strip->Edit3->text();
     s.tempoValue = Strip->Edit4->text();
     s.speedValue = Strip->Edit5->text();
+    if (const TForm7 *codecs = m_windows.codecs) {
+        s.mp3BitRate = codecs->comboBox1()->currentText();
+        s.mp3Quality = codecs->comboBox2()->currentIndex();
+        s.oggQuality = codecs->comboBox4()->currentIndex();
+    }
     IniFile file(iniPath());
     s.writeTo(file);
 }
@@ -559,6 +570,8 @@ void TForm1::WriteINI()
 void TForm1::restoreDefaults()
 {
     Strip->restoreDefaults();
+    if (m_windows.codecs)
+        m_windows.codecs->setDefaults();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -18,6 +18,7 @@ class TakeRecorder;
 class WaveformChart;
 struct RecordingSettings;
 class TForm2;
+class TForm7;
 class UserDialogs;
 struct SharedState;
 
@@ -30,7 +31,7 @@ struct SecondaryWindows {
     QDialog *conversion = nullptr;
     QDialog *merging = nullptr;
     QDialog *database = nullptr;
-    QDialog *codecs = nullptr;
+    TForm7 *codecs = nullptr;
 };
 
 // The main window: the word to say, the word list, the recording settings,
