@@ -1,0 +1,162 @@
+#include "FakeUserDialogs.h"
+#include "NoiseProfileRecorder.h"
+#include "QtMediaPlayer.h"
+#include "SoundServer.h"
+#include "TakeReader.h"
+#include "TakeRecorder.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace
+{
+
+double Rms(const TakeAudio &take, double fromSeconds, double toSeconds)
+{
+    const qint64 from = qint64(fromSeconds * take.rate) * take.channels;
+    const qint64 to = std::min<qint64>(qint64(toSeconds * take.rate) * take.channels,
+                                       qint64(take.samples.size()));
+    double sum = 0;
+    for (qint64 i = from; i < to; ++i)
+        sum += double(take.samples[size_t(i)]) * take.samples[size_t(i)];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+double Peak(const TakeAudio &take)
+{
+    double peak = 0;
+    for (const float sample : take.samples)
+        peak = std::max(peak, double(std::abs(sample)));
+    return peak;
+}
+
+} // namespace
+
+// The record command and the noise model with the real player on the test
+// sound server, speech from espeak-ng in the virtual microphone, real SoX.
+class TestRecordingSound : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString problem = SoundServer::Start();
+        if (QMediaDevices::defaultAudioInput().isNull() || !problem.isEmpty()) {
+            const QByteArray why = "no sound server: " + problem.toLocal8Bit();
+            if (SoundServer::Required())
+                QFAIL(why.constData());
+            QSKIP(why.constData());
+        }
+        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        QVERIFY(!m_sox.isEmpty());
+        m_paths = {m_dir.path(), m_dir.path(), m_sox};
+        // 0.8 s of noise, the words, 0.8 s of noise; and noise alone.
+        QVERIFY(Run(QStringLiteral("espeak-ng"),
+                    {"-v", "ru", "-w", File("speech.wav"), "мама мыла раму"}));
+        QVERIFY(Run(m_sox,
+                    {File("speech.wav"), "-r", "44100", File("padded.wav"), "pad", "0.8", "0.8"}));
+        QVERIFY(Run(m_sox, {"-n", "-r", "44100", "-c", "1", "-b", "16", File("noise.wav"), "synth",
+                            "4", "whitenoise", "vol", "0.03"}));
+        QVERIFY(Run(m_sox, {"-m", File("padded.wav"), File("noise.wav"), File("feed.wav"), "trim",
+                            "0", "2.8"}));
+        m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
+    }
+
+    void storesTheSpokenWord()
+    {
+        const TakeAudio take = Record(QStringLiteral("мама"), {});
+        QVERIFY2(take.seconds() > 2.5 && take.seconds() < 3.5,
+                 qPrintable(QString::number(take.seconds())));
+        QCOMPARE(take.rate, 44100);
+        QCOMPARE(take.bits, 16);
+        QVERIFY2(Peak(take) > 0.3, qPrintable(QString::number(Peak(take))));
+        m_plainLength = take.seconds();
+        m_plainNoise = Rms(take, 0.1, 0.6);
+        m_plainSpeech = Rms(take, 0.9, 1.7);
+    }
+
+    void silenceTrimShortensTheTake()
+    {
+        RecordingSettings settings;
+        settings.deleteSilence = true;
+        const TakeAudio take = Record(QStringLiteral("тишина"), settings, "padded.wav");
+        // The 0.8 s of silence at either end are gone; the words are not.
+        QVERIFY2(take.seconds() < m_plainLength - 1.2 && take.seconds() > 0.6,
+                 qPrintable(QString::number(take.seconds())));
+        QVERIFY(Peak(take) > 0.3);
+    }
+
+    void noiseModelLowersTheNoise()
+    {
+        if (m_plainNoise == 0)
+            storesTheSpokenWord();
+        FakeUserDialogs dialogs;
+        NoiseProfileRecorder noiseModel(*m_player, dialogs, [this] { return m_sox; });
+        QSignalSpy finished(&noiseModel, &NoiseProfileRecorder::finished);
+        QProcess feed;
+        feed.start(QStringLiteral("paplay"), {File("noise.wav")});
+        QVERIFY(feed.waitForStarted());
+        QSignalSpy playing(&feed, &QProcess::finished);
+        QVERIFY(noiseModel.start({16, 1, 44100}, m_dir.path()));
+        QVERIFY(finished.wait(15000));
+        QVERIFY(playing.count() > 0 || playing.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(dialogs.messages, QStringList{"Модель шума создана"});
+
+        RecordingSettings settings;
+        settings.removeNoise = true;
+        const TakeAudio take = Record(QStringLiteral("шум"), settings);
+        const double noise = Rms(take, 0.1, 0.6);
+        const double speech = Rms(take, 0.9, 1.7);
+        qInfo("noise %f (was %f), speech %f (was %f)", noise, m_plainNoise, speech, m_plainSpeech);
+        QVERIFY(noise < m_plainNoise / 2);
+        // The words stay, now well above the noise.
+        QVERIFY(speech > m_plainSpeech / 2);
+        QVERIFY(speech / noise > 2 * m_plainSpeech / m_plainNoise);
+    }
+
+private:
+    TakeAudio Record(const QString &word, const RecordingSettings &settings,
+                     const char *feedFile = "feed.wav")
+    {
+        FakeUserDialogs dialogs;
+        TakeRecorder recorder(*m_player, dialogs);
+        TakeAudio take;
+        if (recorder.toggle(word, settings, m_paths).kind != TakeRecorder::Outcome::Kind::Started)
+            return take;
+        QProcess feed;
+        QSignalSpy done(&feed, &QProcess::finished);
+        feed.start(QStringLiteral("paplay"), {File(feedFile)});
+        if (!done.wait(15000))
+            return take;
+        const TakeRecorder::Outcome outcome = recorder.toggle(word, settings, m_paths);
+        if (!dialogs.messages.isEmpty())
+            qWarning("%s", qPrintable(dialogs.messages.join('\n')));
+        TakeReadError error;
+        return TakeReader::read(outcome.takePath, error);
+    }
+
+    bool Run(const QString &program, const QStringList &arguments)
+    {
+        return QProcess::execute(program, arguments) == 0;
+    }
+
+    QString File(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+    QString m_sox;
+    RecorderPaths m_paths;
+    std::unique_ptr<QtMediaPlayer> m_player;
+    double m_plainLength = 0;
+    double m_plainNoise = 0;
+    double m_plainSpeech = 0;
+};
+
+QTEST_GUILESS_MAIN(TestRecordingSound)
+#include "tst_recordingsound.moc"
