@@ -281,6 +281,9 @@ void TForm2::FormCloseQuery()
 {
     Timer1->stop();
     Timer2->stop();
+    // The search dialogs work on this window's text and go with it.
+    FindDialog1->hide();
+    ReplaceDialog1->hide();
 }
 
 void TForm2::BitBtn1Click()

@@ -13,7 +13,10 @@ public:
     std::optional<FileChoice> openFile(QWidget *, const FileDialogRequest &request) override
     {
         openRequests.append(request);
-        return next(openAnswers);
+        const std::optional<FileChoice> answer = next(openAnswers);
+        if (request.closingEncoding)
+            *request.closingEncoding = answer ? answer->encoding : request.encoding;
+        return answer;
     }
     std::optional<FileChoice> saveFile(QWidget *, const FileDialogRequest &request) override
     {

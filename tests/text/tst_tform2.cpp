@@ -226,6 +226,11 @@ void TestTForm2::openInEachEncoding()
     QCOMPARE(dialogs->openRequests.constFirst().encoding, TextEncoding::Utf8);
     QCOMPARE(form->lines(), TextEncodings::SplitLines(text));
     QCOMPARE(form->currentFileName(), path);
+    // The next open dialog preselects the encoding chosen last, also after a cancel.
+    child<QAction>("N3")->trigger();
+    child<QAction>("N3")->trigger();
+    QCOMPARE(dialogs->openRequests.last().encoding, encoding);
+    QCOMPARE(form->currentFileName(), path);
 
     // Saved as UTF-8 with a byte-order mark and reopened, the lines are the same.
     child<QAction>("N5")->trigger();
@@ -237,9 +242,6 @@ void TestTForm2::openInEachEncoding()
     dialogs->openAnswers.append(FileChoice{path, TextEncoding::Utf8});
     child<QAction>("N3")->trigger();
     QCOMPARE(form->lines(), TextEncodings::SplitLines(text));
-    // The next open dialog preselects the encoding chosen last.
-    child<QAction>("N3")->trigger();
-    QCOMPARE(dialogs->openRequests.last().encoding, TextEncoding::Utf8);
 }
 
 void TestTForm2::saveBeforeAnyOpenAsksForAName()
@@ -427,8 +429,11 @@ void TestTForm2::closingStopsTimers()
     QVERIFY(child<QTimer>("Timer2")->isActive());
     QCOMPARE(child<QTimer>("Timer1")->interval(), 500);
     QCOMPARE(child<QTimer>("Timer2")->interval(), 2000);
+    child<QAction>("N56")->trigger();
+    QVERIFY(child<QWidget>("FindDialog1")->isVisible());
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
+    QVERIFY(!child<QWidget>("FindDialog1")->isVisible());
     QVERIFY(!child<QTimer>("Timer1")->isActive());
     QVERIFY(!child<QTimer>("Timer2")->isActive());
 }
