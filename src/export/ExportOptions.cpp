@@ -50,7 +50,11 @@ ExportOptions ExportOptions::Parse(const QStringList &arguments, QString *error)
     QStringList positional;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &word = arguments.at(i);
-        if (!word.startsWith(QStringLiteral("--")) || word == QStringLiteral("--")) {
+        if (word == QStringLiteral("--")) { // the rest are paths, even those that start with "--"
+            positional << arguments.mid(i + 1);
+            break;
+        }
+        if (!word.startsWith(QStringLiteral("--"))) {
             positional << word;
             continue;
         }

@@ -91,6 +91,8 @@ void TestCodecParameters::parsesCommandLineOptions_data()
     QTest::newRow("low bitrate raised")
         << QStringList{"convert", "--format", "mp3", "--mp3-bitrate", "16", "in", "out"} << true
         << "convert|16|1|44100|32.50|3|mp3|wav";
+    QTest::newRow("paths after --") << QStringList{"convert", "--", "--in", "out"} << true
+                                    << "convert|16|1|44100|128.50|3|ogg|wav";
     QTest::newRow("no command") << QStringList{} << false << "";
     QTest::newRow("unknown command") << QStringList{"zip", "in", "out"} << false << "";
     QTest::newRow("one path") << QStringList{"convert", "in"} << false << "";
