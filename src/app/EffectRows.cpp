@@ -1,5 +1,7 @@
 #include "EffectRows.h"
 
+#include "EffectValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,11 +20,7 @@ int TruncateDecimal(double product)
 
 int PitchValue(int position)
 {
-    if (position == 0)
-        return 100;
-    if (position < 0)
-        return 100 - (position * 50 / TrackMin);
-    return position * 100 / TrackMax + 100;
+    return ::PitchValue(TrackBarPosition{position, TrackMin, TrackMax});
 }
 
 QString PitchText(int position)
@@ -46,17 +44,12 @@ int PitchPosition(const QString &text)
 
 double FactorValue(int position)
 {
-    if (position == 0)
-        return 1.0;
-    if (position < 0)
-        return 1.0 - position * 0.6 / TrackMin;
-    return position * 2.0 / TrackMax + 1.0;
+    return RateValue(TrackBarPosition{position, TrackMin, TrackMax});
 }
 
 QString FactorText(double value, const QLocale &locale)
 {
-    QString text = QString::number(value, 'g', 15);
-    return text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return SoxNumberText(value).replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
 QString FactorText(int position, const QLocale &locale)
@@ -66,7 +59,7 @@ QString FactorText(int position, const QLocale &locale)
 
 QString FactorArgument(int position)
 {
-    return QString::number(FactorValue(position), 'g', 15);
+    return SoxNumberText(FactorValue(position));
 }
 
 std::optional<double> ParseFactor(const QString &text, const QLocale &locale)

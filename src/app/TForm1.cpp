@@ -9,6 +9,7 @@
 #include "SharedState.h"
 #include "TForm2.h"
 #include "TForm7.h"
+#include "TextFile.h"
 #include "TakeRecorder.h"
 #include "WaveformChart.h"
 #include "UserDialogs.h"
@@ -468,19 +469,12 @@ void TForm1::OpenListClick()
     const auto choice = m_dialogs.openFile(this, request);
     if (!choice)
         return;
-    QFile file(choice->path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_dialogs.message(this, QStringLiteral("Не удалось открыть файл %1: %2")
-                                    .arg(choice->path, file.errorString()));
+    const TextFile file = TextFile::Read(choice->path, choice->encoding);
+    if (!file.ok()) {
+        m_dialogs.message(this, file.error);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_dialogs.message(this, QStringLiteral("Не удалось прочитать файл %1: %2")
-                                    .arg(choice->path, file.errorString()));
-        return;
-    }
-    replaceList(TextEncodings::SplitLines(TextEncodings::Decode(bytes, choice->encoding)));
+    replaceList(TextEncodings::SplitLines(file.text));
 }
 
 void TForm1::BitBtn1Click()
@@ -588,8 +582,12 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::openHelp()
 {
-    m_dialogs.openExternally(
-        QUrl::fromLocalFile(JoinPath(m_state.programDir, QStringLiteral("Lexivo.html"))));
+    // The page ships beside the program; a --home folder may hold a page of its own.
+    const QString name = QStringLiteral("Lexivo.html");
+    QString path = JoinPath(m_state.programDir, name);
+    if (!QFileInfo::exists(path))
+        path = JoinPath(QCoreApplication::applicationDirPath(), name);
+    m_dialogs.openExternally(QUrl::fromLocalFile(path));
 }
 
 void TForm1::openWebHelp()
