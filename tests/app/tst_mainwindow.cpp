@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -112,6 +114,9 @@ private Q_SLOTS:
     void folderChangeMovesRecordDir();
     void emptySoxPathTakesSoxFromPath();
     void clickOnTakeDrawsAndPlaysIt();
+    void menus_data();
+    void menus();
+    void helpOpensPageAndSite();
 };
 
 void TestMainWindow::startsWithBuiltInList()
@@ -636,6 +641,70 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     f.player.calls.clear();
     w.BitBtn5->click();
     QCOMPARE(f.player.calls, (QStringList{"Stop", "Open", "Play"}));
+}
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("shortcuts");
+    QTest::newRow("Файл") << "Файл"
+                          << QStringList{"Открыть список", "-", "Удалить файл", "Удалить все", "-",
+                                         "Выход"}
+                          << QStringList{"Ctrl+O", "", "Shift+Del", "Ctrl+Del", "", ""};
+    QTest::newRow("Редактирование")
+        << "Редактирование" << QStringList{"Редактировать список", "-", "Очистить список"}
+        << QStringList{"Ctrl+E", "", "Ctrl+N"};
+    QTest::newRow("Запись") << "Запись" << QStringList{"Запись", "-", "Проиграть", "-", "Назад"}
+                            << QStringList{"F2", "", "F3", "", "F4"};
+    QTest::newRow("Экспорт") << "Экспорт"
+                             << QStringList{"Преобразование аудио файлов", "-",
+                                            "Объединение аудио файлов", "-",
+                                            "Создание базы данных SQLite с аудио файлами"}
+                             << QStringList{"F5", "", "F6", "", "F7"};
+    QTest::newRow("Настройки") << "Настройки"
+                               << QStringList{"Утилиты", "-", "Параметры аудио форматов", "-",
+                                              "Значения по умолчанию"}
+                               << QStringList{"Ctrl+U", "", "Ctrl+P", "", "Ctrl+D"};
+    QTest::newRow("Помощь") << "Помощь"
+                            << QStringList{"Справка", "-", "Сетевая справка (обновляется)", "-",
+                                           "О программе"}
+                            << QStringList{"F1", "", "Shift+F1", "", "Ctrl+F1"};
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, shortcuts);
+    Fixture f;
+    QMenu *found = nullptr;
+    for (QAction *top : f.window->menuBar()->actions())
+        if (top->text() == menu)
+            found = top->menu();
+    QVERIFY(found);
+    QStringList texts;
+    QStringList keys;
+    for (QAction *action : found->actions()) {
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        keys.append(action->shortcut().toString(QKeySequence::PortableText));
+    }
+    QCOMPARE(texts, items);
+    QCOMPARE(keys, shortcuts);
+}
+
+void TestMainWindow::helpOpensPageAndSite()
+{
+    Fixture f;
+    QFile page(f.home.filePath(QStringLiteral("Lexivo.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    f.window->openHelp();
+    f.window->openWebHelp();
+    QCOMPARE(f.dialogs.opened.size(), 2);
+    QCOMPARE(f.dialogs.opened.at(0), QUrl::fromLocalFile(page.fileName()));
+    QCOMPARE(f.dialogs.opened.at(1).scheme(), QStringLiteral("https"));
+    QVERIFY(f.dialogs.opened.at(1).path().endsWith(QStringLiteral("/products/lexivo/help/2.0/")));
 }
 
 QTEST_MAIN(TestMainWindow)
