@@ -1,5 +1,7 @@
+#include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
 #include "SignalFiles.h"
+#include "TakePlayback.h"
 #include "WaveformChart.h"
 
 #include <QChart>
@@ -133,6 +135,39 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages, QStringList{message.arg(path)});
         QCOMPARE(m_chart->series1()->points(), before);
         QCOMPARE(m_chart->chart()->title(), QStringLiteral("44100 Гц, 16-разрядный, моно"));
+    }
+
+    void playsWhatItDraws_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("wasPlaying");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("idle player") << true << false << QStringList{"Open %1", "Play %1"};
+        QTest::newRow("playing player")
+            << true << true << QStringList{"Stop", "Open %1", "Play %1"};
+        QTest::newRow("unreadable take") << false << true << QStringList{};
+    }
+    void playsWhatItDraws()
+    {
+        QFETCH(bool, readable);
+        QFETCH(bool, wasPlaying);
+        QFETCH(QStringList, calls);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("слово.wav"));
+        const WavFormat format{16, 2, 48000};
+        if (readable)
+            QVERIFY(SignalFiles::WriteWav(path, format,
+                                          SignalFiles::ToneBetweenSilence(format, 0.1, 0.1, 0.5)));
+        FakeMediaPlayer player;
+        if (wasPlaying)
+            player.setMode(MediaPlayer::Mode::Playing);
+        FakeUserDialogs dialogs;
+
+        QCOMPARE(ShowAndPlayTake(path, *m_chart, player, dialogs, nullptr), readable);
+
+        QCOMPARE(player.calls, calls.replaceInStrings(QStringLiteral("%1"), path));
+        QCOMPARE(dialogs.messages.isEmpty(), readable);
+        QCOMPARE(m_chart->series2()->count() > 0, readable);
     }
 
 private:
