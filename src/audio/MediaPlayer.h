@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WavFile.h"
+
 #include <QString>
 
 // The operations that recording, playback and the batch windows need of a
@@ -25,4 +27,8 @@ public:
     virtual Mode mode() const = 0;
     // Length of the open file in milliseconds.
     virtual qint64 lengthMs() const = 0;
+    // A hint that the next recording will be in this format, so that a
+    // player whose input runs ahead can have it ready. Players without
+    // such an input ignore it.
+    virtual void PrepareRecording(const WavFormat &) {}
 };

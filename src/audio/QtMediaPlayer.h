@@ -39,7 +39,7 @@ public:
 
     // Moves the running input to the format the next take will use, so that
     // StartRecording need not reopen it.
-    void PrepareRecording(const WavFormat &format);
+    void PrepareRecording(const WavFormat &format) override;
     bool inputRunning() const;
 
 Q_SIGNALS:

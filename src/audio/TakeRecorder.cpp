@@ -142,6 +142,8 @@ TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSet
         return outcome;
     }
     const QString playerError = finishPlayer();
+    // The next take is most likely made in the format chosen now.
+    m_player.PrepareRecording(settings.format());
     m_recording = false;
     Q_EMIT recordingChanged(false);
     if (!playerError.isEmpty()) {
