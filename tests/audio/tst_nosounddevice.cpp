@@ -1,0 +1,56 @@
+#include "FakeUserDialogs.h"
+#include "QtMediaPlayer.h"
+#include "TakeRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The real player on a machine without any sound server: the first F2 says
+// so and recording does not start.
+class TestNoSoundDevice : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRecordCommandTellsWhy()
+    {
+        QTemporaryDir dir;
+        QtMediaPlayer player;
+        FakeUserDialogs dialogs;
+        TakeRecorder recorder(player, dialogs);
+        QSignalSpy changes(&recorder, &TakeRecorder::recordingChanged);
+        const RecorderPaths paths{dir.path(), dir.path(), QStringLiteral("sox")};
+
+        const TakeRecorder::Outcome outcome = recorder.toggle(QStringLiteral("слово"), {}, paths);
+
+        QCOMPARE(outcome.kind, TakeRecorder::Outcome::Kind::NotStarted);
+        QVERIFY(!recorder.isRecording());
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(dialogs.messages,
+                 QStringList{"Нет устройства записи звука: подключите микрофон."});
+        QCOMPARE(player.mode(), MediaPlayer::Mode::NotReady);
+        QVERIFY(QDir(dir.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // No server to reach, and none started on demand.
+    QTemporaryDir config;
+    const QString clientConfig = config.filePath(QStringLiteral("client.conf"));
+    QFile file(clientConfig);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("autospawn = no\n");
+    file.close();
+    qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(clientConfig));
+    qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(config.filePath("none")));
+    QCoreApplication application(argc, argv);
+    TestNoSoundDevice test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_nosounddevice.moc"
