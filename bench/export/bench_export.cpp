@@ -20,7 +20,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool WriteTakes(const QString &folder, int count)
 {
@@ -34,7 +35,8 @@ bool WriteTakes(const QString &folder, int count)
         info.samplerate = rate;
         info.channels = 1;
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        const QString path = QDir(folder).filePath(QStringLiteral("слог%1.wav").arg(take, 4, 10, QLatin1Char('0')));
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("слог%1.wav").arg(take, 4, 10, QLatin1Char('0')));
         SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
         if (!file)
             return false;
@@ -66,8 +68,8 @@ double TimeShellLoop(const QString &takes, const QString &out, const QString &op
                                .arg(options, extension);
     QElapsedTimer timer;
     timer.start();
-    const int status = QProcess::execute(QStringLiteral("bash"),
-                                         {QStringLiteral("-c"), script, QStringLiteral("loop"), takes, out});
+    const int status = QProcess::execute(
+        QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("loop"), takes, out});
     const double seconds = timer.elapsed() / 1000.0;
     return status == 0 ? seconds : -1;
 }
@@ -101,14 +103,24 @@ int main(int argc, char *argv[])
     };
     const QString options = QStringLiteral(" --bits 16 --channels 1 --rate 44100");
     const QList<Case> cases = {
-        {"convert --format ogg", {"convert", "--format", "ogg", takes, work.filePath("ogg")},
-         options + " -C 3", ".ogg"},
-        {"convert --format mp3", {"convert", "--format", "mp3", takes, work.filePath("mp3")},
-         options + " -C 128.50", ".mp3"},
+        {"convert --format ogg",
+         {"convert", "--format", "ogg", takes, work.filePath("ogg")},
+         options + " -C 3",
+         ".ogg"},
+        {"convert --format mp3",
+         {"convert", "--format", "mp3", takes, work.filePath("mp3")},
+         options + " -C 128.50",
+         ".mp3"},
         {"merge (wav)", {"merge", takes, work.filePath("merged/all.wav")}, QString(), QString()},
         {"merge (mp3)", {"merge", takes, work.filePath("merged/all.mp3")}, QString(), QString()},
-        {"db --type wav", {"db", "--type", "wav", takes, work.filePath("db/wav.db")}, options, ".wav"},
-        {"db --type ogg", {"db", "--type", "ogg", takes, work.filePath("db/ogg.db")}, QString(), QString()},
+        {"db --type wav",
+         {"db", "--type", "wav", takes, work.filePath("db/wav.db")},
+         options,
+         ".wav"},
+        {"db --type ogg",
+         {"db", "--type", "ogg", takes, work.filePath("db/ogg.db")},
+         QString(),
+         QString()},
     };
     QDir().mkpath(work.filePath("merged"));
     QDir().mkpath(work.filePath("db"));
