@@ -1,5 +1,6 @@
 #include "NoiseProfileRecorder.h"
 
+#include "FileReplacement.h"
 #include "ProcessRunner.h"
 #include "RecordingSettings.h"
 #include "SharedHelpers.h"
@@ -9,9 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 NoiseProfileRecorder::NoiseProfileRecorder(MediaPlayer &player, UserDialogs &dialogs,
                                            std::function<QString()> soxPath, QObject *parent)
@@ -112,10 +111,9 @@ QString NoiseProfileRecorder::makeProfile()
     }
     if (QFileInfo(madeProfile).size() <= 0)
         return QStringLiteral("SoX не создала файл модели");
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(madeProfile).toStdString(),
-                            QFile::encodeName(NoiseProfilePath(m_programDir)).toStdString(), code);
-    return code ? QString::fromLocal8Bit(code.message().c_str()) : QString();
+    QString error;
+    ReplaceFile(madeProfile, NoiseProfilePath(m_programDir), error);
+    return error;
 }
 
 QString NoiseProfileRecorder::workFile(const char *name) const

@@ -1,5 +1,6 @@
 #include "TakeRecorder.h"
 
+#include "FileReplacement.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
 #include "SharedHelpers.h"
@@ -10,26 +11,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 namespace
 {
 
 const QString WorkFileError = QStringLiteral("Не могу открыть рабочий файл!");
-
-// Replaces the target in one step, so an earlier take is never gone before the
-// new one is in its place.
-bool ReplaceFile(const QString &source, const QString &target, QString &error)
-{
-    std::error_code code;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(source).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()), code);
-    if (code)
-        error = QString::fromLocal8Bit(code.message().c_str());
-    return !code;
-}
 
 QString FailureReason(const RunResult &result, bool outputMade)
 {

@@ -279,6 +279,23 @@ private Q_SLOTS:
         QCOMPARE(TakesFolderEntries(), QStringList{"y.wav"});
     }
 
+    void takesFolderChangedWhileRecording()
+    {
+        QTemporaryDir other(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                ? QStringLiteral("/dev/shm/lexivo-XXXXXX")
+                                : m_root->filePath(QStringLiteral("other-XXXXXX")));
+        QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
+        const QString first = m_paths.recordDir;
+        m_paths.recordDir = other.path();
+        const TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("x"), {}, m_paths);
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QCOMPARE(outcome.takePath, other.filePath(QStringLiteral("x.wav")));
+        QVERIFY(QFileInfo(outcome.takePath).size() > 44);
+        QCOMPARE(TakesFolderEntries(), QStringList{"x.wav"});
+        m_paths.recordDir = first;
+        QVERIFY(TakesFolderEntries().isEmpty());
+    }
+
     void playbackIsStoppedBeforeRecording()
     {
         m_player->setMode(MediaPlayer::Mode::Playing);
