@@ -1,6 +1,5 @@
 #include "TForm7.h"
 
-#include "IniFile.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -14,10 +13,6 @@
 namespace
 {
 
-const QString Section = QStringLiteral("Save parameters");
-const QString BitRateKey = QStringLiteral("MP3_BitRate");
-const QString Mp3QualityKey = QStringLiteral("MP3_Quality");
-const QString OggQualityKey = QStringLiteral("OGG_Quality");
 const QString DefaultBitRateInFile = QStringLiteral("64");
 
 QComboBox *List(QWidget *parent, const char *name, bool editable)
@@ -44,12 +39,6 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
-}
-
-// A stored position outside the list falls back to the default position.
-void SelectPosition(QComboBox *box, int position, int fallback)
-{
-    box->setCurrentIndex(position >= 0 && position < box->count() ? position : fallback);
 }
 
 } // namespace
@@ -93,26 +82,6 @@ CodecParameters TForm7::codec() const
 {
     return CodecParameters{m_comboBox1->currentText(), m_comboBox2->currentText(),
                            m_comboBox4->currentText()};
-}
-
-void TForm7::readSettings(const IniFile &ini)
-{
-    m_comboBox1->setCurrentText(ini.readString(Section, BitRateKey, DefaultBitRateInFile));
-    SelectPosition(
-        m_comboBox2,
-        ini.readInteger(Section, Mp3QualityKey, CodecParameters::DefaultMp3QualityPosition),
-        CodecParameters::DefaultMp3QualityPosition);
-    SelectPosition(
-        m_comboBox4,
-        ini.readInteger(Section, OggQualityKey, CodecParameters::DefaultOggQualityPosition),
-        CodecParameters::DefaultOggQualityPosition);
-}
-
-void TForm7::writeSettings(IniFile &ini) const
-{
-    ini.writeString(Section, BitRateKey, m_comboBox1->currentText());
-    ini.writeInteger(Section, Mp3QualityKey, m_comboBox2->currentIndex());
-    ini.writeInteger(Section, OggQualityKey, m_comboBox4->currentIndex());
 }
 
 void TForm7::setDefaults()

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class IniFile;
 class QComboBox;
 class QPushButton;
 
@@ -24,10 +23,6 @@ public:
     // The texts the lists show now.
     CodecParameters codec() const;
 
-    // Section "Save parameters" of the settings file: MP3_BitRate as text,
-    // MP3_Quality and OGG_Quality as list positions; defaults "64", 49, 4.
-    void readSettings(const IniFile &ini);
-    void writeSettings(IniFile &ini) const;
     // The defaults command of the main window: "64", position 49, position 4.
     void setDefaults();
 

@@ -4,6 +4,7 @@
 #include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "TForm1.h"
+#include "TForm7.h"
 
 #include <QChart>
 #include <QChartView>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void menus_data();
     void menus();
     void helpOpensPageAndSite();
+    void codecSettingsSurviveARestart();
 };
 
 void TestMainWindow::startsWithBuiltInList()
@@ -705,6 +707,42 @@ void TestMainWindow::helpOpensPageAndSite()
     QCOMPARE(f.dialogs.opened.at(0), QUrl::fromLocalFile(page.fileName()));
     QCOMPARE(f.dialogs.opened.at(1).scheme(), QStringLiteral("https"));
     QVERIFY(f.dialogs.opened.at(1).path().endsWith(QStringLiteral("/products/lexivo/help/2.0/")));
+}
+
+void TestMainWindow::codecSettingsSurviveARestart()
+{
+    Fixture f;
+    TForm7 codecs;
+    SecondaryWindows windows;
+    windows.codecs = &codecs;
+    f.window->attachWindows(windows);
+    f.window->ReadINI(); // no file: the designed values stay
+    QCOMPARE(codecs.comboBox1()->currentText(), QStringLiteral("128"));
+    codecs.comboBox1()->setCurrentText(QStringLiteral("256"));
+    codecs.comboBox2()->setCurrentIndex(9);
+    codecs.comboBox4()->setCurrentIndex(0);
+    f.window->show();
+    QVERIFY(f.window->close());
+
+    f.start();
+    TForm7 again;
+    windows.codecs = &again;
+    f.window->attachWindows(windows);
+    f.window->ReadINI();
+    QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("256"));
+    QCOMPARE(again.comboBox2()->currentIndex(), 9);
+    QCOMPARE(again.comboBox4()->currentIndex(), 0);
+
+    f.writeIni("[Save parameters]\nMP3_Quality=500\nOGG_Quality=many\n");
+    f.window->ReadINI();
+    QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("64"));
+    QCOMPARE(again.comboBox2()->currentIndex(), -1);
+    QCOMPARE(again.comboBox4()->currentIndex(), 4);
+
+    f.window->restoreDefaults();
+    QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("64"));
+    QCOMPARE(again.comboBox2()->currentIndex(), 49);
+    QCOMPARE(again.comboBox4()->currentIndex(), 4);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,4 @@
 #include "BatchBusy.h"
-#include "IniFile.h"
 #include "SharedState.h"
 #include "TForm4.h"
 #include "TForm5.h"
@@ -104,8 +103,6 @@ private Q_SLOTS:
     void codecWindowNormalisesBitRateOnLeaving_data();
     void codecWindowNormalisesBitRateOnLeaving();
     void codecWindowCancelKeepsChanges();
-    void codecSettingsSurviveRestart();
-    void codecSettingsFallBackToDefaults();
     void soxDialogEditsPathOnlyOnOk();
     void soxDialogOpensDownloadPage();
     void conversionWindowConverts();
@@ -169,58 +166,6 @@ void TestExportWindows::codecWindowCancelKeepsChanges()
     Click(form, "Button2");
     QVERIFY(!form.isVisible());
     QCOMPARE(form.codec().oggCompression(), QStringLiteral("10"));
-}
-
-void TestExportWindows::codecSettingsSurviveRestart()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Lexivo.ini");
-    {
-        TForm7 before;
-        before.comboBox1()->setCurrentText("256");
-        before.comboBox2()->setCurrentIndex(9);
-        before.comboBox4()->setCurrentIndex(0);
-        IniFile ini(path);
-        before.writeSettings(ini);
-    }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    QVERIFY2(text.contains("[Save parameters]") && text.contains("MP3_BitRate=256") &&
-                 text.contains("MP3_Quality=9") && text.contains("OGG_Quality=0"),
-             qPrintable(text));
-    TForm7 after;
-    after.readSettings(IniFile(path));
-    QCOMPARE(after.codec().mp3Compression(), QStringLiteral("256.10"));
-    QCOMPARE(after.codec().oggCompression(), QStringLiteral("-1"));
-}
-
-void TestExportWindows::codecSettingsFallBackToDefaults()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Lexivo.ini");
-    {
-        IniFile ini(path);
-        ini.writeString("Utilities", "SOX", "/usr/bin/sox");
-    }
-    TForm7 form;
-    form.readSettings(IniFile(path));
-    QCOMPARE(form.comboBox1()->currentText(), QStringLiteral("64"));
-    QCOMPARE(form.comboBox2()->currentText(), QStringLiteral("50"));
-    QCOMPARE(form.comboBox4()->currentText(), QStringLiteral("3"));
-    {
-        IniFile ini(path);
-        ini.writeInteger("Save parameters", "MP3_Quality", 500);
-        ini.writeString("Save parameters", "OGG_Quality", "many");
-    }
-    form.comboBox2()->setCurrentIndex(0);
-    form.comboBox4()->setCurrentIndex(0);
-    form.readSettings(IniFile(path));
-    QCOMPARE(form.comboBox2()->currentText(), QStringLiteral("50"));
-    QCOMPARE(form.comboBox4()->currentText(), QStringLiteral("3"));
-    form.comboBox1()->setCurrentText("300");
-    form.setDefaults();
-    QCOMPARE(form.codec().mp3Compression(), QStringLiteral("64.50"));
 }
 
 void TestExportWindows::soxDialogEditsPathOnlyOnOk()
