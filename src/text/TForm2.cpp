@@ -1,5 +1,7 @@
 #include "TForm2.h"
 
+#include "TextFile.h"
+
 #include "FindDialog.h"
 #include "LineOperations.h"
 #include "ReplaceDialog.h"
@@ -312,26 +314,12 @@ void TForm2::N3Click()
     const std::optional<FileChoice> choice = dialogs_.openFile(this, request);
     if (!choice)
         return;
-    QFile file(choice->path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_.message(
-            this,
-            QStringLiteral("Не удалось открыть файл %1: %2").arg(choice->path, file.errorString()));
+    const TextFile file = TextFile::Read(choice->path, choice->encoding);
+    if (!file.ok()) {
+        dialogs_.message(this, file.error);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        dialogs_.message(this, QStringLiteral("Не удалось прочитать файл %1: %2")
-                                   .arg(choice->path, file.errorString()));
-        return;
-    }
-    try {
-        memo_.setText(TextEncodings::Decode(bytes, choice->encoding));
-    } catch (const std::runtime_error &error) {
-        dialogs_.message(this, QStringLiteral("Не удалось прочитать файл %1: %2")
-                                   .arg(choice->path, QString::fromStdString(error.what())));
-        return;
-    }
+    memo_.setText(file.text);
     CurrentFileName = choice->path;
 }
 
