@@ -89,7 +89,7 @@ private Q_SLOTS:
         // The 0.8 s of silence at either end are gone; the words are not.
         QVERIFY2(take.seconds() < m_plainLength - 1.2 && take.seconds() > 0.6,
                  qPrintable(QString::number(take.seconds())));
-        QVERIFY(Peak(take) > 0.3);
+        QVERIFY2(Peak(take) > 0.3, qPrintable(QString::number(Peak(take))));
     }
 
     void noiseModelLowersTheNoise()
@@ -114,11 +114,16 @@ private Q_SLOTS:
         const TakeAudio take = Record(QStringLiteral("шум"), settings);
         const double noise = Rms(take, 0.1, 0.6);
         const double speech = Rms(take, 0.9, 1.7);
-        qInfo("noise %f (was %f), speech %f (was %f)", noise, m_plainNoise, speech, m_plainSpeech);
-        QVERIFY(noise < m_plainNoise / 2);
+        const QByteArray levels = QStringLiteral("noise %1 (was %2), speech %3 (was %4)")
+                                      .arg(noise)
+                                      .arg(m_plainNoise)
+                                      .arg(speech)
+                                      .arg(m_plainSpeech)
+                                      .toUtf8();
+        QVERIFY2(noise < m_plainNoise / 2, levels.constData());
         // The words stay, now well above the noise.
-        QVERIFY(speech > m_plainSpeech / 2);
-        QVERIFY(speech / noise > 2 * m_plainSpeech / m_plainNoise);
+        QVERIFY2(speech > m_plainSpeech / 2, levels.constData());
+        QVERIFY2(speech / noise > 2 * m_plainSpeech / m_plainNoise, levels.constData());
     }
 
 private:
@@ -138,6 +143,8 @@ private:
         const TakeRecorder::Outcome outcome = recorder.toggle(word, settings, m_paths);
         if (!dialogs.messages.isEmpty())
             qWarning("%s", qPrintable(dialogs.messages.join('\n')));
+        if (outcome.kind != TakeRecorder::Outcome::Kind::Stored)
+            qWarning("the take of %s was not stored", qPrintable(word));
         TakeReadError error;
         return TakeReader::read(outcome.takePath, error);
     }
