@@ -77,8 +77,11 @@ int RunWindows(int argc, char **argv)
     // The codec window comes before the batch windows, which read it.
     TForm1 form1(dialogs, state, player, QDir::currentPath());
     TForm2 form2(dialogs, &form1);
+    // The noise model records with a player of its own: its countdown goes on after
+    // its window closes and must never mix with a take.
+    QtMediaPlayer noisePlayer;
     TForm3 form3(
-        dialogs, player, [&form1] { return form1.recordingSettings().format(); },
+        dialogs, noisePlayer, [&form1] { return form1.recordingSettings().format(); },
         state.programDir, [&state] { return state.soxPath; }, &form1);
     TAboutBox about(dialogs, &form1);
     TSOX_FORM soxForm(dialogs, state, &form1);

@@ -10,6 +10,7 @@
 #include "TForm2.h"
 #include "TForm7.h"
 #include "TextFile.h"
+#include "TakePlayback.h"
 #include "TakeRecorder.h"
 #include "WaveformChart.h"
 #include "UserDialogs.h"
@@ -213,6 +214,10 @@ QWidget *TForm1::createRecordingArea()
     layout->addLayout(buttons);
 
     connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    // The input follows the chosen format, so the next take starts without reopening it.
+    for (QComboBox *format : {Strip->ComboBox1, Strip->ComboBox2, Strip->ComboBox3})
+        connect(format, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &TForm1::prepareRecording);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
     connect(Strip->Button1, &QPushButton::clicked, this,
@@ -256,7 +261,6 @@ void TForm1::createMenus()
             }
             QAction *action = menu->addAction(QString::fromUtf8(item.caption));
             action->setShortcut(item.shortcut);
-            action->setShortcutContext(Qt::ApplicationShortcut);
             connect(action, &QAction::triggered, this, item.run);
         }
     };
@@ -419,18 +423,13 @@ void TForm1::PlayFile()
 {
     if (m_recorder->isRecording())
         return;
-    if (m_state.currentTake.isEmpty() || !QFileInfo(m_state.currentTake).isFile()) {
-        m_dialogs.message(this, QStringLiteral("Файл не найден!"));
-        return;
-    }
-    if (!m_waveform->showFile(m_state.currentTake, m_dialogs, this))
-        return;
-    if (m_player.mode() == MediaPlayer::Mode::Playing)
-        m_player.Stop();
-    m_player.setFileName(m_state.currentTake);
-    setStatusText(1, QStringLiteral("Файл: ") + m_state.currentTake);
-    m_player.Open();
-    m_player.Play();
+    if (ShowAndPlayTake(m_state.currentTake, *m_waveform, m_player, m_dialogs, this))
+        setStatusText(1, QStringLiteral("Файл: ") + m_state.currentTake);
+}
+
+void TForm1::prepareRecording()
+{
+    m_player.PrepareRecording(recordingSettings().format());
 }
 
 void TForm1::BitBtn7Click()
@@ -529,6 +528,7 @@ void TForm1::ReadINI()
     Strip->CheckBox1->setChecked(s.pitch);
     Strip->CheckBox2->setChecked(s.tempo);
     Strip->CheckBox3->setChecked(s.speed);
+    prepareRecording();
     if (TForm7 *codecs = m_windows.codecs) {
         codecs->comboBox1()->setCurrentText(s.mp3BitRate);
         codecs->comboBox2()->setCurrentIndex(s.mp3Quality);

@@ -104,6 +104,7 @@ private:
     QString iniPath() const;
 
     void storeTake(const QString &path);
+    void prepareRecording();
 
     UserDialogs &m_dialogs;
     SharedState &m_state;
