@@ -499,7 +499,7 @@ void TestMainWindow::openList()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    f.dialogs.fileAnswers.push_back(FileChoice{path, TextEncoding(encoding)});
+    f.dialogs.openAnswers.append(FileChoice{path, TextEncoding(encoding)});
     TForm1 &w = *f.window;
     w.OpenListClick();
     QCOMPARE(Items(w.ListBox1), items);
@@ -515,17 +515,17 @@ void TestMainWindow::openListRemembersEncodingAndKeepsListOnError()
     Fixture f;
     TForm1 &w = *f.window;
     w.OpenListClick(); // cancelled
-    QCOMPARE(f.dialogs.fileRequests.size(), 1);
-    QVERIFY(f.dialogs.fileRequests.at(0).withEncoding);
-    QCOMPARE(f.dialogs.fileRequests.at(0).encoding, TextEncoding::Utf8);
-    f.dialogs.fileAnswers.push_back(
+    QCOMPARE(f.dialogs.openRequests.size(), 1);
+    QVERIFY(f.dialogs.openRequests.at(0).withEncoding);
+    QCOMPARE(f.dialogs.openRequests.at(0).encoding, TextEncoding::Utf8);
+    f.dialogs.openAnswers.append(
         FileChoice{f.home.filePath(QStringLiteral("missing.txt")), TextEncoding::Utf16BE});
     w.OpenListClick();
     QCOMPARE(w.ListBox1->count(), 2049);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages.at(0).contains(QStringLiteral("missing.txt")));
     w.OpenListClick();
-    QCOMPARE(f.dialogs.fileRequests.at(2).encoding, TextEncoding::Utf16BE);
+    QCOMPARE(f.dialogs.openRequests.at(2).encoding, TextEncoding::Utf16BE);
 }
 
 void TestMainWindow::folderPanelCountsAndDeletes()
@@ -564,7 +564,7 @@ void TestMainWindow::deleteAllStopsPlaybackFirst()
     Fixture f;
     f.touch(QStringLiteral("слово.wav"));
     f.window->Panel3->reread();
-    f.player.currentMode = MediaPlayer::Mode::Playing;
+    f.player.setMode(MediaPlayer::Mode::Playing);
     f.window->Panel3->BitBtn9->click();
     QCOMPARE(f.player.calls, (QStringList{"Stop", "Close"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("слово.wav"))));
@@ -637,12 +637,13 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     w.FileListBox1Click();
     QCOMPARE(f.state.currentTake, take.fileName());
     QCOMPARE(w.Chart1->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
-    QCOMPARE(f.player.file, take.fileName());
-    QCOMPARE(f.player.calls, (QStringList{"Open", "Play"}));
+    QCOMPARE(f.player.fileName(), take.fileName());
+    QCOMPARE(f.player.calls, (QStringList{"Open " + take.fileName(), "Play " + take.fileName()}));
     QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
     f.player.calls.clear();
     w.BitBtn5->click();
-    QCOMPARE(f.player.calls, (QStringList{"Stop", "Open", "Play"}));
+    QCOMPARE(f.player.calls,
+             (QStringList{"Stop", "Open " + take.fileName(), "Play " + take.fileName()}));
 }
 
 void TestMainWindow::menus_data()

@@ -6,7 +6,7 @@
 #include "TForm7.h"
 #include "TSOX_FORM.h"
 #include "support/FakeTakesFolder.h"
-#include "support/FakeUserDialogs.h"
+#include "FakeUserDialogs.h"
 #include "support/TestTakes.h"
 
 #include <QApplication>
@@ -206,7 +206,7 @@ void TestExportWindows::soxDialogOpensDownloadPage()
     TSOX_FORM form(dialogs, state);
     form.show();
     Click(form, "BitBtn2");
-    QCOMPARE(dialogs.openedUrls, QList<QUrl>{TSOX_FORM::DownloadPage()});
+    QCOMPARE(dialogs.opened, QList<QUrl>{TSOX_FORM::DownloadPage()});
     QVERIFY(TSOX_FORM::DownloadPage().isValid());
     QVERIFY(form.isVisible());
     QCOMPARE(state.soxPath, QStringLiteral("/usr/bin/sox"));

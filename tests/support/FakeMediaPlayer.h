@@ -1,31 +1,38 @@
 #pragma once
 
 #include "MediaPlayer.h"
+#include "WavFile.h"
 
 #include <QStringList>
 
-// Records the calls made to a player; plays and records nothing.
-class FakeMediaPlayer final : public MediaPlayer {
-public:
-    QStringList calls;
-    Mode currentMode = Mode::NotReady;
-    QString file;
+#include <vector>
 
-    void setFileName(const QString &path) override { file = path; }
-    QString fileName() const override { return file; }
-    void Open() override { record("Open", Mode::Open); }
-    void Close() override { record("Close", Mode::NotReady); }
-    void StartRecording() override { record("StartRecording", Mode::Recording); }
-    void Stop() override { record("Stop", Mode::Stopped); }
-    void Save() override { calls.append(QStringLiteral("Save")); }
-    void Play() override { record("Play", Mode::Playing); }
-    Mode mode() const override { return currentMode; }
+// A player without sound hardware: recording "captures" a prepared signal in
+// the format of the opened file's header, and every call is logged.
+class FakeMediaPlayer final : public MediaPlayer
+{
+public:
+    std::vector<float> signal; // what Save writes, one channel's worth per frame
+    QString openError;         // thrown by Open when set
+    QString recordError;       // thrown by StartRecording when set
+    QString saveError;         // thrown by Save when set
+    QStringList calls;
+    WavFormat openedFormat;
+
+    void setFileName(const QString &path) override { m_fileName = path; }
+    QString fileName() const override { return m_fileName; }
+    void Open() override;
+    void Close() override;
+    void StartRecording() override;
+    void Stop() override;
+    void Save() override;
+    void Play() override;
+    Mode mode() const override { return m_mode; }
     qint64 lengthMs() const override { return 0; }
 
+    void setMode(Mode mode) { m_mode = mode; }
+
 private:
-    void record(const char *call, Mode next)
-    {
-        calls.append(QString::fromLatin1(call));
-        currentMode = next;
-    }
+    QString m_fileName;
+    Mode m_mode = Mode::NotReady;
 };

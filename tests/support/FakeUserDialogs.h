@@ -3,61 +3,69 @@
 #include "UserDialogs.h"
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QUrl>
 
-#include <deque>
 #include <functional>
 #include <optional>
 
-// Answers the program's dialogs from queued answers and records what it was asked.
-class FakeUserDialogs final : public UserDialogs {
+// Answers the program's dialogs for a test and records what it was shown.
+// File dialogs take their queued answers first, then `fileAnswer`; with
+// neither they are cancelled.
+class FakeUserDialogs : public QObject, public UserDialogs {
+    Q_OBJECT
 public:
     QStringList messages;
-    QList<FileDialogRequest> fileRequests;
-    std::deque<std::optional<FileChoice>> fileAnswers;
-    std::deque<QString> folderAnswers;
-    QList<QUrl> opened;
     int beeps = 0;
+    QList<QUrl> opened;
+    QList<FileDialogRequest> requests; // every file dialog, open and save
+    QList<FileDialogRequest> openRequests;
+    QList<FileDialogRequest> saveRequests;
+    QList<std::optional<FileChoice>> openAnswers;
+    QList<std::optional<FileChoice>> saveAnswers;
+    std::optional<FileChoice> fileAnswer;
+    QStringList folderAnswers;
     // Called inside message(): lets a test act while a box would be open.
     std::function<void(const QString &)> onMessage;
+
+    void answerPath(const QString &path) { fileAnswer = FileChoice{path, TextEncoding::Utf8}; }
 
     void message(QWidget *, const QString &text) override
     {
         messages.append(text);
         if (onMessage)
             onMessage(text);
+        Q_EMIT messageShown(text);
     }
     std::optional<FileChoice> openFile(QWidget *, const FileDialogRequest &request) override
     {
-        return answerFile(request);
+        openRequests.append(request);
+        return answer(request, openAnswers);
     }
     std::optional<FileChoice> saveFile(QWidget *, const FileDialogRequest &request) override
     {
-        return answerFile(request);
+        saveRequests.append(request);
+        return answer(request, saveAnswers);
     }
     QString chooseFolder(QWidget *, const QString &, const QString &) override
     {
-        if (folderAnswers.empty())
-            return QString();
-        const QString answer = folderAnswers.front();
-        folderAnswers.pop_front();
-        return answer;
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
     void beep() override { ++beeps; }
     void openExternally(const QUrl &url) override { opened.append(url); }
 
+Q_SIGNALS:
+    void messageShown(const QString &text);
+
 private:
-    std::optional<FileChoice> answerFile(const FileDialogRequest &request)
+    std::optional<FileChoice> answer(const FileDialogRequest &request,
+                                     QList<std::optional<FileChoice>> &queue)
     {
-        fileRequests.append(request);
-        std::optional<FileChoice> answer;
-        if (!fileAnswers.empty()) {
-            answer = fileAnswers.front();
-            fileAnswers.pop_front();
-        }
-        if (request.closingEncoding && answer)
-            *request.closingEncoding = answer->encoding;
-        return answer;
+        requests.append(request);
+        const std::optional<FileChoice> choice = queue.isEmpty() ? fileAnswer : queue.takeFirst();
+        if (request.closingEncoding)
+            *request.closingEncoding = choice ? choice->encoding : request.encoding;
+        return choice;
     }
 };
