@@ -89,13 +89,7 @@ class TestQtMediaPlayer : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString problem = SoundServer::Start();
-        if (QMediaDevices::defaultAudioInput().isNull() || !problem.isEmpty()) {
-            const QByteArray why = "no sound server: " + problem.toLocal8Bit();
-            if (SoundServer::Required())
-                QFAIL(why.constData());
-            QSKIP(why.constData());
-        }
+        LEXIVO_NEED_SOUND_SERVER();
         QVERIFY(m_dir.isValid());
     }
 

@@ -1,6 +1,7 @@
 #include "FakeUserDialogs.h"
 #include "NoiseProfileRecorder.h"
 #include "QtMediaPlayer.h"
+#include "SignalFiles.h"
 #include "SoundServer.h"
 #include "TakeReader.h"
 #include "TakeRecorder.h"
@@ -14,29 +15,8 @@
 
 #include <cmath>
 
-namespace
-{
-
-double Rms(const TakeAudio &take, double fromSeconds, double toSeconds)
-{
-    const qint64 from = qint64(fromSeconds * take.rate) * take.channels;
-    const qint64 to = std::min<qint64>(qint64(toSeconds * take.rate) * take.channels,
-                                       qint64(take.samples.size()));
-    double sum = 0;
-    for (qint64 i = from; i < to; ++i)
-        sum += double(take.samples[size_t(i)]) * take.samples[size_t(i)];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0;
-}
-
-double Peak(const TakeAudio &take)
-{
-    double peak = 0;
-    for (const float sample : take.samples)
-        peak = std::max(peak, double(std::abs(sample)));
-    return peak;
-}
-
-} // namespace
+using SignalFiles::Peak;
+using SignalFiles::Rms;
 
 // The record command and the noise model with the real player on the test
 // sound server, speech from espeak-ng in the virtual microphone, real SoX.
@@ -46,13 +26,7 @@ class TestRecordingSound : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString problem = SoundServer::Start();
-        if (QMediaDevices::defaultAudioInput().isNull() || !problem.isEmpty()) {
-            const QByteArray why = "no sound server: " + problem.toLocal8Bit();
-            if (SoundServer::Required())
-                QFAIL(why.constData());
-            QSKIP(why.constData());
-        }
+        LEXIVO_NEED_SOUND_SERVER();
         m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
         QVERIFY(!m_sox.isEmpty());
         m_paths = {m_dir.path(), m_dir.path(), m_sox};

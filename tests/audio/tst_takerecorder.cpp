@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using SignalFiles::Peak;
+
 namespace
 {
 
@@ -22,14 +24,6 @@ QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-double Peak(const TakeAudio &take)
-{
-    double peak = 0;
-    for (const float sample : take.samples)
-        peak = std::max(peak, double(std::abs(sample)));
-    return peak;
 }
 
 } // namespace

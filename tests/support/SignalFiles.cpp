@@ -61,4 +61,23 @@ bool WriteWav(const QString &path, const WavFormat &format, const std::vector<fl
     return true;
 }
 
+double Peak(const TakeAudio &take)
+{
+    double peak = 0;
+    for (const float sample : take.samples)
+        peak = std::max(peak, double(std::abs(sample)));
+    return peak;
+}
+
+double Rms(const TakeAudio &take, double fromSeconds, double toSeconds)
+{
+    const qint64 from = qint64(fromSeconds * take.rate) * take.channels;
+    const qint64 to = std::min<qint64>(qint64(toSeconds * take.rate) * take.channels,
+                                       qint64(take.samples.size()));
+    double sum = 0;
+    for (qint64 i = from; i < to; ++i)
+        sum += double(take.samples[size_t(i)]) * take.samples[size_t(i)];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
 } // namespace SignalFiles

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TakeAudio.h"
 #include "WavFile.h"
 
 #include <QByteArray>
@@ -20,5 +21,11 @@ QByteArray PcmBytes(const WavFormat &format, const std::vector<float> &samples);
 
 // A canonical WAV file holding the samples.
 bool WriteWav(const QString &path, const WavFormat &format, const std::vector<float> &samples);
+
+// The largest magnitude of any sample.
+double Peak(const TakeAudio &take);
+
+// The root mean square of the samples between two times, in seconds.
+double Rms(const TakeAudio &take, double fromSeconds, double toSeconds);
 
 } // namespace SignalFiles

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QAudioDevice>
+#include <QByteArray>
+#include <QMediaDevices>
 #include <QString>
 
 // The private PulseAudio test server: started (or found running) through the
@@ -16,3 +19,16 @@ QString Start();
 bool Required();
 
 } // namespace SoundServer
+
+// For a test's initTestCase: starts the server, and fails (when required) or
+// skips the test case when there is none or it offers no microphone.
+#define LEXIVO_NEED_SOUND_SERVER()                                                                 \
+    do {                                                                                           \
+        const QString soundProblem = SoundServer::Start();                                        \
+        if (QMediaDevices::defaultAudioInput().isNull() || !soundProblem.isEmpty()) {              \
+            const QByteArray why = "no sound server: " + soundProblem.toLocal8Bit();              \
+            if (SoundServer::Required())                                                           \
+                QFAIL(why.constData());                                                            \
+            QSKIP(why.constData());                                                                \
+        }                                                                                          \
+    } while (false)

@@ -1,0 +1,174 @@
+#include "FakeUserDialogs.h"
+#include "QtMediaPlayer.h"
+#include "RecordingSettingsStrip.h"
+#include "RecordingsPanel.h"
+#include "SharedState.h"
+#include "SignalFiles.h"
+#include "SoundServer.h"
+#include "TForm1.h"
+#include "TakeReader.h"
+
+#include <QAudioSource>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using SignalFiles::Peak;
+using SignalFiles::Rms;
+
+// The record loop as a user runs it: F2 on the main window, a word spoken into
+// the microphone (espeak-ng played into the test server's sink), F2 again; the
+// real player, the real SoX.
+class TestRecordingWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void storesDrawsPlaysAndAdvances();
+    void silenceTrimShortensTheTakeAndKeepsTheWord();
+
+private:
+    TakeAudio recordWord(const QString &word);
+    bool run(const QString &program, const QStringList &arguments) const
+    {
+        return QProcess::execute(program, arguments) == 0;
+    }
+    QString file(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    QString m_sox;
+    std::unique_ptr<QtMediaPlayer> m_player;
+    FakeUserDialogs m_dialogs;
+    SharedState m_state;
+    std::unique_ptr<TForm1> m_window;
+};
+
+void TestRecordingWindow::initTestCase()
+{
+    LEXIVO_NEED_SOUND_SERVER();
+    m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    QVERIFY(!m_sox.isEmpty());
+    // Half a second of silence, the word, half a second of silence.
+    QVERIFY(run(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", file("speech.wav"), "мама"}));
+    QVERIFY(run(m_sox, {file("speech.wav"), "-r", "44100", file("feed.wav"), "pad", "0.5", "0.5"}));
+    m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
+}
+
+void TestRecordingWindow::init()
+{
+    m_dialogs.messages.clear();
+    m_state = SharedState();
+    m_state.programDir = m_home.path();
+    m_state.recordDir = m_home.path();
+    m_state.soxPath = m_sox;
+    m_window = std::make_unique<TForm1>(m_dialogs, m_state, *m_player, m_home.path());
+    m_window->Timer2->stop();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
+    m_window->replaceList({QStringLiteral("мама"), QStringLiteral("папа")});
+    m_window->ListBox1->setCurrentRow(0);
+}
+
+void TestRecordingWindow::cleanup()
+{
+    m_window.reset();
+}
+
+TakeAudio TestRecordingWindow::recordWord(const QString &word)
+{
+    TakeAudio none;
+    if (m_window->Edit1->text() != word)
+        return none;
+    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    if (m_window->BitBtn4->text() != QStringLiteral("Стоп"))
+        return none;
+    QProcess feed;
+    QSignalSpy done(&feed, &QProcess::finished);
+    feed.start(QStringLiteral("paplay"), {file("feed.wav")});
+    if (!done.wait(15000))
+        return none;
+    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    TakeReadError error;
+    return TakeReader::read(m_home.filePath(word + QStringLiteral(".wav")), error);
+}
+
+void TestRecordingWindow::storesDrawsPlaysAndAdvances()
+{
+    m_window->Strip->ComboBox3->setCurrentIndex(2); // 48000 Hz
+    m_window->Strip->ComboBox2->setCurrentIndex(1); // stereo
+
+    // What the program plays is heard back on the sink's monitor.
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    const TakeAudio take = recordWord(QStringLiteral("мама"));
+    QAudioSource monitor(format);
+    QIODevice *heard = monitor.start();
+    QVERIFY(heard);
+
+    QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
+    QCOMPARE(m_window->BitBtn4->text(), QStringLiteral("Запись"));
+    QCOMPARE(take.rate, 48000);
+    QCOMPARE(take.channels, 2);
+    QCOMPARE(take.bits, 16);
+    QVERIFY2(take.seconds() > 1.0, qPrintable(QString::number(take.seconds())));
+    QVERIFY2(Peak(take) > 0.2, qPrintable(QString::number(Peak(take))));
+
+    QCOMPARE(m_state.currentTake, m_home.filePath(QStringLiteral("мама.wav")));
+    QCOMPARE(m_state.recordedCount, 1);
+    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
+    QCOMPARE(m_window->Panel3->takeNames(), QStringList{QStringLiteral("мама.wav")});
+    QCOMPARE(m_window->statusText(1), "Файл: " + m_state.currentTake);
+    QCOMPARE(m_window->Chart1->chart()->title(), QStringLiteral("48000 Гц, 16-разрядный, стерео"));
+    const auto *upper = qobject_cast<QLineSeries *>(m_window->Chart1->chart()->series().at(0));
+    QVERIFY(upper->count() > 100);
+    QCOMPARE(m_window->ListBox1->currentRow(), 1);
+    QCOMPARE(m_window->Edit1->text(), QStringLiteral("папа"));
+    QCOMPARE(m_player->mode(), MediaPlayer::Mode::Playing);
+
+    QByteArray played;
+    QTRY_VERIFY_WITH_TIMEOUT((played += heard->readAll()).size() > format.bytesForDuration(900000),
+                             10000);
+    double peak = 0;
+    const auto *samples = reinterpret_cast<const qint16 *>(played.constData());
+    for (qsizetype i = 0; i < played.size() / 2; ++i)
+        peak = std::max(peak, std::abs(samples[i]) / 32768.0);
+    QVERIFY2(peak > 0.1, qPrintable(QString::number(peak)));
+}
+
+void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
+{
+    const TakeAudio plain = recordWord(QStringLiteral("мама"));
+    QVERIFY(plain.seconds() > 1.0);
+    m_window->ListBox1->setCurrentRow(0);
+    m_window->Strip->CheckBox5->setChecked(true);
+    const TakeAudio trimmed = recordWord(QStringLiteral("мама"));
+    QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
+    QVERIFY2(trimmed.seconds() < plain.seconds() - 0.5,
+             qPrintable(QStringLiteral("%1 s trimmed, %2 s plain")
+                            .arg(trimmed.seconds())
+                            .arg(plain.seconds())));
+    QVERIFY2(trimmed.seconds() > 0.2, qPrintable(QString::number(trimmed.seconds())));
+    QVERIFY(Peak(trimmed) > 0.2);
+    QVERIFY(Rms(trimmed, 0, trimmed.seconds()) > Rms(plain, 0, plain.seconds()));
+    QCOMPARE(m_state.recordedCount, 2);
+}
+
+QTEST_MAIN(TestRecordingWindow)
+#include "tst_recordingwindow.moc"
