@@ -1,6 +1,7 @@
 // Measures how long a take takes from the file to the drawn chart, and, on a
 // running sound server, how late a take starts after the first F2 and how
 // long the second F2 takes until playback runs.
+#include "ClickFeeder.h"
 #include "FakeUserDialogs.h"
 #include "QtMediaPlayer.h"
 #include "SignalFiles.h"
@@ -65,42 +66,6 @@ void BenchDrawing(const QTemporaryDir &dir, WaveformChart &chart, double seconds
                 (read + draw) / Rounds);
 }
 
-// A stream into the sink that is silent until armed, then sounds one click.
-class ClickFeeder : public QObject
-{
-public:
-    explicit ClickFeeder(const QAudioFormat &format)
-        : m_sink(QMediaDevices::defaultAudioOutput(), format)
-    {
-        m_sink.setBufferSize(format.bytesForDuration(20000));
-        m_out = m_sink.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] { feed(); });
-        m_timer.start(2);
-    }
-    void arm() { m_armed = true; }
-
-private:
-    void feed()
-    {
-        if (!m_out)
-            return;
-        std::vector<float> samples(size_t(m_sink.bytesFree() / qint64(sizeof(float))), 0.0f);
-        for (float &sample : samples) {
-            if (m_armed && m_played < 480) {
-                sample = 0.8f;
-                ++m_played;
-            }
-        }
-        m_out->write(reinterpret_cast<const char *>(samples.data()),
-                     qint64(samples.size() * sizeof(float)));
-    }
-
-    QAudioSink m_sink;
-    QIODevice *m_out = nullptr;
-    QTimer m_timer;
-    bool m_armed = false;
-    int m_played = 0;
-};
 
 void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
 {

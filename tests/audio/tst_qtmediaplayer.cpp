@@ -1,3 +1,4 @@
+#include "ClickFeeder.h"
 #include "QtMediaPlayer.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
@@ -35,49 +36,6 @@ qint64 FirstLoud(const TakeAudio &take, float threshold)
     return -1;
 }
 
-// Keeps a stream into the default sink running, silent until armed, then
-// sounding one short click: the click starts the moment it is armed.
-class ClickFeeder : public QObject
-{
-public:
-    explicit ClickFeeder(const QAudioFormat &format)
-        : m_sink(QMediaDevices::defaultAudioOutput(), format)
-    {
-        m_sink.setBufferSize(format.bytesForDuration(20000));
-        m_out = m_sink.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] { feed(); });
-        m_timer.start(2);
-    }
-    ~ClickFeeder() override { m_sink.stop(); }
-
-    void arm() { m_clicks = true; }
-    double bufferMs() const
-    {
-        return m_sink.format().durationForBytes(m_sink.bufferSize()) / 1000.0;
-    }
-
-private:
-    void feed()
-    {
-        if (!m_out)
-            return;
-        const qint64 count = m_sink.bytesFree() / qint64(sizeof(float));
-        std::vector<float> samples(size_t(count), 0.0f);
-        for (float &sample : samples) {
-            if (m_clicks && m_played < 480) {
-                sample = 0.8f;
-                ++m_played;
-            }
-        }
-        m_out->write(reinterpret_cast<const char *>(samples.data()), count * qint64(sizeof(float)));
-    }
-
-    QAudioSink m_sink;
-    QIODevice *m_out = nullptr;
-    QTimer m_timer;
-    bool m_clicks = false;
-    qint64 m_played = 0;
-};
 
 } // namespace
 
