@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 #include <cstdio>
@@ -51,14 +50,8 @@ int RunCommandLine(int argc, char **argv)
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
 }
 
-int RunWindows(int argc, char **argv)
+int RunWindows(QtUserDialogs &dialogs)
 {
-    LexivoApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lexivo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lexivo"));
-    ApplyCarbonStyle(app);
-    QtUserDialogs dialogs;
-    app.setDialogs(&dialogs);
 
     const StartupOptions options =
         StartupOptions::Parse(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
@@ -112,12 +105,19 @@ int RunLexivo(int argc, char **argv)
 {
     if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0))
         return RunCommandLine(argc, argv);
+    LexivoApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lexivo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lexivo"));
+    ApplyCarbonStyle(app);
+    QtUserDialogs dialogs;
+    app.setDialogs(&dialogs);
+    // An error that escapes start-up is shown, and then the program ends.
     try {
-        return RunWindows(argc, argv);
+        return RunWindows(dialogs);
     } catch (const std::exception &error) {
-        QMessageBox::critical(nullptr, QStringLiteral("Lexivo"), QString::fromUtf8(error.what()));
+        dialogs.message(nullptr, QString::fromUtf8(error.what()));
     } catch (...) {
-        QMessageBox::critical(nullptr, QStringLiteral("Lexivo"), QString());
+        dialogs.message(nullptr, QString());
     }
     return 1;
 }
