@@ -1,3 +1,4 @@
+#include "SoundTestMain.h"
 #include "FakeUserDialogs.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
@@ -170,5 +171,5 @@ void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
     QCOMPARE(m_state.recordedCount, 2);
 }
 
-QTEST_MAIN(TestRecordingWindow)
+LEXIVO_SOUND_TEST_MAIN(TestRecordingWindow)
 #include "tst_recordingwindow.moc"

@@ -1,3 +1,4 @@
+#include "SoundTestMain.h"
 #include "ClickFeeder.h"
 #include "QtMediaPlayer.h"
 #include "SignalFiles.h"
@@ -209,5 +210,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestQtMediaPlayer)
+LEXIVO_SOUND_TEST_MAIN(TestQtMediaPlayer)
 #include "tst_qtmediaplayer.moc"

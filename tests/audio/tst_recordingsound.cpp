@@ -1,3 +1,4 @@
+#include "SoundTestMain.h"
 #include "FakeUserDialogs.h"
 #include "NoiseProfileRecorder.h"
 #include "QtMediaPlayer.h"
@@ -139,5 +140,5 @@ private:
     double m_plainSpeech = 0;
 };
 
-QTEST_GUILESS_MAIN(TestRecordingSound)
+LEXIVO_SOUND_TEST_MAIN(TestRecordingSound)
 #include "tst_recordingsound.moc"

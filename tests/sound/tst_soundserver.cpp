@@ -1,6 +1,8 @@
 // The test sound server: what paplay plays into its default sink must reach a
 // program that records the default input with QAudioSource.
 
+#include "SoundTestMain.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
@@ -232,5 +234,5 @@ void TstSoundServer::capturesWhatIsPlayedIntoTheSink()
     }
 }
 
-QTEST_GUILESS_MAIN(TstSoundServer)
+LEXIVO_SOUND_TEST_MAIN(TstSoundServer)
 #include "tst_soundserver.moc"
