@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace EffectRows {
+namespace EffectRows
+{
 
-namespace {
+namespace
+{
 // Products such as (1.2 - 1) * 5 land a hair below the whole number they stand
 // for; without this nudge the text a track bar writes would move it back a step.
 constexpr double Nudge = 1e-9;

@@ -7,7 +7,8 @@
 
 // The three effect rows of the recording settings: a track bar from -10 to 10
 // and a text field that keep each other in step.
-namespace EffectRows {
+namespace EffectRows
+{
 
 constexpr int TrackMin = -10;
 constexpr int TrackMax = 10;

@@ -6,7 +6,8 @@ class UserDialogs;
 
 // Shows an error that escapes an event handler in a message box and goes on,
 // so that one failing command never ends a recording session.
-class LexivoApplication : public QApplication {
+class LexivoApplication : public QApplication
+{
 public:
     LexivoApplication(int &argc, char **argv);
 

@@ -1,17 +1,17 @@
 #include "MainProgram.h"
 
+#include "BatchBusy.h"
 #include "CarbonStyle.h"
 #include "ExportCommandLine.h"
 #include "LexivoApplication.h"
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
 #include "RecordingSettings.h"
+#include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "StartupOptions.h"
-#include "TForm1.h"
-#include "BatchBusy.h"
-#include "RecordingsPanel.h"
 #include "TAboutBox.h"
+#include "TForm1.h"
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm4.h"
@@ -32,7 +32,8 @@
 #include <memory>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 int RunCommandLine(int argc, char **argv)
 {
@@ -53,8 +54,8 @@ int RunCommandLine(int argc, char **argv)
 int RunWindows(QtUserDialogs &dialogs)
 {
 
-    const StartupOptions options =
-        StartupOptions::Parse(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+    const StartupOptions options = StartupOptions::Parse(QCoreApplication::arguments(),
+                                                         QCoreApplication::applicationFilePath());
     if (!options.error.isEmpty()) {
         dialogs.message(nullptr, options.error);
         return 2;

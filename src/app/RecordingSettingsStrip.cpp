@@ -14,7 +14,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QComboBox *FixedList(const QString &name, const QStringList &items, int position, QWidget *parent)
 {
@@ -78,9 +79,9 @@ QWidget *RecordingSettingsStrip::createFormatGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Формат"), this);
     auto *grid = new QGridLayout(group);
-    ComboBox1 = FixedList(QStringLiteral("ComboBox1"),
-                          {QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")}, 0,
-                          group);
+    ComboBox1 =
+        FixedList(QStringLiteral("ComboBox1"),
+                  {QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")}, 0, group);
     ComboBox2 = FixedList(QStringLiteral("ComboBox2"),
                           {QStringLiteral("моно"), QStringLiteral("стерео")}, 0, group);
     ComboBox3 = FixedList(QStringLiteral("ComboBox3"),

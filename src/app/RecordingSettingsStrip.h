@@ -12,7 +12,8 @@ class UserDialogs;
 // The recording settings of the main window: format lists, quality
 // improvements and the three effect rows. The controls are the live store of
 // these settings, so they are public like the controls of a designed form.
-class RecordingSettingsStrip : public QWidget {
+class RecordingSettingsStrip : public QWidget
+{
     Q_OBJECT
 public:
     explicit RecordingSettingsStrip(UserDialogs &dialogs, QWidget *parent = nullptr);

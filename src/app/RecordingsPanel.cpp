@@ -20,8 +20,8 @@
 
 RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
                                  const QString &startFolder, QWidget *parent)
-    : QWidget(parent), m_state(state), m_player(player),
-      m_folders(new QFileSystemModel(this)), m_folder(QDir::cleanPath(startFolder))
+    : QWidget(parent), m_state(state), m_player(player), m_folders(new QFileSystemModel(this)),
+      m_folder(QDir::cleanPath(startFolder))
 {
     setFixedWidth(257);
     DriveComboBox1 = new QComboBox(this);

@@ -14,7 +14,8 @@ struct SharedState;
 
 // The folder of takes: a drive list, a folder tree and the list of WAV files
 // of the chosen folder, with the two delete buttons.
-class RecordingsPanel : public QWidget, public TakesFolderView {
+class RecordingsPanel : public QWidget, public TakesFolderView
+{
     Q_OBJECT
 public:
     RecordingsPanel(SharedState &state, MediaPlayer &player, const QString &startFolder,

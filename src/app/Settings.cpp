@@ -2,7 +2,8 @@
 
 #include "IniFile.h"
 
-namespace {
+namespace
+{
 const QString Utilities = QStringLiteral("Utilities");
 const QString Format = QStringLiteral("Format");
 const QString Improvements = QStringLiteral("Improvements");

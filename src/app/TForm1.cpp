@@ -9,23 +9,22 @@
 #include "SharedState.h"
 #include "TForm2.h"
 #include "TForm7.h"
-#include "TextFile.h"
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
-#include "WaveformChart.h"
+#include "TextFile.h"
 #include "UserDialogs.h"
+#include "WaveformChart.h"
 #include "WordListNavigation.h"
 
 #include <QChart>
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QSlider>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +33,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -42,7 +42,8 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 constexpr int StatusPanelCount = 5;
 constexpr int MinWordFontSize = 8;
@@ -165,8 +166,8 @@ QWidget *TForm1::createWordListPanel()
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(ListBox1);
 
-    BitBtn3 = Button(QStringLiteral("BitBtn3"), QStringLiteral("Редактировать"), QSize(110, 35),
-                     panel);
+    BitBtn3 =
+        Button(QStringLiteral("BitBtn3"), QStringLiteral("Редактировать"), QSize(110, 35), panel);
     BitBtn7 = Button(QStringLiteral("BitBtn7"), QStringLiteral("Очистить"), QSize(110, 35), panel);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn3);
@@ -199,8 +200,7 @@ QWidget *TForm1::createRecordingArea()
 
     BitBtn6 = Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
     BitBtn4 = Button(QStringLiteral("BitBtn4"), QStringLiteral("Запись"), QSize(120, 35), panel);
-    BitBtn5 =
-        Button(QStringLiteral("BitBtn5"), QStringLiteral("Проиграть"), QSize(120, 35), panel);
+    BitBtn5 = Button(QStringLiteral("BitBtn5"), QStringLiteral("Проиграть"), QSize(120, 35), panel);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn6);
     buttons->addStretch();
@@ -231,9 +231,8 @@ void TForm1::createStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     const int widths[StatusPanelCount] = {170, 700, 180, 190, 50};
-    const Qt::Alignment alignments[StatusPanelCount] = {Qt::AlignCenter, Qt::AlignLeft,
-                                                        Qt::AlignCenter, Qt::AlignCenter,
-                                                        Qt::AlignLeft};
+    const Qt::Alignment alignments[StatusPanelCount] = {
+        Qt::AlignCenter, Qt::AlignLeft, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft};
     for (int panel = 0; panel < StatusPanelCount; ++panel) {
         auto *label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
@@ -273,11 +272,11 @@ void TForm1::createMenus()
               [this] { Panel3->BitBtn9Click(); }},
              {"-", {}, {}},
              {"Выход", {}, [this] { exitProgram(); }}});
-    addMenu(QStringLiteral("Редактирование"),
-            {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E),
-              [this] { BitBtn3Click(); }},
-             {"-", {}, {}},
-             {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { BitBtn7Click(); }}});
+    addMenu(
+        QStringLiteral("Редактирование"),
+        {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { BitBtn3Click(); }},
+         {"-", {}, {}},
+         {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { BitBtn7Click(); }}});
     addMenu(QStringLiteral("Запись"),
             {{"Запись", QKeySequence(Qt::Key_F2), [this] { BitBtn4->click(); }},
              {"-", {}, {}},
@@ -352,7 +351,8 @@ void TForm1::selectPosition(int position)
 
 void TForm1::BitBtn6Click()
 {
-    const int position = WordListNavigation::BackPosition(ListBox1->count(), ListBox1->currentRow());
+    const int position =
+        WordListNavigation::BackPosition(ListBox1->count(), ListBox1->currentRow());
     if (position >= 0)
         selectPosition(position);
 }

@@ -36,7 +36,8 @@ struct SecondaryWindows {
 
 // The main window: the word to say, the word list, the recording settings,
 // the waveform of the last take and the folder of takes.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow
+{
     Q_OBJECT
 public:
     TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,

@@ -1,6 +1,7 @@
 #include "WordListNavigation.h"
 
-namespace WordListNavigation {
+namespace WordListNavigation
+{
 
 int BackPosition(int count, int selected)
 {

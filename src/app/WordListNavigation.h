@@ -2,7 +2,8 @@
 
 // Where Back and Advance move the word list's selection. Positions count from
 // 0; -1 means nothing is selected.
-namespace WordListNavigation {
+namespace WordListNavigation
+{
 
 // The position Back selects, or -1 when Back does nothing (fewer than two items).
 int BackPosition(int count, int selected);

@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace
+{
 constexpr int MaxValueLength = 2047;
 
 std::string Utf8(const QString &text)

@@ -7,7 +7,8 @@
 // An INI file with the semantics of the Windows profile functions: sections and
 // keys found without regard to case, "key=value" lines, values replaced in place
 // or appended to their section, the file's comments kept. Written in UTF-8.
-class IniFile {
+class IniFile
+{
 public:
     explicit IniFile(QString path);
     ~IniFile();

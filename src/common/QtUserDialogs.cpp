@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 // A Qt file dialog with the encoding choice added below the file type row.
 std::optional<FileChoice> RunFileDialog(QWidget *parent, const FileDialogRequest &request,
@@ -38,8 +39,8 @@ std::optional<FileChoice> RunFileDialog(QWidget *parent, const FileDialogRequest
     }
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     FileChoice choice;
-    choice.encoding = encodings ? static_cast<TextEncoding>(encodings->currentIndex())
-                                : request.encoding;
+    choice.encoding =
+        encodings ? static_cast<TextEncoding>(encodings->currentIndex()) : request.encoding;
     if (request.closingEncoding)
         *request.closingEncoding = choice.encoding;
     if (!accepted)
@@ -57,14 +58,12 @@ void QtUserDialogs::message(QWidget *parent, const QString &text)
     box.exec();
 }
 
-std::optional<FileChoice> QtUserDialogs::openFile(QWidget *parent,
-                                                  const FileDialogRequest &request)
+std::optional<FileChoice> QtUserDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
 {
     return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
-std::optional<FileChoice> QtUserDialogs::saveFile(QWidget *parent,
-                                                  const FileDialogRequest &request)
+std::optional<FileChoice> QtUserDialogs::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
     return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }

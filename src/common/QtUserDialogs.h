@@ -3,7 +3,8 @@
 #include "UserDialogs.h"
 
 // The real dialogs: Qt message boxes and file dialogs, the desktop's "open".
-class QtUserDialogs final : public UserDialogs {
+class QtUserDialogs final : public UserDialogs
+{
 public:
     void message(QWidget *parent, const QString &text) override;
     std::optional<FileChoice> openFile(QWidget *parent, const FileDialogRequest &request) override;

@@ -5,7 +5,8 @@
 
 // The recordings panel as the batch windows see it: the folder of takes and
 // the bare file names it lists, in the panel's order.
-class TakesFolderView {
+class TakesFolderView
+{
 public:
     virtual ~TakesFolderView() = default;
     virtual QString takesFolder() const = 0;

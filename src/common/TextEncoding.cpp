@@ -6,7 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 struct ConverterCloser {
     void operator()(UConverter *converter) const { ucnv_close(converter); }
@@ -87,7 +88,8 @@ QString CodePageOfLanguage(QLocale::Language language)
 
 } // namespace
 
-namespace TextEncodings {
+namespace TextEncodings
+{
 
 QStringList Captions()
 {
@@ -106,9 +108,9 @@ QString AnsiCodePage(const QLocale &locale)
     const QLocale::Language language = locale.language();
     if (language == QLocale::C || language == QLocale::AnyLanguage)
         return QStringLiteral("windows-1251");
-    if (language == QLocale::Chinese && (locale.script() == QLocale::TraditionalHanScript ||
-                                         locale.territory() == QLocale::Taiwan ||
-                                         locale.territory() == QLocale::HongKong))
+    if (language == QLocale::Chinese &&
+        (locale.script() == QLocale::TraditionalHanScript ||
+         locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong))
         return QStringLiteral("windows-950");
     if (language == QLocale::Serbian && locale.script() == QLocale::LatinScript)
         return QStringLiteral("windows-1250");
@@ -186,9 +188,9 @@ QByteArray Encode(const QString &text, TextEncoding encoding, const QLocale &loc
     if (text.isEmpty())
         return QByteArray();
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0,
-                                           reinterpret_cast<const UChar *>(text.constData()),
-                                           text.size(), &status);
+    const int32_t needed =
+        ucnv_fromUChars(converter.get(), nullptr, 0,
+                        reinterpret_cast<const UChar *>(text.constData()), text.size(), &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
         throw std::runtime_error("The text cannot be encoded");
     QByteArray bytes(needed, '\0');

@@ -9,7 +9,8 @@
 // the open and save dialogs offer them.
 enum class TextEncoding { Ansi, Ascii, Utf16LE, Utf16BE, Utf8, Utf7 };
 
-namespace TextEncodings {
+namespace TextEncodings
+{
 
 // Dialog captions, in the order of the enum.
 QStringList Captions();

@@ -31,14 +31,17 @@ struct FileChoice {
 
 // Every message box, file dialog, beep and shell "open" of the program goes
 // through this interface, so that a test can answer them instead of blocking.
-class UserDialogs {
+class UserDialogs
+{
 public:
     virtual ~UserDialogs() = default;
 
     // A plain message box with one text and an OK button.
     virtual void message(QWidget *parent, const QString &text) = 0;
-    virtual std::optional<FileChoice> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
-    virtual std::optional<FileChoice> saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual std::optional<FileChoice> openFile(QWidget *parent,
+                                               const FileDialogRequest &request) = 0;
+    virtual std::optional<FileChoice> saveFile(QWidget *parent,
+                                               const FileDialogRequest &request) = 0;
     // The chosen folder; empty when the user cancels.
     virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &start) = 0;
     virtual void beep() = 0;

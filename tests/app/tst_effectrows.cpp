@@ -4,7 +4,8 @@
 
 using namespace EffectRows;
 
-class TestEffectRows : public QObject {
+class TestEffectRows : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void pitchValue_data();
@@ -24,7 +25,7 @@ void TestEffectRows::pitchValue_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("value");
-    const int expected[] = {50,  55,  60,  65,  70,  75,  80,  85,  90,  95,  100,
+    const int expected[] = {50,  55,  60,  65,  70,  75,  80,  85,  90,  95, 100,
                             110, 120, 130, 140, 150, 160, 170, 180, 190, 200};
     for (int p = TrackMin; p <= TrackMax; ++p)
         QTest::addRow("%d", p) << p << expected[p - TrackMin];

@@ -6,9 +6,11 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 // An object whose event handler fails, as a faulty command would.
-class Failing : public QObject {
+class Failing : public QObject
+{
 public:
     int handled = 0;
     bool event(QEvent *event) override
@@ -23,7 +25,8 @@ public:
 };
 } // namespace
 
-class TestLexivoApplication : public QObject {
+class TestLexivoApplication : public QObject
+{
     Q_OBJECT
 public:
     explicit TestLexivoApplication(LexivoApplication &app) : m_app(app) {}

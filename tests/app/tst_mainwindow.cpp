@@ -28,7 +28,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct Fixture {
     QTemporaryDir home;
@@ -83,7 +84,8 @@ QByteArray Utf16(const QString &text, bool bigEndian)
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
@@ -234,12 +236,18 @@ void TestMainWindow::effectFieldMovesTrackBar_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("track");
-    QTest::newRow("pitch 75") << "Edit3" << "75" << -5;
-    QTest::newRow("pitch abc") << "Edit3" << "abc" << 0;
-    QTest::newRow("pitch 300 stays 300") << "Edit3" << "300" << 10;
-    QTest::newRow("tempo 5") << "Edit4" << "5" << 10;
-    QTest::newRow("tempo 0,5") << "Edit4" << "0,5" << -8;
-    QTest::newRow("speed 1,5") << "Edit5" << "1,5" << 2;
+    QTest::newRow("pitch 75") << "Edit3"
+                              << "75" << -5;
+    QTest::newRow("pitch abc") << "Edit3"
+                               << "abc" << 0;
+    QTest::newRow("pitch 300 stays 300") << "Edit3"
+                                         << "300" << 10;
+    QTest::newRow("tempo 5") << "Edit4"
+                             << "5" << 10;
+    QTest::newRow("tempo 0,5") << "Edit4"
+                               << "0,5" << -8;
+    QTest::newRow("speed 1,5") << "Edit5"
+                               << "1,5" << 2;
 }
 
 void TestMainWindow::effectFieldMovesTrackBar()
@@ -369,9 +377,8 @@ void TestMainWindow::unwritableSettingsKeepWindowOpen()
     f.window->show();
     QVERIFY(!f.window->close());
     QVERIFY(f.window->isVisible());
-    QCOMPARE(f.dialogs.messages,
-             QStringList{"Unable to write to " + f.state.programDir + QDir::separator() +
-                         "Lexivo.ini"});
+    QCOMPARE(f.dialogs.messages, QStringList{"Unable to write to " + f.state.programDir +
+                                             QDir::separator() + "Lexivo.ini"});
 }
 
 void TestMainWindow::back_data()
@@ -474,16 +481,16 @@ void TestMainWindow::openList_data()
     const QString text = QStringLiteral("мама\r\n мыла \n\rраму\r");
     const QStringList items = {"мама", " мыла ", "", "раму"};
     QTest::newRow("ANSI") << int(TextEncoding::Ansi)
-                          << QByteArray("\xEC\xE0\xEC\xE0\r\n \xEC\xFB\xEB\xE0 \n\r\xF0\xE0\xEC\xF3\r")
+                          << QByteArray(
+                                 "\xEC\xE0\xEC\xE0\r\n \xEC\xFB\xEB\xE0 \n\r\xF0\xE0\xEC\xF3\r")
                           << items;
     QTest::newRow("ASCII") << int(TextEncoding::Ascii) << QByteArray("one\r\ntwo\n")
                            << QStringList{"one", "two"};
     QTest::newRow("Unicode") << int(TextEncoding::Utf16LE)
                              << QByteArray("\xFF\xFE", 2) + Utf16(text, false) << items;
-    QTest::newRow("Big Endian Unicode") << int(TextEncoding::Utf16BE) << Utf16(text, true)
-                                        << items;
-    QTest::newRow("UTF-8") << int(TextEncoding::Utf8)
-                           << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << items;
+    QTest::newRow("Big Endian Unicode") << int(TextEncoding::Utf16BE) << Utf16(text, true) << items;
+    QTest::newRow("UTF-8") << int(TextEncoding::Utf8) << QByteArray("\xEF\xBB\xBF") + text.toUtf8()
+                           << items;
     QTest::newRow("UTF-7") << int(TextEncoding::Utf7) << QByteArray("+BBwEMAQ8BDA-\r\nA+ACM-")
                            << QStringList{"Мама", "A#"};
 }
@@ -651,9 +658,8 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("shortcuts");
-    QTest::newRow("Файл") << "Файл"
-                          << QStringList{"Открыть список", "-", "Удалить файл", "Удалить все", "-",
-                                         "Выход"}
+    QTest::newRow("Файл") << "Файл" << QStringList{"Открыть список", "-", "Удалить файл",
+                                                   "Удалить все",    "-", "Выход"}
                           << QStringList{"Ctrl+O", "", "Shift+Del", "Ctrl+Del", "", ""};
     QTest::newRow("Редактирование")
         << "Редактирование" << QStringList{"Редактировать список", "-", "Очистить список"}

@@ -1,4 +1,3 @@
-#include "SoundTestMain.h"
 #include "FakeUserDialogs.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
@@ -6,6 +5,7 @@
 #include "SharedState.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
+#include "SoundTestMain.h"
 #include "TForm1.h"
 #include "TakeReader.h"
 
@@ -32,7 +32,8 @@ using SignalFiles::Rms;
 // The record loop as a user runs it: F2 on the main window, a word spoken into
 // the microphone (espeak-ng played into the test server's sink), F2 again; the
 // real player, the real SoX.
-class TestRecordingWindow : public QObject {
+class TestRecordingWindow : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestSettings : public QObject {
+class TestSettings : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void missingFileGivesDefaults();
@@ -106,11 +107,10 @@ void TestSettings::fileFromScratchIsInWritingOrder()
     QStringList lines = QString::fromUtf8(raw.readAll()).split(QLatin1Char('\n'));
     lines.removeAll(QString());
     const QStringList expected = {
-        "[Utilities]",   "SOX=",           "[Format]",          "Bits=0",
-        "Channels=0",    "Frequency=1",    "[Improvements]",    "RemoveNoise=0",
-        "DeleteSilence=0", "Normalize=0",  "[Effects]",         "Pitch=0",
-        "Tempo=0",       "Speed=0",        "PitchValue=100",    "TempoValue=1",
-        "SpeedValue=1",  "[Save parameters]", "MP3_BitRate=64", "MP3_Quality=49",
+        "[Utilities]",  "SOX=",           "[Format]",          "Bits=0",          "Channels=0",
+        "Frequency=1",  "[Improvements]", "RemoveNoise=0",     "DeleteSilence=0", "Normalize=0",
+        "[Effects]",    "Pitch=0",        "Tempo=0",           "Speed=0",         "PitchValue=100",
+        "TempoValue=1", "SpeedValue=1",   "[Save parameters]", "MP3_BitRate=64",  "MP3_Quality=49",
         "OGG_Quality=4"};
     QCOMPARE(lines, expected);
 }
@@ -120,14 +120,14 @@ void TestSettings::startupOptions_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("programDir");
     QTest::addColumn<bool>("error");
-    QTest::newRow("executable's folder") << QStringList{"/opt/lexivo/lexivo"} << "/opt/lexivo"
-                                         << false;
+    QTest::newRow("executable's folder")
+        << QStringList{"/opt/lexivo/lexivo"} << "/opt/lexivo" << false;
     QTest::newRow("--home") << QStringList{"/opt/lexivo/lexivo", "--home", "/tmp/h"} << "/tmp/h"
                             << false;
     QTest::newRow("--home=") << QStringList{"/opt/lexivo/lexivo", "--home=/tmp/h2"} << "/tmp/h2"
                              << false;
-    QTest::newRow("--home without folder") << QStringList{"/opt/lexivo/lexivo", "--home"}
-                                           << "/opt/lexivo" << true;
+    QTest::newRow("--home without folder")
+        << QStringList{"/opt/lexivo/lexivo", "--home"} << "/opt/lexivo" << true;
     QTest::newRow("unknown") << QStringList{"/opt/lexivo/lexivo", "--frobnicate"} << "/opt/lexivo"
                              << true;
 }

@@ -7,7 +7,8 @@
 
 #include <stdexcept>
 
-class TestIniFile : public QObject {
+class TestIniFile : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void readInteger_data();
@@ -95,7 +96,8 @@ void TestIniFile::keysAndSectionsIgnoreCase()
 
 void TestIniFile::writesInPlaceAndAppends()
 {
-    const QString path = write("; made by hand\n[Format]\nBits=1\nChannels=1\n\n[Other]\nKeep=yes\n");
+    const QString path =
+        write("; made by hand\n[Format]\nBits=1\nChannels=1\n\n[Other]\nKeep=yes\n");
     {
         IniFile ini(path);
         ini.writeInteger(QStringLiteral("format"), QStringLiteral("bits"), 2);

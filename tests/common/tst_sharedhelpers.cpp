@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestSharedHelpers : public QObject {
+class TestSharedHelpers : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void fileNameOf_data();
@@ -24,12 +25,18 @@ void TestSharedHelpers::fileNameOf_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("slash") << "/home/user/слово.wav" << "слово.wav";
-    QTest::newRow("backslash") << "C:\\takes\\word.wav" << "word.wav";
-    QTest::newRow("mixed, last wins") << "a\\b/c\\d.wav" << "d.wav";
-    QTest::newRow("no separator") << "word.wav" << "word.wav";
-    QTest::newRow("trailing separator") << "/tmp/" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("slash") << "/home/user/слово.wav"
+                           << "слово.wav";
+    QTest::newRow("backslash") << "C:\\takes\\word.wav"
+                               << "word.wav";
+    QTest::newRow("mixed, last wins") << "a\\b/c\\d.wav"
+                                      << "d.wav";
+    QTest::newRow("no separator") << "word.wav"
+                                  << "word.wav";
+    QTest::newRow("trailing separator") << "/tmp/"
+                                        << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSharedHelpers::fileNameOf()
@@ -43,12 +50,18 @@ void TestSharedHelpers::withoutExtension_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name") << "word.wav" << "word";
-    QTest::newRow("several dots") << "a.b.c.wav" << "a.b.c";
-    QTest::newRow("no dot") << "word" << "";
-    QTest::newRow("dot in folder only") << "/tmp/a.b/word" << "/tmp/a";
-    QTest::newRow("leading dot") << ".wav" << "";
-    QTest::newRow("full path") << "/tmp/x/слово.wav" << "/tmp/x/слово";
+    QTest::newRow("name") << "word.wav"
+                          << "word";
+    QTest::newRow("several dots") << "a.b.c.wav"
+                                  << "a.b.c";
+    QTest::newRow("no dot") << "word"
+                            << "";
+    QTest::newRow("dot in folder only") << "/tmp/a.b/word"
+                                        << "/tmp/a";
+    QTest::newRow("leading dot") << ".wav"
+                                 << "";
+    QTest::newRow("full path") << "/tmp/x/слово.wav"
+                               << "/tmp/x/слово";
 }
 
 void TestSharedHelpers::withoutExtension()
@@ -63,12 +76,24 @@ void TestSharedHelpers::withExtension_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("has it") << "out.mp3" << ".mp3" << "out.mp3";
-    QTest::newRow("has it in capitals") << "OUT.MP3" << ".mp3" << "OUT.MP3";
-    QTest::newRow("other extension") << "out.ogg" << ".mp3" << "out.ogg.mp3";
-    QTest::newRow("none") << "out" << ".db" << "out.db";
-    QTest::newRow("shorter than extension") << "db" << ".db" << "db.db";
-    QTest::newRow("empty") << "" << ".wav" << ".wav";
+    QTest::newRow("has it") << "out.mp3"
+                            << ".mp3"
+                            << "out.mp3";
+    QTest::newRow("has it in capitals") << "OUT.MP3"
+                                        << ".mp3"
+                                        << "OUT.MP3";
+    QTest::newRow("other extension") << "out.ogg"
+                                     << ".mp3"
+                                     << "out.ogg.mp3";
+    QTest::newRow("none") << "out"
+                          << ".db"
+                          << "out.db";
+    QTest::newRow("shorter than extension") << "db"
+                                            << ".db"
+                                            << "db.db";
+    QTest::newRow("empty") << ""
+                           << ".wav"
+                           << ".wav";
 }
 
 void TestSharedHelpers::withExtension()
@@ -85,12 +110,30 @@ void TestSharedHelpers::replaceAll_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("decimal comma") << "0,94" << "," << "." << "0.94";
-    QTest::newRow("every occurrence") << "a,b,c" << "," << ";" << "a;b;c";
-    QTest::newRow("no rescan") << "aaa" << "a" << "aa" << "aaaaaa";
-    QTest::newRow("overlapping pattern") << "aaaa" << "aa" << "b" << "bb";
-    QTest::newRow("empty pattern") << "abc" << "" << "x" << "abc";
-    QTest::newRow("absent") << "abc" << "z" << "x" << "abc";
+    QTest::newRow("decimal comma") << "0,94"
+                                   << ","
+                                   << "."
+                                   << "0.94";
+    QTest::newRow("every occurrence") << "a,b,c"
+                                      << ","
+                                      << ";"
+                                      << "a;b;c";
+    QTest::newRow("no rescan") << "aaa"
+                               << "a"
+                               << "aa"
+                               << "aaaaaa";
+    QTest::newRow("overlapping pattern") << "aaaa"
+                                         << "aa"
+                                         << "b"
+                                         << "bb";
+    QTest::newRow("empty pattern") << "abc"
+                                   << ""
+                                   << "x"
+                                   << "abc";
+    QTest::newRow("absent") << "abc"
+                            << "z"
+                            << "x"
+                            << "abc";
 }
 
 void TestSharedHelpers::replaceAll()
@@ -120,13 +163,18 @@ void TestSharedHelpers::programDirOf_data()
 {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("linux folder") << "/usr/local/bin/lexivo" << "/usr/local/bin";
-    QTest::newRow("linux root") << "/lexivo" << "/";
+    QTest::newRow("linux folder") << "/usr/local/bin/lexivo"
+                                  << "/usr/local/bin";
+    QTest::newRow("linux root") << "/lexivo"
+                                << "/";
     QTest::newRow("windows folder") << "C:\\Program Files\\Lexivo\\Lexivo.exe"
                                     << "C:\\Program Files\\Lexivo";
-    QTest::newRow("windows drive root") << "C:\\Lexivo.exe" << "C:\\";
-    QTest::newRow("drive without backslash") << "C:Lexivo.exe" << "C:";
-    QTest::newRow("bare name") << "lexivo" << "";
+    QTest::newRow("windows drive root") << "C:\\Lexivo.exe"
+                                        << "C:\\";
+    QTest::newRow("drive without backslash") << "C:Lexivo.exe"
+                                             << "C:";
+    QTest::newRow("bare name") << "lexivo"
+                               << "";
 }
 
 void TestSharedHelpers::programDirOf()

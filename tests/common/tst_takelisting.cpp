@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestTakeListing : public QObject {
+class TestTakeListing : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void listsWavFilesSortedWithoutCase();
@@ -16,8 +17,8 @@ void TestTakeListing::listsWavFilesSortedWithoutCase()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QStringList files = {"б.wav", "B.WAV", "a.wav", "c.Wav", "notes.txt", "wav", ".hidden.wav",
-                               "a.wav.bak"};
+    const QStringList files = {"б.wav",     "B.WAV", "a.wav",       "c.Wav",
+                               "notes.txt", "wav",   ".hidden.wav", "a.wav.bak"};
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));

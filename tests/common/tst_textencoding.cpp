@@ -2,7 +2,8 @@
 
 #include <QtTest>
 
-class TestTextEncoding : public QObject {
+class TestTextEncoding : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void decode_data();
@@ -16,7 +17,8 @@ private Q_SLOTS:
     void splitLines();
 };
 
-namespace {
+namespace
+{
 QByteArray Utf16(const QString &text, bool bigEndian)
 {
     QByteArray bytes;
@@ -51,11 +53,10 @@ void TestTextEncoding::decode_data()
         << int(TextEncoding::Utf8) << QByteArray("\xEF\xBB\xBF") + word.toUtf8() << word;
     QTest::newRow("UTF-7") << int(TextEncoding::Utf7) << QByteArray("Hi Mom -+Jjo--!")
                            << QStringLiteral("Hi Mom -\u263A-!");
-    QTest::newRow("UTF-7 with BOM") << int(TextEncoding::Utf7) << QByteArray("+/v8-A+ACM-")
-                                    << QStringLiteral("A#");
+    QTest::newRow("UTF-7 with BOM")
+        << int(TextEncoding::Utf7) << QByteArray("+/v8-A+ACM-") << QStringLiteral("A#");
     QTest::newRow("empty") << int(TextEncoding::Utf8) << QByteArray() << QString();
-    QTest::newRow("BOM only") << int(TextEncoding::Utf8) << QByteArray("\xEF\xBB\xBF")
-                              << QString();
+    QTest::newRow("BOM only") << int(TextEncoding::Utf8) << QByteArray("\xEF\xBB\xBF") << QString();
 }
 
 void TestTextEncoding::decode()
@@ -84,7 +85,8 @@ void TestTextEncoding::encodeRoundTrip()
     QFETCH(int, encoding);
     QFETCH(QString, text);
     QString unmappable;
-    const QByteArray bytes = TextEncodings::Encode(text, TextEncoding(encoding), Russian, &unmappable);
+    const QByteArray bytes =
+        TextEncodings::Encode(text, TextEncoding(encoding), Russian, &unmappable);
     QVERIFY(unmappable.isEmpty());
     QCOMPARE(TextEncodings::Decode(bytes, TextEncoding(encoding), Russian), text);
     const QByteArray withMark = TextEncodings::ByteOrderMark(TextEncoding(encoding)) + bytes;
@@ -94,8 +96,8 @@ void TestTextEncoding::encodeRoundTrip()
 void TestTextEncoding::unmappableCharactersAreNamed()
 {
     QString unmappable;
-    const QByteArray bytes = TextEncodings::Encode(QStringLiteral("слово 日本 日"), TextEncoding::Ansi,
-                                                   Russian, &unmappable);
+    const QByteArray bytes = TextEncodings::Encode(QStringLiteral("слово 日本 日"),
+                                                   TextEncoding::Ansi, Russian, &unmappable);
     QCOMPARE(unmappable, QStringLiteral("日本"));
     QVERIFY(bytes.startsWith("\xF1\xEB\xEE\xE2\xEE "));
 }

@@ -8,7 +8,8 @@
 // Keeps a stream into the default sink running, silent until armed, then
 // sounding one short click (10 ms at 48 kHz): the click starts the moment it
 // is armed, without the delay of opening a stream.
-class ClickFeeder : public QObject {
+class ClickFeeder : public QObject
+{
 public:
     // The format must hold 32-bit float samples.
     explicit ClickFeeder(const QAudioFormat &format);

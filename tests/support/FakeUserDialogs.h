@@ -13,7 +13,8 @@
 // Answers the program's dialogs for a test and records what it was shown.
 // File dialogs take their queued answers first, then `fileAnswer`; with
 // neither they are cancelled.
-class FakeUserDialogs : public QObject, public UserDialogs {
+class FakeUserDialogs : public QObject, public UserDialogs
+{
     Q_OBJECT
 public:
     QStringList messages;

@@ -24,9 +24,9 @@ bool Required();
 // skips the test case when there is none or it offers no microphone.
 #define LEXIVO_NEED_SOUND_SERVER()                                                                 \
     do {                                                                                           \
-        const QString soundProblem = SoundServer::Start();                                        \
+        const QString soundProblem = SoundServer::Start();                                         \
         if (QMediaDevices::defaultAudioInput().isNull() || !soundProblem.isEmpty()) {              \
-            const QByteArray why = "no sound server: " + soundProblem.toLocal8Bit();              \
+            const QByteArray why = "no sound server: " + soundProblem.toLocal8Bit();               \
             if (SoundServer::Required())                                                           \
                 QFAIL(why.constData());                                                            \
             QSKIP(why.constData());                                                                \

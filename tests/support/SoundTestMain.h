@@ -13,8 +13,7 @@
 // down after main returns, its main loop thread still running. A test that
 // opens sound streams therefore ends its process as soon as its results are
 // written, so that a passed run is never reported as a crash.
-template <typename Application, typename Test>
-int RunSoundTest(int argc, char **argv)
+template <typename Application, typename Test> int RunSoundTest(int argc, char **argv)
 {
     Application app(argc, argv);
     Test test;
@@ -27,7 +26,10 @@ int RunSoundTest(int argc, char **argv)
 
 #ifdef QT_WIDGETS_LIB
 #define LEXIVO_SOUND_TEST_MAIN(TestClass)                                                          \
-    int main(int argc, char **argv) { return RunSoundTest<QApplication, TestClass>(argc, argv); }
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        return RunSoundTest<QApplication, TestClass>(argc, argv);                                  \
+    }
 #else
 #define LEXIVO_SOUND_TEST_MAIN(TestClass)                                                          \
     int main(int argc, char **argv)                                                                \
