@@ -4,8 +4,10 @@
 #include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "TForm1.h"
+#include "TForm2.h"
 #include "TForm7.h"
 
+#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -121,6 +123,8 @@ private Q_SLOTS:
     void menus();
     void helpOpensPageAndSite();
     void codecSettingsSurviveARestart();
+    void editListRoundTrip_data();
+    void editListRoundTrip();
 };
 
 void TestMainWindow::startsWithBuiltInList()
@@ -750,6 +754,44 @@ void TestMainWindow::codecSettingsSurviveARestart()
     QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("64"));
     QCOMPARE(again.comboBox2()->currentIndex(), 49);
     QCOMPARE(again.comboBox4()->currentIndex(), 4);
+}
+
+void TestMainWindow::editListRoundTrip_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("OK") << true << QStringList{"Ма", "ма", "мы", "ла", "ра", "му", "дом"};
+    QTest::newRow("Отмена") << false << QStringList{"Мама мыла раму", "", "дом"};
+}
+
+void TestMainWindow::editListRoundTrip()
+{
+    QFETCH(bool, accept);
+    QFETCH(QStringList, list);
+    Fixture f;
+    TForm2 editor(f.dialogs, f.window.get());
+    SecondaryWindows windows;
+    windows.editor = &editor;
+    f.window->attachWindows(windows);
+    TForm1 &w = *f.window;
+    w.replaceList({"Мама мыла раму", "", "дом"});
+    w.ListBox1->setCurrentRow(2);
+
+    QStringList shown;
+    QTimer::singleShot(0, &editor, [&] {
+        shown = editor.lines();
+        editor.findChild<QAction *>(QStringLiteral("N19"))->trigger(); // "На слоги"
+        const char *button = accept ? "BitBtn1" : "BitBtn2";
+        editor.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    });
+    w.BitBtn3->click();
+
+    QCOMPARE(shown, (QStringList{"Мама мыла раму", "", "дом"}));
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(Items(w.ListBox1), list);
+    QCOMPARE(w.ListBox1->currentRow(), accept ? -1 : 2);
+    QCOMPARE(w.Edit1->text(), QStringLiteral("дом"));
+    QCOMPARE(w.statusText(0), QStringLiteral("Строка 3 из 3"));
 }
 
 QTEST_MAIN(TestMainWindow)
