@@ -38,7 +38,7 @@ qint32 FileSizeOf(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return 0;
-    // A signed 32-bit size, as the spec of the database column and the index expects.
+    // A signed 32-bit size: the database column and the callers keep sizes in that width.
     return static_cast<qint32>(static_cast<quint32>(info.size() & 0xFFFFFFFFu));
 }
 
