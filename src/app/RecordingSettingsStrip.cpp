@@ -1,6 +1,8 @@
 #include "RecordingSettingsStrip.h"
 
 #include "EffectRows.h"
+#include "FormatLists.h"
+#include "Settings.h"
 #include "UserDialogs.h"
 
 #include <QCheckBox>
@@ -17,12 +19,11 @@
 namespace
 {
 
-QComboBox *FixedList(const QString &name, const QStringList &items, int position, QWidget *parent)
+QComboBox *FixedList(const QString &name, const QStringList &items, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->addItems(items);
-    combo->setCurrentIndex(position);
     return combo;
 }
 
@@ -44,9 +45,9 @@ QSlider *Track(const QString &name, QWidget *parent)
     return track;
 }
 
-QLineEdit *Field(const QString &name, const QString &text, QWidget *parent)
+QLineEdit *Field(const QString &name, QWidget *parent)
 {
-    auto *edit = new QLineEdit(text, parent);
+    auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignRight);
     edit->setFixedWidth(60);
@@ -67,6 +68,9 @@ RecordingSettingsStrip::RecordingSettingsStrip(UserDialogs &dialogs, QWidget *pa
     layout->addWidget(createImprovementsGroup(), 234);
     layout->addWidget(createEffectsGroup(), 325);
 
+    // The designed values are the defaults; set before the rows start keeping step.
+    apply(Settings());
+
     connect(Edit3, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit3Change);
     connect(Edit4, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit4Change);
     connect(Edit5, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit5Change);
@@ -79,15 +83,9 @@ QWidget *RecordingSettingsStrip::createFormatGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Формат"), this);
     auto *grid = new QGridLayout(group);
-    ComboBox1 =
-        FixedList(QStringLiteral("ComboBox1"),
-                  {QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")}, 0, group);
-    ComboBox2 = FixedList(QStringLiteral("ComboBox2"),
-                          {QStringLiteral("моно"), QStringLiteral("стерео")}, 0, group);
-    ComboBox3 = FixedList(QStringLiteral("ComboBox3"),
-                          {QStringLiteral("32000"), QStringLiteral("44100"),
-                           QStringLiteral("48000"), QStringLiteral("96000")},
-                          1, group);
+    ComboBox1 = FixedList(QStringLiteral("ComboBox1"), FormatLists::BitsItems(), group);
+    ComboBox2 = FixedList(QStringLiteral("ComboBox2"), FormatLists::ChannelItems(), group);
+    ComboBox3 = FixedList(QStringLiteral("ComboBox3"), FormatLists::RateItems(), group);
     grid->addWidget(new QLabel(QStringLiteral("Разрядность"), group), 0, 0);
     grid->addWidget(ComboBox1, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Каналы"), group), 1, 0);
@@ -127,9 +125,9 @@ QWidget *RecordingSettingsStrip::createEffectsGroup()
     TrackBar1 = Track(QStringLiteral("TrackBar1"), group);
     TrackBar2 = Track(QStringLiteral("TrackBar2"), group);
     TrackBar3 = Track(QStringLiteral("TrackBar3"), group);
-    Edit3 = Field(QStringLiteral("Edit3"), QStringLiteral("100"), group);
-    Edit4 = Field(QStringLiteral("Edit4"), QStringLiteral("1"), group);
-    Edit5 = Field(QStringLiteral("Edit5"), QStringLiteral("1"), group);
+    Edit3 = Field(QStringLiteral("Edit3"), group);
+    Edit4 = Field(QStringLiteral("Edit4"), group);
+    Edit5 = Field(QStringLiteral("Edit5"), group);
     const QList<QWidget *> rows[] = {{CheckBox1, TrackBar1, Edit3},
                                      {CheckBox2, TrackBar2, Edit4},
                                      {CheckBox3, TrackBar3, Edit5}};
@@ -141,16 +139,40 @@ QWidget *RecordingSettingsStrip::createEffectsGroup()
 
 void RecordingSettingsStrip::restoreDefaults()
 {
-    ComboBox1->setCurrentIndex(0);
-    ComboBox2->setCurrentIndex(0);
-    ComboBox3->setCurrentIndex(1);
-    for (QCheckBox *check : {CheckBox4, CheckBox5, CheckBox6})
-        check->setChecked(false);
-    Edit3->setText(QStringLiteral("100"));
-    Edit4->setText(QStringLiteral("1"));
-    Edit5->setText(QStringLiteral("1"));
-    for (QCheckBox *check : {CheckBox1, CheckBox2, CheckBox3})
-        check->setChecked(false);
+    apply(Settings());
+}
+
+void RecordingSettingsStrip::apply(const Settings &s)
+{
+    ComboBox1->setCurrentIndex(s.bits);
+    ComboBox2->setCurrentIndex(s.channels);
+    ComboBox3->setCurrentIndex(s.frequency);
+    CheckBox4->setChecked(s.removeNoise);
+    CheckBox5->setChecked(s.deleteSilence);
+    CheckBox6->setChecked(s.normalize);
+    // The texts first: a changed text ticks its box, which the stored tick then overrides.
+    Edit3->setText(s.pitchValue);
+    Edit4->setText(s.tempoValue);
+    Edit5->setText(s.speedValue);
+    CheckBox1->setChecked(s.pitch);
+    CheckBox2->setChecked(s.tempo);
+    CheckBox3->setChecked(s.speed);
+}
+
+void RecordingSettingsStrip::collect(Settings &s) const
+{
+    s.bits = ComboBox1->currentIndex();
+    s.channels = ComboBox2->currentIndex();
+    s.frequency = ComboBox3->currentIndex();
+    s.removeNoise = CheckBox4->isChecked();
+    s.deleteSilence = CheckBox5->isChecked();
+    s.normalize = CheckBox6->isChecked();
+    s.pitch = CheckBox1->isChecked();
+    s.tempo = CheckBox2->isChecked();
+    s.speed = CheckBox3->isChecked();
+    s.pitchValue = Edit3->text();
+    s.tempoValue = Edit4->text();
+    s.speedValue = Edit5->text();
 }
 
 void RecordingSettingsStrip::setTrackQuietly(QSlider *track, int position)

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class UserDialogs;
+struct Settings;
 
 // The recording settings of the main window: format lists, quality
 // improvements and the three effect rows. The controls are the live store of
@@ -37,6 +38,9 @@ public:
 
     // Defaults of the menu command: everything but the SoX path.
     void restoreDefaults();
+    // The strip's part of the settings, set in the file's reading order.
+    void apply(const Settings &settings);
+    void collect(Settings &settings) const;
 
     void Edit3Change();
     void Edit4Change();

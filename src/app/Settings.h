@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CodecParameters.h"
+
 #include <QString>
 
 class IniFile;
@@ -19,9 +21,9 @@ struct Settings {
     QString pitchValue = QStringLiteral("100");
     QString tempoValue = QStringLiteral("1");
     QString speedValue = QStringLiteral("1");
-    QString mp3BitRate = QStringLiteral("64");
-    int mp3Quality = 49;
-    int oggQuality = 4;
+    QString mp3BitRate = CodecParameters::DefaultBitRate();
+    int mp3Quality = CodecParameters::DefaultMp3QualityPosition;
+    int oggQuality = CodecParameters::DefaultOggQualityPosition;
 
     // Each key read in its section, missing or malformed ones giving the default.
     static Settings ReadFrom(const IniFile &file);

@@ -516,18 +516,7 @@ void TForm1::ReadINI()
     const Settings s = Settings::ReadFrom(file);
     m_state.soxPath = s.soxPath;
     findSoxIfUnset();
-    Strip->ComboBox1->setCurrentIndex(s.bits);
-    Strip->ComboBox2->setCurrentIndex(s.channels);
-    Strip->ComboBox3->setCurrentIndex(s.frequency);
-    Strip->CheckBox4->setChecked(s.removeNoise);
-    Strip->CheckBox5->setChecked(s.deleteSilence);
-    Strip->CheckBox6->setChecked(s.normalize);
-    Strip->Edit3->setText(s.pitchValue);
-    Strip->Edit4->setText(s.tempoValue);
-    Strip->Edit5->setText(s.speedValue);
-    Strip->CheckBox1->setChecked(s.pitch);
-    Strip->CheckBox2->setChecked(s.tempo);
-    Strip->CheckBox3->setChecked(s.speed);
+    Strip->apply(s);
     prepareRecording();
     if (TForm7 *codecs = m_windows.codecs) {
         codecs->comboBox1()->setCurrentText(s.mp3BitRate);
@@ -540,18 +529,7 @@ void TForm1::WriteINI()
 {
     Settings s;
     s.soxPath = m_state.soxPath;
-    s.bits = Strip->ComboBox1->currentIndex();
-    s.channels = Strip->ComboBox2->currentIndex();
-    s.frequency = Strip->ComboBox3->currentIndex();
-    s.removeNoise = Strip->CheckBox4->isChecked();
-    s.deleteSilence = Strip->CheckBox5->isChecked();
-    s.normalize = Strip->CheckBox6->isChecked();
-    s.pitch = Strip->CheckBox1->isChecked();
-    s.tempo = Strip->CheckBox2->isChecked();
-    s.speed = Strip->CheckBox3->isChecked();
-    s.pitchValue = Strip->Edit3->text();
-    s.tempoValue = Strip->Edit4->text();
-    s.speedValue = Strip->Edit5->text();
+    Strip->collect(s);
     if (const TForm7 *codecs = m_windows.codecs) {
         s.mp3BitRate = codecs->comboBox1()->currentText();
         s.mp3Quality = codecs->comboBox2()->currentIndex();

@@ -1,27 +1,14 @@
 #include "RecordingSettings.h"
 
+#include "FormatLists.h"
 #include "SharedHelpers.h"
-
-#include <array>
-
-namespace
-{
-
-template <size_t N> int Pick(const std::array<int, N> &items, int position, int fallback)
-{
-    return position >= 0 && position < int(N) ? items[size_t(position)] : fallback;
-}
-
-} // namespace
 
 WavFormat FormatFromPositions(int bitsPosition, int channelsPosition, int ratePosition)
 {
-    static const std::array<int, 3> Bits{16, 24, 32};
-    static const std::array<int, 4> Rates{32000, 44100, 48000, 96000};
     WavFormat format;
-    format.bits = Pick(Bits, bitsPosition, 16);
+    format.bits = FormatLists::BitsItems().value(bitsPosition, QStringLiteral("16")).toInt();
     format.channels = channelsPosition == 1 ? 2 : 1;
-    format.rate = Pick(Rates, ratePosition, 44100);
+    format.rate = FormatLists::RateItems().value(ratePosition, QStringLiteral("44100")).toInt();
     return format;
 }
 

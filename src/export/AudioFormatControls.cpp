@@ -1,5 +1,7 @@
 #include "AudioFormatControls.h"
 
+#include "FormatLists.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 
@@ -20,10 +22,10 @@ QComboBox *FixedList(QWidget *parent, const char *name, const QStringList &items
 
 AudioFormatControls::AudioFormatControls(QWidget *parent)
     : m_layout(new QFormLayout),
-      m_bits(FixedList(parent, "ComboBox3", AudioFormat::BitsItems(), QStringLiteral("16"))),
+      m_bits(FixedList(parent, "ComboBox3", FormatLists::BitsItems(), QStringLiteral("16"))),
       m_channels(
-          FixedList(parent, "ComboBox4", AudioFormat::ChannelItems(), QStringLiteral("моно"))),
-      m_rate(FixedList(parent, "ComboBox5", AudioFormat::RateItems(), QStringLiteral("44100")))
+          FixedList(parent, "ComboBox4", FormatLists::ChannelItems(), QStringLiteral("моно"))),
+      m_rate(FixedList(parent, "ComboBox5", FormatLists::RateItems(), QStringLiteral("44100")))
 {
     m_layout->addRow(QStringLiteral("Разрядность"), m_bits);
     m_layout->addRow(QStringLiteral("Каналы"), m_channels);

@@ -10,6 +10,8 @@ struct CodecParameters {
     QString mp3Quality = QStringLiteral("50");
     QString oggQuality = QStringLiteral("3");
 
+    // What a settings file without these keys, and the defaults command, give.
+    static QString DefaultBitRate() { return QStringLiteral("64"); }
     static constexpr int DefaultMp3QualityPosition = 49;
     static constexpr int DefaultOggQualityPosition = 4;
 

@@ -5,7 +5,7 @@
 #include "DatabaseEngine.h"
 #include "ExportOptions.h"
 #include "MergeEngine.h"
-#include "TakesDirectory.h"
+#include "TakeListing.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +131,7 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
         problem = CheckPaths(options);
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    const QStringList takes = TakesDirectory::List(options.takesFolder);
+    const QStringList takes = ListTakes(options.takesFolder);
     CommandLineProgress progress(err, errIsTerminal);
     if (options.command == QStringLiteral("convert"))
         return RunConversion(options, takes, out, err, progress);

@@ -1,5 +1,7 @@
 #include "ExportOptions.h"
 
+#include "FormatLists.h"
+
 #include <QStandardPaths>
 
 namespace
@@ -103,11 +105,11 @@ bool ExportOptions::applyOption(const QString &name, const QString &value, QStri
              QStringList{QStringLiteral("wav"), QStringLiteral("mp3"), QStringLiteral("ogg")}
                  .contains(value))
         type = value;
-    else if (name == QStringLiteral("bits") && AudioFormat::BitsItems().contains(value))
+    else if (name == QStringLiteral("bits") && FormatLists::BitsItems().contains(value))
         audio.bits = value;
     else if (name == QStringLiteral("channels") && InRange(value, 1, 2))
         audio.channels = value.toInt();
-    else if (name == QStringLiteral("rate") && AudioFormat::RateItems().contains(value))
+    else if (name == QStringLiteral("rate") && FormatLists::RateItems().contains(value))
         audio.rate = value;
     else if (name == QStringLiteral("mp3-bitrate"))
         codec.mp3BitRate = CodecParameters::NormalisedBitRate(value);

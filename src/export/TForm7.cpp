@@ -13,7 +13,6 @@
 namespace
 {
 
-const QString DefaultBitRateInFile = QStringLiteral("64");
 
 QComboBox *List(QWidget *parent, const char *name, bool editable)
 {
@@ -86,7 +85,7 @@ CodecParameters TForm7::codec() const
 
 void TForm7::setDefaults()
 {
-    m_comboBox1->setCurrentText(DefaultBitRateInFile);
+    m_comboBox1->setCurrentText(CodecParameters::DefaultBitRate());
     m_comboBox2->setCurrentIndex(CodecParameters::DefaultMp3QualityPosition);
     m_comboBox4->setCurrentIndex(CodecParameters::DefaultOggQualityPosition);
 }

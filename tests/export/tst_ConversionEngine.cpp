@@ -1,5 +1,5 @@
 #include "ConversionEngine.h"
-#include "TakesDirectory.h"
+#include "TakeListing.h"
 #include "support/TestTakes.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ void TestConversionEngine::convertsAwkwardNames()
     const QStringList words = {"мама", "a.b.c", "it's", "две слова", "-dash", "[1]", "1", "|pipe"};
     for (const QString &word : words)
         TestTakes::WriteWav(folders.takes.filePath(word + ".wav"), 4410);
-    const QStringList names = TakesDirectory::List(folders.takes.path());
+    const QStringList names = ListTakes(folders.takes.path());
     QCOMPARE(names.size(), words.size());
 
     const ConversionEngine engine = RunToEnd(names, SettingsFor(folders, ConversionType(type)));
@@ -131,7 +131,7 @@ void TestConversionEngine::reportsFailedTakesAndGoesOn()
     TestTakes::WriteGarbage(folders.takes.filePath("b.wav"));
     TestTakes::WriteGarbage(folders.takes.filePath("c.wav"));
     TestTakes::WriteWav(folders.takes.filePath("d.wav"), 4410);
-    const ConversionEngine engine = RunToEnd(TakesDirectory::List(folders.takes.path()),
+    const ConversionEngine engine = RunToEnd(ListTakes(folders.takes.path()),
                                              SettingsFor(folders, ConversionType::Ogg));
     QCOMPARE(engine.report().failureCount(), 2);
     const QString message = engine.finalMessage();

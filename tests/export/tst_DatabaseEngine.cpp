@@ -1,5 +1,5 @@
 #include "DatabaseEngine.h"
-#include "TakesDirectory.h"
+#include "TakeListing.h"
 #include "support/TestTakes.h"
 
 #include <QDir>
@@ -69,7 +69,7 @@ public:
     DatabaseRun() { settings.soxPath = TestTakes::SoxPath(); }
     std::optional<QString> start()
     {
-        return engine.start(database(), takesDir.path(), TakesDirectory::List(takesDir.path()));
+        return engine.start(database(), takesDir.path(), ListTakes(takesDir.path()));
     }
     void runToEnd()
     {

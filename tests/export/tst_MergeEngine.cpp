@@ -1,5 +1,5 @@
 #include "MergeEngine.h"
-#include "TakesDirectory.h"
+#include "TakeListing.h"
 #include "support/TestTakes.h"
 
 #include <QDir>
@@ -31,7 +31,7 @@ public:
     void start(const QString &outputName)
     {
         output = outDir.filePath(outputName);
-        engine.start(takesDir.path(), TakesDirectory::List(takesDir.path()), output,
+        engine.start(takesDir.path(), ListTakes(takesDir.path()), output,
                      *MergeEngine::FormatOfPath(output), settings.soxPath);
     }
     void runToEnd(const QString &outputName)

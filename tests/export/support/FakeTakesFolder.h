@@ -1,22 +1,27 @@
 #pragma once
 
-#include "TakesDirectory.h"
+#include "TakeListing.h"
+#include "TakesFolderView.h"
 
 // The recordings panel for a test: a real folder, listed like the panel lists it,
 // with a count of re-reads.
 class FakeTakesFolder : public TakesFolderView
 {
 public:
-    explicit FakeTakesFolder(QString folder) : m_directory(std::move(folder)) {}
-    QString takesFolder() const override { return m_directory.takesFolder(); }
-    QStringList takeNames() const override { return m_directory.takeNames(); }
+    explicit FakeTakesFolder(QString folder)
+        : m_folder(std::move(folder)), m_names(ListTakes(m_folder))
+    {
+    }
+    QString takesFolder() const override { return m_folder; }
+    QStringList takeNames() const override { return m_names; }
     void reread() override
     {
         ++rereads;
-        m_directory.reread();
+        m_names = ListTakes(m_folder);
     }
     int rereads = 0;
 
 private:
-    TakesDirectory m_directory;
+    QString m_folder;
+    QStringList m_names;
 };
