@@ -460,20 +460,10 @@ void TForm1::replaceList(const QStringList &lines)
 
 void TForm1::OpenListClick()
 {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Открыть список");
-    request.withEncoding = true;
-    request.encoding = m_listEncoding;
-    request.closingEncoding = &m_listEncoding;
-    const auto choice = m_dialogs.openFile(this, request);
-    if (!choice)
-        return;
-    const TextFile file = TextFile::Read(choice->path, choice->encoding);
-    if (!file.ok()) {
-        m_dialogs.message(this, file.error);
-        return;
-    }
-    replaceList(TextEncodings::SplitLines(file.text));
+    const auto file =
+        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), m_listEncoding);
+    if (file)
+        replaceList(TextEncodings::SplitLines(file->text));
 }
 
 void TForm1::BitBtn1Click()

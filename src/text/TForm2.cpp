@@ -306,21 +306,11 @@ void TForm2::N8Click()
 
 void TForm2::N3Click()
 {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Открыть");
-    request.withEncoding = true;
-    request.encoding = openEncoding_;
-    request.closingEncoding = &openEncoding_;
-    const std::optional<FileChoice> choice = dialogs_.openFile(this, request);
-    if (!choice)
+    const auto file = TextFile::Open(dialogs_, this, QStringLiteral("Открыть"), openEncoding_);
+    if (!file)
         return;
-    const TextFile file = TextFile::Read(choice->path, choice->encoding);
-    if (!file.ok()) {
-        dialogs_.message(this, file.error);
-        return;
-    }
-    memo_.setText(file.text);
-    CurrentFileName = choice->path;
+    memo_.setText(file->text);
+    CurrentFileName = file->path;
 }
 
 void TForm2::N5Click()
