@@ -507,7 +507,6 @@ void TForm1::ReadINI()
     m_state.soxPath = s.soxPath;
     findSoxIfUnset();
     Strip->apply(s);
-    prepareRecording();
     if (TForm7 *codecs = m_windows.codecs) {
         codecs->comboBox1()->setCurrentText(s.mp3BitRate);
         codecs->comboBox2()->setCurrentIndex(s.mp3Quality);

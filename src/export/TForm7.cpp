@@ -1,5 +1,6 @@
 #include "TForm7.h"
 
+#include "BatchWindowParts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -12,7 +13,6 @@
 
 namespace
 {
-
 
 QComboBox *List(QWidget *parent, const char *name, bool editable)
 {
@@ -30,14 +30,6 @@ QGroupBox *Group(QWidget *parent, const QString &title, const QString &label, QC
     auto *form = new QFormLayout(group);
     form->addRow(label, box);
     return group;
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -64,8 +56,8 @@ TForm7::TForm7(QWidget *parent)
     mp3Form->addRow(QStringLiteral("Битрейт"), m_comboBox1);
     mp3Form->addRow(QStringLiteral("Качество"), m_comboBox2);
     auto *buttons = new QHBoxLayout;
-    QPushButton *save = Button(this, "Button1", QStringLiteral("Сохранить"));
-    QPushButton *cancel = Button(this, "Button2", QStringLiteral("Отмена"));
+    QPushButton *save = BatchWindowParts::Button(this, "Button1", QStringLiteral("Сохранить"));
+    QPushButton *cancel = BatchWindowParts::Button(this, "Button2", QStringLiteral("Отмена"));
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(cancel);

@@ -1,5 +1,7 @@
 #include "TSOX_FORM.h"
 
+#include "BatchWindowParts.h"
+
 #include "SharedState.h"
 #include "UserDialogs.h"
 
@@ -11,19 +13,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace
-{
-
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TSOX_FORM::TSOX_FORM(UserDialogs &dialogs, SharedState &state, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_state(state), m_edit1(new QLineEdit(this))
@@ -40,13 +29,13 @@ TSOX_FORM::TSOX_FORM(UserDialogs &dialogs, SharedState &state, QWidget *parent)
     auto *group = new QGroupBox(QStringLiteral("Путь к SOX.exe"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto *pathRow = new QHBoxLayout(group);
-    QPushButton *choose = Button(this, "BitBtn1", QStringLiteral("Выбрать"));
+    QPushButton *choose = BatchWindowParts::Button(this, "BitBtn1", QStringLiteral("Выбрать"));
     pathRow->addWidget(m_edit1, 1);
     pathRow->addWidget(choose);
 
-    QPushButton *download = Button(this, "BitBtn2", QStringLiteral("Загрузить"));
-    QPushButton *ok = Button(this, "Button1", QStringLiteral("OK"));
-    QPushButton *cancel = Button(this, "Button2", QStringLiteral("Отмена"));
+    QPushButton *download = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Загрузить"));
+    QPushButton *ok = BatchWindowParts::Button(this, "Button1", QStringLiteral("OK"));
+    QPushButton *cancel = BatchWindowParts::Button(this, "Button2", QStringLiteral("Отмена"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(download);
     buttons->addStretch();
