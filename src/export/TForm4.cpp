@@ -19,10 +19,8 @@
 
 TForm4::TForm4(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
                const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
-      m_busy(busy), m_target(this), m_format(this), m_comboBox1(new QComboBox(this)),
-      m_progressBar1(BatchWindowParts::ProgressBar(this)), m_statusBar1(this),
-      m_timer1(BatchWindowParts::Timer(this))
+    : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_target(this),
+      m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Преобразование аудио файлов"));
@@ -73,12 +71,6 @@ void TForm4::BitBtn3Click()
     m_timer1->stop();
 }
 
-void TForm4::BitBtn4Click()
-{
-    if (!m_timer1->isActive())
-        close();
-}
-
 void TForm4::Timer1Timer()
 {
     BatchBusy::Tick tick(m_busy);
@@ -87,7 +79,7 @@ void TForm4::Timer1Timer()
     const QStringList names = m_takes.takeNames();
     m_engine.step(names, currentSettings());
     if (m_engine.isFinished())
-        return finishRun();
+        return finishRun(m_engine.finalMessage());
     m_progressBar1->setValue(m_engine.position());
     m_statusBar1.setText(BatchWindowParts::ProgressText(m_engine.position(), int(names.size())));
 }
@@ -104,22 +96,14 @@ ConversionSettings TForm4::currentSettings() const
     return settings;
 }
 
-void TForm4::finishRun()
+void TForm4::finishRun(const QString &message)
 {
-    m_timer1->stop();
     m_progressBar1->setValue(m_progressBar1->maximum());
-    m_dialogs.message(this, m_engine.finalMessage());
-    close();
+    BatchWindow::finishRun(message);
 }
 
 void TForm4::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
-}
-
-void TForm4::reject()
-{
-    if (!m_timer1->isActive())
-        QDialog::reject();
 }

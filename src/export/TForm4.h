@@ -1,7 +1,6 @@
 #pragma once
 
-#include "AudioFormatControls.h"
-#include "BatchStatusBar.h"
+#include "BatchWindow.h"
 #include "ConversionEngine.h"
 #include "TargetFolderControls.h"
 
@@ -18,7 +17,7 @@ struct SharedState;
 
 // "Преобразование аудио файлов": converts every listed take to OGG or MP3 into a
 // chosen folder, one take per tick of a 30 ms timer.
-class TForm4 : public QDialog
+class TForm4 : public BatchWindow
 {
     Q_OBJECT
 public:
@@ -32,27 +31,16 @@ public Q_SLOTS:
     void FormShow();
     void BitBtn2Click();
     void BitBtn3Click();
-    void BitBtn4Click();
     void Timer1Timer();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
     ConversionSettings currentSettings() const;
-    void finishRun();
+    void finishRun(const QString &message);
 
-    UserDialogs &m_dialogs;
-    const SharedState &m_state;
-    TakesFolderView &m_takes;
-    const TForm7 &m_codecs;
-    BatchBusy &m_busy;
     TargetFolderControls m_target;
-    AudioFormatControls m_format;
     QComboBox *m_comboBox1;
-    QProgressBar *m_progressBar1;
-    BatchStatusBar m_statusBar1;
-    QTimer *m_timer1;
     ConversionEngine m_engine;
 };

@@ -21,11 +21,8 @@ const QString TForm5::SaveFilter =
 
 TForm5::TForm5(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
                const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
-      m_busy(busy), m_format(this),
-      m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this)),
-      m_progressBar1(BatchWindowParts::ProgressBar(m_groupBox1)), m_statusBar1(this),
-      m_timer1(BatchWindowParts::Timer(this))
+    : BatchWindow(dialogs, state, takes, codecs, busy, parent),
+      m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Объединение аудио файлов"));
@@ -82,12 +79,6 @@ void TForm5::BitBtn3Click()
     m_engine.cancel();
 }
 
-void TForm5::BitBtn4Click()
-{
-    if (!m_timer1->isActive())
-        close();
-}
-
 void TForm5::Timer1Timer()
 {
     BatchBusy::Tick tick(m_busy);
@@ -96,7 +87,7 @@ void TForm5::Timer1Timer()
     const MergeEngine::Stage stepped = m_engine.stage();
     m_engine.step(MergeSettings{m_state.soxPath, m_format.format(), m_codecs.codec()});
     if (m_engine.isFinished())
-        return finishRun();
+        return finishRun(m_engine.finalMessage());
     showProgress(stepped);
 }
 
@@ -114,21 +105,8 @@ void TForm5::showProgress(MergeEngine::Stage stepped)
         m_statusBar1.setText(m_engine.statusText());
 }
 
-void TForm5::finishRun()
-{
-    m_timer1->stop();
-    m_dialogs.message(this, m_engine.finalMessage());
-    close();
-}
-
 void TForm5::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
-}
-
-void TForm5::reject()
-{
-    if (!m_timer1->isActive())
-        QDialog::reject();
 }

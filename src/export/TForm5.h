@@ -1,7 +1,6 @@
 #pragma once
 
-#include "AudioFormatControls.h"
-#include "BatchStatusBar.h"
+#include "BatchWindow.h"
 #include "MergeEngine.h"
 
 #include <QDialog>
@@ -17,7 +16,7 @@ struct SharedState;
 
 // "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
 // file with an index beside it, one unit per tick of a 30 ms timer.
-class TForm5 : public QDialog
+class TForm5 : public BatchWindow
 {
     Q_OBJECT
 public:
@@ -33,26 +32,14 @@ public Q_SLOTS:
     void FormShow();
     void BitBtn2Click();
     void BitBtn3Click();
-    void BitBtn4Click();
     void Timer1Timer();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
     void showProgress(MergeEngine::Stage stepped);
-    void finishRun();
 
-    UserDialogs &m_dialogs;
-    const SharedState &m_state;
-    TakesFolderView &m_takes;
-    const TForm7 &m_codecs;
-    BatchBusy &m_busy;
-    AudioFormatControls m_format;
     QGroupBox *m_groupBox1;
-    QProgressBar *m_progressBar1;
-    BatchStatusBar m_statusBar1;
-    QTimer *m_timer1;
     MergeEngine m_engine;
 };

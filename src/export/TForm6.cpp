@@ -21,10 +21,7 @@ const QString TForm6::SaveFilter = QStringLiteral("База данных SQLite 
 
 TForm6::TForm6(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
                const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
-      m_busy(busy), m_format(this), m_comboBox1(new QComboBox(this)),
-      m_progressBar1(BatchWindowParts::ProgressBar(this)), m_statusBar1(this),
-      m_timer1(BatchWindowParts::Timer(this))
+    : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
@@ -82,12 +79,6 @@ void TForm6::BitBtn3Click()
     m_engine.cancel();
 }
 
-void TForm6::BitBtn4Click()
-{
-    if (!m_timer1->isActive())
-        close();
-}
-
 void TForm6::Timer1Timer()
 {
     BatchBusy::Tick tick(m_busy);
@@ -95,7 +86,7 @@ void TForm6::Timer1Timer()
         return;
     m_engine.step(currentSettings());
     if (m_engine.isFinished())
-        return finishRun();
+        return finishRun(m_engine.finalMessage());
     m_progressBar1->setValue(m_engine.position());
     m_statusBar1.setText(m_engine.statusText());
 }
@@ -108,17 +99,4 @@ DatabaseSettings TForm6::currentSettings() const
     settings.type = SoundType(qMax(0, m_comboBox1->currentIndex()));
     settings.codec = m_codecs.codec();
     return settings;
-}
-
-void TForm6::finishRun()
-{
-    m_timer1->stop();
-    m_dialogs.message(this, m_engine.finalMessage());
-    close();
-}
-
-void TForm6::reject()
-{
-    if (!m_timer1->isActive())
-        QDialog::reject();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "AudioFormatControls.h"
-#include "BatchStatusBar.h"
+#include "BatchWindow.h"
 #include "DatabaseEngine.h"
 
 #include <QDialog>
@@ -17,7 +16,7 @@ struct SharedState;
 
 // "Создание базы данных SQLite с аудио файлами": stores every listed take,
 // converted, in a new SQLite database, one take per tick of a 30 ms timer.
-class TForm6 : public QDialog
+class TForm6 : public BatchWindow
 {
     Q_OBJECT
 public:
@@ -29,25 +28,12 @@ public:
 public Q_SLOTS:
     void BitBtn2Click();
     void BitBtn3Click();
-    void BitBtn4Click();
     void Timer1Timer();
 
 protected:
-    void reject() override;
-
 private:
     DatabaseSettings currentSettings() const;
-    void finishRun();
 
-    UserDialogs &m_dialogs;
-    const SharedState &m_state;
-    TakesFolderView &m_takes;
-    const TForm7 &m_codecs;
-    BatchBusy &m_busy;
-    AudioFormatControls m_format;
     QComboBox *m_comboBox1;
-    QProgressBar *m_progressBar1;
-    BatchStatusBar m_statusBar1;
-    QTimer *m_timer1;
     DatabaseEngine m_engine;
 };
