@@ -3,6 +3,7 @@
 #include "TextEncoding.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -38,6 +39,9 @@ public:
 
     // A plain message box with one text and an OK button.
     virtual void message(QWidget *parent, const QString &text) = 0;
+    // A question answered by one of the buttons (first = default). Returns the
+    // index of the chosen button, or -1 when the box is closed without one.
+    virtual int choose(QWidget *parent, const QString &text, const QStringList &buttons) = 0;
     virtual std::optional<FileChoice> openFile(QWidget *parent,
                                                const FileDialogRequest &request) = 0;
     virtual std::optional<FileChoice> saveFile(QWidget *parent,

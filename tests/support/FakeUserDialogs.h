@@ -27,6 +27,10 @@ public:
     QList<std::optional<FileChoice>> saveAnswers;
     std::optional<FileChoice> fileAnswer;
     QStringList folderAnswers;
+    // Questions asked through choose(), and the button indices to answer
+    // them with, in turn; with none queued the box counts as closed (-1).
+    QStringList questions;
+    QList<int> choiceAnswers;
     // Called inside message(): lets a test act while a box would be open.
     std::function<void(const QString &)> onMessage;
 
@@ -38,6 +42,11 @@ public:
         if (onMessage)
             onMessage(text);
         Q_EMIT messageShown(text);
+    }
+    int choose(QWidget *, const QString &text, const QStringList &) override
+    {
+        questions.append(text);
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
     std::optional<FileChoice> openFile(QWidget *, const FileDialogRequest &request) override
     {
