@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QFile;
 class QTemporaryDir;
 class QWidget;
 class UserDialogs;
@@ -70,4 +71,5 @@ private:
     QWidget *m_dialogParent = nullptr;
     bool m_recording = false;
     std::unique_ptr<QTemporaryDir> m_workDir;
+    std::unique_ptr<QFile> m_workLock; // marks m_workDir as in use, see LeftoverRecording
 };

@@ -57,3 +57,38 @@ WaveformEnvelope WaveformEnvelope::reduce(const TakeAudio &take, int columns)
     }
     return envelope;
 }
+
+WaveformEnvelope::Builder::Builder(qint64 frames, int channels, int rate, int columns)
+    : m_frames(frames), m_count(frames > 0 && columns > 0 && rate > 0 && channels > 0
+                                    ? std::min<qint64>(columns, frames)
+                                    : 0),
+      m_channels(channels), m_rate(rate)
+{
+    m_envelope.columnSeconds.resize(static_cast<size_t>(m_count));
+    m_envelope.upper.resize(static_cast<size_t>(m_count));
+    if (channels > 1)
+        m_envelope.lower.resize(static_cast<size_t>(m_count));
+}
+
+void WaveformEnvelope::Builder::add(const float *samples, qint64 frames)
+{
+    const bool twoLines = m_channels > 1;
+    const qint64 end = std::min(m_frame + frames, m_count > 0 ? m_frames : 0);
+    for (; m_frame < end; ++m_frame, samples += m_channels) {
+        const bool isFirst = m_frame == m_columnEnd;
+        if (isFirst) {
+            ++m_column;
+            m_columnEnd = (m_column + 1) * m_frames / m_count;
+            m_envelope.columnSeconds[size_t(m_column)] = double(m_frame) / m_rate;
+        }
+        const auto index = static_cast<size_t>(m_column);
+        const float first = Clamped(samples[0]);
+        if (!twoLines) {
+            Widen(m_envelope.upper[index], first, isFirst);
+            continue;
+        }
+        const float second = Clamped(samples[1]);
+        Widen(m_envelope.upper[index], std::max(first, second), isFirst);
+        Widen(m_envelope.lower[index], std::min(first, second), isFirst);
+    }
+}
