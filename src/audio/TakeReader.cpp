@@ -121,6 +121,34 @@ SndFilePtr OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, Tak
     return file;
 }
 
+sf_count_t ReadBlock(SNDFILE *file, short *block, sf_count_t frames)
+{
+    return sf_readf_short(file, block, frames);
+}
+
+sf_count_t ReadBlock(SNDFILE *file, float *block, sf_count_t frames)
+{
+    return sf_readf_float(file, block, frames);
+}
+
+// Feeds the whole file to the builder in blocks the size of a fast cache, so
+// that reading and reducing stay in step; returns the frames read.
+template <typename Sample>
+qint64 ReadInBlocks(SNDFILE *file, int channels, WaveformEnvelope::Builder &builder)
+{
+    constexpr sf_count_t BlockSamples = 1 << 15;
+    const sf_count_t blockFrames = std::max<sf_count_t>(1, BlockSamples / channels);
+    std::vector<Sample> block(size_t(blockFrames * channels));
+    qint64 frames = 0;
+    for (;;) {
+        const sf_count_t got = ReadBlock(file, block.data(), blockFrames);
+        if (got <= 0)
+            return frames;
+        builder.add(block.data(), got);
+        frames += got;
+    }
+}
+
 } // namespace
 
 TakeAudio TakeReader::read(const QString &path, TakeReadError &error)
@@ -154,18 +182,12 @@ TakeOutline TakeReader::readOutline(const QString &path, int columns, TakeReadEr
     const sf_count_t promised =
         std::clamp<sf_count_t>(sfInfo.frames, 0, fileBytes / sfInfo.channels);
     WaveformEnvelope::Builder builder(promised, sfInfo.channels, sfInfo.samplerate, columns);
-    // A block the size of a fast cache: reading and reducing stay in step.
-    constexpr sf_count_t BlockSamples = 1 << 15;
-    const sf_count_t blockFrames = std::max<sf_count_t>(1, BlockSamples / sfInfo.channels);
-    std::vector<float> block(size_t(blockFrames * sfInfo.channels));
-    qint64 frames = 0;
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file.get(), block.data(), blockFrames);
-        if (got <= 0)
-            break;
-        builder.add(block.data(), got);
-        frames += got;
-    }
+    // 16-bit takes, the common case, are reduced as integers: no conversion
+    // of every sample to a float.
+    const qint64 frames =
+        outline.bits == 16 && (sfInfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16
+            ? ReadInBlocks<short>(file.get(), sfInfo.channels, builder)
+            : ReadInBlocks<float>(file.get(), sfInfo.channels, builder);
     if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
         Fail(error, TakeReadError::Kind::CannotRead, QString::fromUtf8(sf_strerror(file.get())));
         return {};

@@ -34,10 +34,16 @@ public:
     Builder(qint64 frames, int channels, int rate, int columns);
     // The next frames of the take, interleaved.
     void add(const float *samples, qint64 frames);
+    // The same for 16-bit samples, each worth sample / 32768: compared as
+    // integers, converted once per column.
+    void add(const qint16 *samples, qint64 frames);
     qint64 framesAdded() const { return m_frame; }
     WaveformEnvelope finish() { return std::move(m_envelope); }
 
 private:
+    // Moves to the next column when the frame m_frame starts it; true then.
+    bool enterColumn();
+
     WaveformEnvelope m_envelope;
     qint64 m_frames;
     qint64 m_count;
