@@ -168,12 +168,14 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
         QElapsedTimer timer;
         timer.start();
         clicks.arm();
-        recorder.toggle(QStringLiteral("bench"), settings, paths);
+        // A word without a take yet, as most are: replacing a take makes the
+        // file system flush the new one as it is renamed.
+        const QString word = QStringLiteral("take%1").arg(int(seconds));
+        recorder.toggle(word, settings, paths);
         const double firstF2 = Ms(timer);
         Wait(int(seconds * 1000));
         timer.restart();
-        const TakeRecorder::Outcome outcome =
-            recorder.toggle(QStringLiteral("bench"), settings, paths);
+        const TakeRecorder::Outcome outcome = recorder.toggle(word, settings, paths);
         const double stored = Ms(timer);
         ShowAndPlayTake(outcome.takePath, chart, player, dialogs, nullptr);
         chart.view()->grab();

@@ -2,7 +2,12 @@
 
 #include <QtEndian>
 
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
+
 #include <unistd.h>
 
 namespace
@@ -26,6 +31,67 @@ bool WriteSizeFields(QFile &file, qint64 dataBytes)
 
 } // namespace
 
+// Flushes the file to the disk on a thread of its own whenever asked, through
+// a descriptor of its own, so that the writer can close the file and go on
+// while a flush still runs.
+class WavStreamWriter::Syncer
+{
+public:
+    explicit Syncer(int handle) : m_handle(handle) {}
+    ~Syncer() { ::close(m_handle); }
+
+    static std::shared_ptr<Syncer> start(int handle)
+    {
+        const int own = ::dup(handle);
+        if (own < 0)
+            return nullptr;
+        auto syncer = std::make_shared<Syncer>(own);
+        std::thread([syncer] { syncer->run(); }).detach();
+        return syncer;
+    }
+
+    void request()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_wanted = true;
+        }
+        m_wake.notify_one();
+    }
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_wanted || m_stopping; });
+            if (m_stopping)
+                return;
+            m_wanted = false;
+            lock.unlock();
+            if (::fdatasync(m_handle) != 0)
+                m_failed = true;
+            lock.lock();
+        }
+    }
+
+    const int m_handle;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;   // guarded by m_mutex
+    bool m_stopping = false; // guarded by m_mutex
+    std::atomic<bool> m_failed{false};
+};
+
 WavStreamWriter::~WavStreamWriter()
 {
     if (isOpen())
@@ -37,7 +103,6 @@ bool WavStreamWriter::open(const QString &path, const WavFormat &format)
     if (isOpen())
         finish();
     m_file.setFileName(path);
-    m_format = format;
     m_dataBytes = 0;
     m_syncedBytes = 0;
     m_failed = false;
@@ -47,7 +112,11 @@ bool WavStreamWriter::open(const QString &path, const WavFormat &format)
     // loses nothing that was appended.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    if (m_file.write(CanonicalWavHeader(format, 0)) != HeaderBytes) {
+    m_syncer = Syncer::start(m_file.handle());
+    if (!m_syncer || m_file.write(CanonicalWavHeader(format, 0)) != HeaderBytes) {
+        if (m_syncer)
+            m_syncer->stop();
+        m_syncer.reset();
         m_file.close();
         return false;
     }
@@ -72,17 +141,19 @@ bool WavStreamWriter::writeSizes()
 {
     const bool written =
         WriteSizeFields(m_file, m_dataBytes) && m_file.seek(HeaderBytes + m_dataBytes);
-    // Reaches the disk itself, so that a machine that dies loses little more.
-    const bool synced = written && ::fdatasync(m_file.handle()) == 0;
     m_syncedBytes = m_dataBytes;
-    m_failed = m_failed || !synced;
-    return synced;
+    m_failed = m_failed || !written || m_syncer->failed();
+    m_syncer->request();
+    return !m_failed;
 }
 
 bool WavStreamWriter::finish()
 {
     if (!isOpen())
         return false;
+    m_failed = m_failed || m_syncer->failed();
+    m_syncer->stop();
+    m_syncer.reset();
     const bool ok = !m_failed && WriteSizeFields(m_file, m_dataBytes);
     m_file.close();
     return ok;

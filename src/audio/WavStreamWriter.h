@@ -5,10 +5,16 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
+
 // Writes a PCM WAV file while its sound arrives, so that a recording never
-// lives in memory and a crash leaves a file that holds nearly all of it. The
-// header's sizes are brought up to date and the data pushed to the disk every
-// SyncBytes of sound; repair() mends the sizes of a file whose writer died.
+// lives in memory and a crash leaves a file that holds nearly all of it. Every
+// block reaches the system at once (a killed program loses nothing written);
+// every SyncSeconds of sound the header's sizes are brought up to date and a
+// thread of the writer's own pushes the file to the disk (a machine that dies
+// loses little more), since a flush can take tens of milliseconds that the
+// caller's thread must not wait. repair() mends the sizes of a file whose
+// writer died.
 class WavStreamWriter
 {
 public:
@@ -37,12 +43,14 @@ public:
     static bool repair(const QString &path);
 
 private:
+    class Syncer;
+
     bool writeSizes();
 
     QFile m_file;
-    WavFormat m_format;
     qint64 m_dataBytes = 0;
     qint64 m_syncedBytes = 0;
     qint64 m_syncInterval = 0;
     bool m_failed = false;
+    std::shared_ptr<Syncer> m_syncer;
 };
