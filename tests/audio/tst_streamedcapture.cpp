@@ -35,10 +35,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(meter.shown().peakDb < -60, 5000);
         QProcess feed;
         feed.start(QStringLiteral("paplay"), {Feed("tone.wav", 0.1, 1.5, 0.5)});
-        // A -6 dBFS sine: peak -6, RMS -9.
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(meter.shown().peakDb + 6) < 1, 5000);
-        QVERIFY2(std::abs(meter.shown().rmsDb + 9) < 1.5,
-                 qPrintable(QString::number(meter.shown().rmsDb)));
+        // A -6 dBFS sine: peak -6, RMS -9 (once a whole reading falls within the tone).
+        const auto toneShown = [&meter] {
+            const LevelReading shown = meter.shown();
+            return std::abs(shown.peakDb + 6) < 1 && std::abs(shown.rmsDb + 9) < 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(toneShown(), 5000);
         QVERIFY(std::abs(meter.shown().holdDb + 6) < 1);
         QVERIFY(!meter.shown().clipLit);
         QCOMPARE(m_player->mode(), MediaPlayer::Mode::NotReady);
