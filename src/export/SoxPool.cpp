@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace
 {
 
@@ -88,6 +91,9 @@ void SoxPool::launch(SoxJob job)
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
+    // A group of its own, so that a stop reaches whatever the program started
+    // (a wrapper script's SoX) and a terminal's Ctrl+C reaches only this program.
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
     // Queued, so that a start that fails at once is judged after start() returns.
     connect(
         process, &QProcess::finished, this, [this, process] { conclude(process, false); },
@@ -133,7 +139,10 @@ void SoxPool::cancel()
     m_running.clear();
     for (auto &[process, job] : running) {
         m_stopping.emplace(process, job.outputPath);
-        if (process->state() != QProcess::NotRunning)
+        // Until Qt has seen the end of the process its group cannot be reused; a
+        // child that has not yet made its group is stopped by its own id.
+        if (process->state() != QProcess::NotRunning &&
+            ::kill(-pid_t(process->processId()), SIGKILL) != 0)
             process->kill();
         // Removed now for whoever looks at once, and again once the process is gone.
         QFile::remove(job.outputPath);
