@@ -118,9 +118,9 @@ void SoxPool::conclude(QProcess *process, bool startFailed)
         return;
     SoxJob job = std::move(found->second);
     m_running.erase(found);
-    const SoxRun run =
-        SoxRun::Judged(ResultOf(*process, startFailed), job.command.program(), job.outputPath,
-                       job.shownPath.isEmpty() ? job.outputPath : job.shownPath);
+    const SoxRun run = SoxRun::Judged(
+        ResultOf(*process, startFailed), job.command.program(), job.outputPath,
+        job.shownPath.isEmpty() ? job.outputPath : job.shownPath, job.expectedSeconds);
     process->deleteLater();
     if (!run.succeeded)
         QFile::remove(job.outputPath);

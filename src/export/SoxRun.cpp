@@ -1,9 +1,9 @@
 #include "SoxRun.h"
 
-#include <QFileInfo>
+#include "SoxOutputCheck.h"
 
 SoxRun SoxRun::Judged(const RunResult &result, const QString &program, const QString &outputPath,
-                      const QString &shownPath)
+                      const QString &shownPath, std::optional<double> expectedSeconds)
 {
     SoxRun run;
     run.started = result.started;
@@ -21,11 +21,10 @@ SoxRun SoxRun::Judged(const RunResult &result, const QString &program, const QSt
             run.error += QStringLiteral(": ") + result.errorOutput;
         return run;
     }
-    const QFileInfo output(outputPath);
-    if (!output.isFile() || output.size() == 0) {
-        run.error = QStringLiteral("SoX не создал файл \"%1\"").arg(shownPath);
-        if (!result.errorOutput.isEmpty())
-            run.error += QStringLiteral(": ") + result.errorOutput;
+    const SoxOutputCheck check = SoxOutputCheck::Of(result, outputPath, expectedSeconds);
+    if (!check.ok()) {
+        // The output was written under a temporary name: the user knows the other.
+        run.error = QString(check.reason()).replace(outputPath, shownPath);
         return run;
     }
     run.succeeded = true;

@@ -357,7 +357,7 @@ void TestExportWindows::databaseWindowStopsExportBeforeDialog()
     Click(form, "BitBtn2");
     QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
     // The stopped export leaves no database, complete or not, and nothing else.
-    QVERIFY(QDir(services.outDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(QDir(services.outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(services.dialogs.messages.isEmpty());
     Click(form, "BitBtn4");
     QVERIFY(!form.isVisible());
