@@ -180,10 +180,3 @@ TakeCheckResult CheckTakeFile(const QString &path)
     const TakeMeasures measures = MeasureTake(path);
     return JudgeTake(FileNameOf(path), measures, measures.clippedSamples, measures.peak);
 }
-
-TakeCheckResult CheckRecordedTake(const QString &storedPath, const TakeMeasures &rawCapture,
-                                  double peakBeforeNormalisation)
-{
-    return JudgeTake(FileNameOf(storedPath), MeasureTake(storedPath), rawCapture.clippedSamples,
-                     peakBeforeNormalisation);
-}
