@@ -244,7 +244,9 @@ void TForm1::createStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    const int widths[StatusPanelCount] = {170, 700, 180, 190, 50, 150, 0};
+    // The path of the take played and the take panel share what the fixed
+    // panels leave of the window's width.
+    const int widths[StatusPanelCount] = {170, 0, 180, 190, 50, 150, 0};
     const Qt::Alignment alignments[StatusPanelCount] = {
         Qt::AlignCenter, Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignCenter,
         Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignLeft};
@@ -253,6 +255,8 @@ void TForm1::createStatusBar()
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         if (widths[panel] > 0)
             label->setFixedWidth(widths[panel]);
+        else
+            label->setMinimumWidth(150);
         label->setAlignment(alignments[panel] | Qt::AlignVCenter);
         label->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(label, widths[panel] > 0 ? 0 : 1);

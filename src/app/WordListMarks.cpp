@@ -11,8 +11,6 @@ namespace
 {
 
 constexpr int MarkSize = 14;
-// Which marks an item shows, kept on the item so unchanged items are left alone.
-constexpr int MarkStateRole = Qt::UserRole + 1;
 
 // Colours that read on the dark theme and on the selection's blue alike.
 const QColor CheckColour(110, 220, 110);
@@ -59,7 +57,7 @@ QIcon Marks(bool recorded, bool problem)
 WordListMarks::WordListMarks(QListWidget *list, QObject *parent) : QObject(parent), m_list(list)
 {
     for (int state = 0; state < 4; ++state)
-        m_icons[state] = Marks((state & 1) != 0, (state & 2) != 0);
+        m_icons[state] = Marks((state & Recorded) != 0, (state & Problem) != 0);
     m_list->setIconSize(QSize(2 * MarkSize, MarkSize));
 }
 
@@ -77,11 +75,12 @@ void WordListMarks::remark()
         const QString &word = words.at(row);
         const QString problem = m_words.problemOf(word);
         const bool recorded = !word.isEmpty() && m_words.isRecorded(word);
-        const int state = (recorded ? 1 : 0) | (problem.isEmpty() ? 0 : 2);
-        const QVariant known = item->data(MarkStateRole);
+        // Unchanged items are left alone: re-marking a long list stays cheap.
+        const int state = (recorded ? Recorded : 0) | (problem.isEmpty() ? 0 : Problem);
+        const QVariant known = item->data(MarkRole);
         if (known.isValid() && known.toInt() == state)
             continue;
-        item->setData(MarkStateRole, state);
+        item->setData(MarkRole, state);
         item->setIcon(m_icons[state]);
         item->setToolTip(problem);
     }

@@ -14,6 +14,10 @@ class WordListMarks : public QObject
 {
     Q_OBJECT
 public:
+    // Each item keeps the marks it shows under this role, as Mark flags.
+    static constexpr int MarkRole = Qt::UserRole + 1;
+    enum Mark { Recorded = 1, Problem = 2 };
+
     explicit WordListMarks(QListWidget *list, QObject *parent = nullptr);
 
     // The takes folder was read again, or another folder chosen.
