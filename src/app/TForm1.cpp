@@ -361,8 +361,11 @@ QString TForm1::statusText(int panel) const
 
 void TForm1::setStatusText(int panel, const QString &text)
 {
-    if (QLabel *label = m_statusPanels.value(panel))
+    if (QLabel *label = m_statusPanels.value(panel)) {
         label->setText(text);
+        // A panel too narrow for its text shows the rest when pointed at.
+        label->setToolTip(text);
+    }
 }
 
 void TForm1::UpdateTitle()

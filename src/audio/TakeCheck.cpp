@@ -160,7 +160,7 @@ TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint6
     } else if (clippedSamples > 0) {
         result.verdict = QStringLiteral("clipped");
         result.problem = QStringLiteral("Перегрузка: ") + QString::number(clippedSamples) +
-                         QStringLiteral(" отсчётов на пределе шкалы");
+                         QStringLiteral(" отсчётов на пределе");
     } else if (ToDbfs(peakForQuietness) < QuietPeakDbfs) {
         result.verdict = QStringLiteral("quiet");
         result.problem = QStringLiteral("Слишком тихо: пик ") +
