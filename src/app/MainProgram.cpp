@@ -19,6 +19,7 @@
 #include "TForm6.h"
 #include "TForm7.h"
 #include "TSOX_FORM.h"
+#include "TakeCheckCommandLine.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,8 @@ int RunCommandLine(int argc, char **argv)
     err.open(stderr, QIODevice::WriteOnly);
     if (command == QLatin1String("text"))
         return RunTextCommandLine(arguments, in, out, err);
+    if (command == QLatin1String("check"))
+        return RunTakeCheckCommandLine(arguments, out, err);
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
 }
 
@@ -69,7 +72,7 @@ int RunWindows(QtUserDialogs &dialogs)
 
     // Every window is made once and lives for the whole run; closing one hides it.
     // The codec window comes before the batch windows, which read it.
-    TForm1 form1(dialogs, state, player, QDir::currentPath());
+    TForm1 form1(dialogs, state, player, state.recordDir);
     TForm2 form2(dialogs, &form1);
     // The noise model records with a player of its own: its countdown goes on after
     // its window closes and must never mix with a take.
@@ -104,7 +107,8 @@ int RunWindows(QtUserDialogs &dialogs)
 
 int RunLexivo(int argc, char **argv)
 {
-    if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0))
+    if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0 ||
+                     qstrcmp(argv[1], "check") == 0))
         return RunCommandLine(argc, argv);
     LexivoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lexivo"));
