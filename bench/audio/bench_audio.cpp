@@ -161,7 +161,10 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Float);
     Wait(1500); // the input is open and steady, as it is a while after start-up
-    for (const double seconds : {3.0, 60.0}) {
+    // The first take of a run pays for first uses (code paged in, the first
+    // work folder): the 3 s take is measured before the long one and after it.
+    int takes = 0;
+    for (const double seconds : {3.0, 60.0, 3.0}) {
         ClickFeeder clicks(format);
         Wait(300);
         const qint64 residentBefore = ResidentKb();
@@ -170,7 +173,7 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
         clicks.arm();
         // A word without a take yet, as most are: replacing a take makes the
         // file system flush the new one as it is renamed.
-        const QString word = QStringLiteral("take%1").arg(int(seconds));
+        const QString word = QStringLiteral("take%1").arg(++takes);
         recorder.toggle(word, settings, paths);
         const double firstF2 = Ms(timer);
         Wait(int(seconds * 1000));
@@ -192,10 +195,11 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
             if (std::abs(take.samples[i]) > 0.4f)
                 click = qint64(i) / take.channels;
         }
-        std::printf("%5.0f s take, stereo 96 kHz 16-bit: first F2 returns in %.1f ms, a click "
+        std::printf("%5.0f s take (take %d of the run), stereo 96 kHz 16-bit: first F2 returns in "
+                    "%.1f ms, a click "
                     "sounded at F2 is %.1f ms into the take (includes the feeding stream's "
                     "20 ms buffer)\n",
-                    seconds, firstF2, click < 0 ? -1.0 : click * 1000.0 / take.rate);
+                    seconds, takes, firstF2, click < 0 ? -1.0 : click * 1000.0 / take.rate);
         std::printf("      second F2 to playback running, no SoX step: %.1f ms (store %.1f, "
                     "read+draw+play %.1f) = %.2f x the reference read-and-reduce of the "
                     "take (%.1f ms)\n",
