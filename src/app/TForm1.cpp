@@ -469,9 +469,13 @@ void TForm1::storeTake(const QString &path, const TakeCheckResult &check)
     setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_state.recordedCount));
     Panel3->reread();
     const QString word = TakeWord(FileNameOf(path));
-    m_marks->markTakeProblem(word, check.problem);
-    setStatusText(TakePanel, check.problem.isEmpty() ? QString()
-                                                     : word + QStringLiteral(": ") + check.problem);
+    // The clip light sees every sample at full scale, also single ones that
+    // the check's runs of three leave out: a take recorded under it is marked.
+    QString problem = check.problem;
+    if (problem.isEmpty() && m_player.lastTakeClipped())
+        problem = QStringLiteral("Перегрузка: сигнал достигал предела");
+    m_marks->markTakeProblem(word, problem);
+    setStatusText(TakePanel, problem.isEmpty() ? QString() : word + QStringLiteral(": ") + problem);
     PlayFile();
     Advance();
 }

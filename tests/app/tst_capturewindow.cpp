@@ -68,6 +68,8 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_F2);
         QVERIFY(m_player->lastTakeClipped());
         QVERIFY(m_dialogs->messages.isEmpty());
+        // The take recorded under the light is marked in the list.
+        QVERIFY(m_window->statusText(6).contains(QStringLiteral("Перегрузка")));
         QVERIFY(meter->shown().clipLit);
         // The take plays back into the microphone too: wait for its end.
         QSignalSpy played(m_player.get(), &QtMediaPlayer::playbackFinished);
