@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QIODevice>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -23,11 +24,38 @@ Utf8Writer::~Utf8Writer()
 
 void Utf8Writer::append(QStringView piece)
 {
-    for (const QChar c : piece) {
+    const char16_t *next = piece.utf16();
+    const char16_t *const end = next + piece.size();
+    while (next != end) {
         if (used_ >= ChunkSize)
             flush();
-        encode(c.unicode());
+        if (heldHigh_ == 0 && !heldCr_)
+            next = encodeSimple(next, end);
+        if (next != end)
+            encode(*next++);
     }
+}
+
+// Encodes units below U+0800 other than CR, as many as fit, in a tight loop; the
+// rest goes through encode().
+const char16_t *Utf8Writer::encodeSimple(const char16_t *next, const char16_t *end)
+{
+    const char16_t *const stop = next + std::min<qsizetype>(end - next, (ChunkSize - used_) / 2);
+    char *out = buffer_.data() + used_;
+    while (next != stop) {
+        const char16_t unit = *next;
+        if (unit < 0x80 && unit != u'\r') {
+            *out++ = char(unit);
+        } else if (unit >= 0x80 && unit < 0x800) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else {
+            break;
+        }
+        ++next;
+    }
+    used_ = out - buffer_.data();
+    return next;
 }
 
 void Utf8Writer::encode(char16_t unit)

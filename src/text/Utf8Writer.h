@@ -24,6 +24,7 @@ public:
 
 private:
     void encode(char16_t unit);
+    const char16_t *encodeSimple(const char16_t *next, const char16_t *end);
     void put(char byte) { buffer_[used_++] = byte; }
     void putLone(char16_t surrogate);
     void putPair(char16_t high, char16_t low);
