@@ -81,12 +81,46 @@ QString MemoText::text() const
 
 void MemoText::setText(const QString &text)
 {
-    QTextDocument *next = takeShown(text);
-    show(next ? next : build(text));
-    if (RoundTrips(text)) {
+    const bool roundTrips = RoundTrips(text);
+    if (!(roundTrips && editInPlace(text))) {
+        QTextDocument *next = takeShown(text);
+        show(next ? next : build(text));
+    }
+    if (roundTrips) {
         knownText_ = text;
         knownVersion_ = version_;
     }
+}
+
+// A text that differs from the shown one in a short stretch (an undo of some
+// typing) is put in by replacing that stretch alone; the caret goes to the start as
+// after any replacement of the whole text.
+bool MemoText::editInPlace(const QString &text)
+{
+    if (knownVersion_ != version_)
+        return false;
+    const QStringView old(knownText_);
+    const qsizetype limit = std::min(old.size(), text.size());
+    const char16_t *a = old.utf16();
+    const char16_t *b = QStringView(text).utf16();
+    const qsizetype prefix = std::mismatch(a, a + limit, b).first - a;
+    qsizetype suffix = 0;
+    while (suffix < limit - prefix && a[old.size() - 1 - suffix] == b[text.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype removed = old.size() - prefix - suffix;
+    const qsizetype inserted = text.size() - prefix - suffix;
+    const auto insidePair = [&old](qsizetype at) {
+        return at > 0 && at < old.size() && old[at - 1] == Cr && old[at] == QLatin1Char('\n');
+    };
+    if ((removed + inserted) * 4 > text.size() || insidePair(prefix) ||
+        insidePair(prefix + removed))
+        return false;
+    QTextCursor cursor(memo_.document());
+    cursor.setPosition(documentPosition(int(prefix)));
+    cursor.setPosition(documentPosition(int(prefix + removed)), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(prefix, inserted));
+    memo_.moveCursor(QTextCursor::Start);
+    return true;
 }
 
 QTextDocument *MemoText::takeShown(const QString &text)

@@ -14,9 +14,10 @@ class QTextDocument;
 // CR LF line breaks and offsets count each break as two characters, while the
 // control itself keeps one separator per line.
 //
-// A long list is costly to put into the control block by block, so the text is
-// built into a document of its own and swapped in; the last documents shown stay
-// ready, with their texts, so that going back to one (an undo after a command)
+// A long list is costly to put into the control block by block, so a new text that
+// differs from the shown one in a short stretch replaces that stretch alone, and any
+// other is built into a document of its own and swapped in. The last documents shown
+// stay ready, with their texts, so that going back to one (an undo after a command)
 // swaps it in again. The text is converted only when the control has changed.
 class MemoText
 {
@@ -55,6 +56,7 @@ private:
 
     int editorOffset(int documentPosition) const;
     int documentPosition(int editorOffset) const;
+    bool editInPlace(const QString &text);
     QTextDocument *takeShown(const QString &text);
     QTextDocument *build(const QString &text) const;
     void show(QTextDocument *document);
