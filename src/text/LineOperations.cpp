@@ -212,9 +212,26 @@ void WriteGroups(const LineViewList &lines, TextSink &sink)
     }
 }
 
+namespace
+{
+
+// The first `count` characters' length in units: a surrogate pair is one character.
+qsizetype CharactersLength(QStringView line, qsizetype count)
+{
+    qsizetype units = 0;
+    for (; count > 0 && units < line.size(); --count) {
+        const bool pair = line[units].isHighSurrogate() && units + 1 < line.size() &&
+                          line[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return units;
+}
+
+} // namespace
+
 QStringView StatisticsCut(QStringView line)
 {
-    qsizetype cut = CountFieldWidth;
+    qsizetype cut = CharactersLength(line, CountFieldWidth);
     // A count of 100,000 or more fills the field with digits and pushes its blank on.
     const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     if (line.size() > CountFieldWidth &&

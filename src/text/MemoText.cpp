@@ -103,10 +103,18 @@ bool MemoText::editInPlace(const QString &text)
     const qsizetype limit = std::min(old.size(), text.size());
     const char16_t *a = old.utf16();
     const char16_t *b = QStringView(text).utf16();
-    const qsizetype prefix = std::mismatch(a, a + limit, b).first - a;
+    qsizetype prefix = std::mismatch(a, a + limit, b).first - a;
     qsizetype suffix = 0;
     while (suffix < limit - prefix && a[old.size() - 1 - suffix] == b[text.size() - 1 - suffix])
         ++suffix;
+    // Never cut a surrogate pair: the changed stretch takes in both its halves.
+    const auto splitsPair = [](QStringView in, qsizetype at) {
+        return at > 0 && at < in.size() && in[at - 1].isHighSurrogate() && in[at].isLowSurrogate();
+    };
+    if (splitsPair(old, prefix) || splitsPair(text, prefix))
+        --prefix;
+    if (splitsPair(old, old.size() - suffix) || splitsPair(text, text.size() - suffix))
+        --suffix;
     const qsizetype removed = old.size() - prefix - suffix;
     const qsizetype inserted = text.size() - prefix - suffix;
     const auto insidePair = [&old](qsizetype at) {

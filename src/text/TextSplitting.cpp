@@ -1,5 +1,6 @@
 #include "TextSplitting.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -90,17 +91,37 @@ QStringView TrimControls(QStringView text)
 
 // True for a lower-case letter: full Unicode upper-casing changes it. ASCII and
 // Cyrillic, where full and simple mappings agree, are answered without a string.
+bool ChangesWhenUpperCased(char32_t c)
+{
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z';
+    if (c >= 0x0400 && c <= 0x04FF)
+        return QChar::toUpper(c) != c;
+    const QString text = QString::fromUcs4(&c, 1);
+    return text.toUpper() != text;
+}
+
 bool ChangesWhenUpperCased(int c)
 {
-    if (c == NoChar)
-        return false;
-    const char16_t u = char16_t(c);
-    if (u < 0x80)
-        return u >= u'a' && u <= u'z';
-    if (u >= 0x0400 && u <= 0x04FF)
-        return QChar::toUpper(u) != u;
-    const QString text(QChar{u});
-    return text.toUpper() != text;
+    return c != NoChar && ChangesWhenUpperCased(char32_t(c));
+}
+
+// The code point that ends just before `end` (a pair read whole), or NoChar.
+int CodePointBefore(QStringView text, qsizetype end)
+{
+    if (end <= 0)
+        return NoChar;
+    const QChar last = text[end - 1];
+    if (last.isLowSurrogate() && end >= 2 && text[end - 2].isHighSurrogate())
+        return int(QChar::surrogateToUcs4(text[end - 2], last));
+    return last.unicode();
+}
+
+// At least two characters, a surrogate pair counting as one.
+bool HoldsTwoCharacters(QStringView text)
+{
+    return text.size() > 2 ||
+           (text.size() == 2 && !(text[0].isHighSurrogate() && text[1].isLowSurrogate()));
 }
 
 // The last character of `text` that is not a blank; a blank when all are; NoChar
@@ -109,23 +130,36 @@ int LastNonBlank(QStringView text)
 {
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
         if (text[i] != Blank)
-            return text[i].unicode();
+            return CodePointBefore(text, i + 1);
+    }
+    return text.isEmpty() ? NoChar : Blank;
+}
+
+// Looks at the first `limit` units, reading a surrogate pair whole even where its
+// second half lies past them.
+int FirstNonBlank(QStringView text, qsizetype limit)
+{
+    for (qsizetype i = 0; i < std::min(limit, text.size()); ++i) {
+        if (text[i] == QChar(Blank))
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return int(QChar::surrogateToUcs4(text[i], text[i + 1]));
+        return text[i].unicode();
     }
     return text.isEmpty() ? NoChar : Blank;
 }
 
 int FirstNonBlank(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c != Blank)
-            return c.unicode();
-    }
-    return text.isEmpty() ? NoChar : Blank;
+    return FirstNonBlank(text, text.size());
 }
 
 QString CharText(int c)
 {
-    return c == NoChar ? QString() : QString(QChar{char16_t(c)});
+    if (c == NoChar)
+        return QString();
+    const char32_t code = char32_t(c);
+    return QString::fromUcs4(&code, 1);
 }
 
 // What a line break of wrapped prose turns into, judged by the last non-blank
@@ -141,10 +175,10 @@ void WriteBreak(QString &out, int before, int after)
         out.append(LineBreak);
         return;
     }
-    if (out.size() < 2)
+    if (!HoldsTwoCharacters(out))
         return;
     if (afterIsLower && out.back() == u'-' &&
-        ChangesWhenUpperCased(out.at(out.size() - 2).unicode())) {
+        ChangesWhenUpperCased(CodePointBefore(out, out.size() - 1))) {
         out.chop(1);
         return;
     }
@@ -152,12 +186,20 @@ void WriteBreak(QString &out, int before, int after)
         out.append(QChar(Blank));
 }
 
+// Room that the words of one text share while they are cut: where each character
+// of the word starts (a surrogate pair is one character) and which are vowels.
+struct SyllableScratch {
+    std::vector<qsizetype> starts;
+    std::vector<qsizetype> vowels;
+};
+
 // Index of the last character of the syllable that ends between the vowels at
-// `vowel` and `nextVowel` (0-based indexes into `word`).
-qsizetype SyllableEnd(QStringView word, qsizetype vowel, qsizetype nextVowel)
+// `vowel` and `nextVowel` (0-based character indexes into `word`).
+qsizetype SyllableEnd(QStringView word, const std::vector<qsizetype> &starts, qsizetype vowel,
+                      qsizetype nextVowel)
 {
     const qsizetype consonants = nextVowel - vowel - 1;
-    const auto signAt = [&](qsizetype k) { return IsSign(word[vowel + k].unicode()); };
+    const auto signAt = [&](qsizetype k) { return IsSign(word[starts[vowel + k]].unicode()); };
     switch (consonants) {
     case 0:
     case 1:
@@ -175,25 +217,31 @@ qsizetype SyllableEnd(QStringView word, qsizetype vowel, qsizetype nextVowel)
     }
 }
 
-// `vowels` is scratch space, kept by the caller so that words reuse it.
-void VisitWordSyllables(QStringView word, std::vector<qsizetype> &vowels, const ItemVisitor &visit)
+void VisitWordSyllables(QStringView word, SyllableScratch &scratch, const ItemVisitor &visit)
 {
+    std::vector<qsizetype> &starts = scratch.starts;
+    std::vector<qsizetype> &vowels = scratch.vowels;
+    starts.clear();
     vowels.clear();
     for (qsizetype i = 0; i < word.size(); ++i) {
+        if (word[i].isLowSurrogate() && i > 0 && word[i - 1].isHighSurrogate())
+            continue;
         if (IsVowel(word[i].unicode()))
-            vowels.push_back(i);
+            vowels.push_back(qsizetype(starts.size()));
+        starts.push_back(i);
     }
+    starts.push_back(word.size());
     if (vowels.size() < 2) {
         visit(word);
         return;
     }
     qsizetype from = 0;
     for (std::size_t i = 0; i + 1 < vowels.size(); ++i) {
-        const qsizetype end = SyllableEnd(word, vowels[i], vowels[i + 1]);
-        visit(word.mid(from, end - from + 1));
+        const qsizetype end = SyllableEnd(word, starts, vowels[i], vowels[i + 1]);
+        visit(word.mid(starts[from], starts[end + 1] - starts[from]));
         from = end + 1;
     }
-    visit(word.mid(from));
+    visit(word.mid(starts[from]));
 }
 
 // Calls `addWord` for every maximal run of non-separators, in text order.
@@ -255,7 +303,7 @@ QString JoinWrappedLines(QStringView text)
         const int before = i >= 3 ? LastNonBlank(text.mid(i - 3, 3)) : NoChar;
         const qsizetype next = i + breakLength;
         WriteBreak(out, before,
-                   FirstNonBlank(text.mid(next, std::min<qsizetype>(3, length - next))));
+                   FirstNonBlank(text.mid(next, std::min<qsizetype>(4, length - next)), 3));
         i = next;
     }
     return out;
@@ -298,8 +346,8 @@ void VisitWords(QStringView text, const ItemVisitor &visit)
 
 void VisitSyllables(QStringView text, const ItemVisitor &visit)
 {
-    std::vector<qsizetype> vowels;
-    ForEachWord(text, [&](QStringView word) { VisitWordSyllables(word, vowels, visit); });
+    SyllableScratch scratch;
+    ForEachWord(text, [&](QStringView word) { VisitWordSyllables(word, scratch, visit); });
 }
 
 int SplitIntoSentences(const QString &text, QStringList &list)
