@@ -18,6 +18,7 @@
 
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 namespace
 {
@@ -137,5 +138,8 @@ int main(int argc, char *argv[])
     tick();
     report(QStringLiteral("undo of the commands since the tick"), [&] { trigger("N35"); });
     report(QStringLiteral("hand-back lines"), [&] { form.lines(); });
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "peak resident set: " << usage.ru_maxrss / 1024 << " MB\n";
     return 0;
 }
