@@ -13,8 +13,10 @@ namespace
 {
 
 const QChar Cr(0x000D);
-// Documents of earlier texts kept for going back to them.
-const std::size_t KeptDocuments = 3;
+// Documents of earlier texts kept for going back to them: the last one serves an
+// undo after a command and a redo after that undo; each costs as much memory as
+// the document shown.
+const std::size_t KeptDocuments = 1;
 
 QString ToDocumentText(QString text)
 {

@@ -16,9 +16,9 @@ class QTextDocument;
 //
 // A long list is costly to put into the control block by block, so a new text that
 // differs from the shown one in a short stretch replaces that stretch alone, and any
-// other is built into a document of its own and swapped in. The last documents shown
-// stay ready, with their texts, so that going back to one (an undo after a command)
-// swaps it in again. The text is converted only when the control has changed.
+// other is built into a document of its own and swapped in. The document shown last
+// before stays ready, with its text, so that going back to it (an undo after a
+// command) swaps it in again. The text is converted only when the control has changed.
 class MemoText
 {
 public:
