@@ -11,7 +11,7 @@ public:
     virtual ~TextSink() = default;
     virtual void append(QStringView piece) = 0;
     // The line followed by the editor's line break, CR LF.
-    void appendLine(QStringView line);
+    virtual void appendLine(QStringView line);
 };
 
 // Collects the pieces in a string.

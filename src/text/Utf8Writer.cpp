@@ -36,6 +36,19 @@ void Utf8Writer::append(QStringView piece)
     }
 }
 
+void Utf8Writer::appendLine(QStringView line)
+{
+    append(line);
+    if (used_ >= ChunkSize)
+        flush();
+    // What the line left held back is followed by CR, not by LF.
+    if (heldHigh_ != 0)
+        putLone(std::exchange(heldHigh_, 0));
+    if (std::exchange(heldCr_, false))
+        put('\r');
+    put('\n');
+}
+
 // Encodes units below U+0800 other than CR, as many as fit, in a tight loop; the
 // rest goes through encode().
 const char16_t *Utf8Writer::encodeSimple(const char16_t *next, const char16_t *end)

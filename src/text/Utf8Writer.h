@@ -19,6 +19,8 @@ public:
     Utf8Writer &operator=(const Utf8Writer &) = delete;
 
     void append(QStringView piece) override;
+    // The break is written as LF straight away.
+    void appendLine(QStringView line) override;
     // Writes out what is held back; true when every write succeeded.
     bool finish();
 

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void writerJoinsPieces_data();
     void writerJoinsPieces();
     void writerKeepsSurrogatePairsWhole();
+    void writerEndsLinesAsTheWholeTextWould();
 };
 
 void TestLineBreaks::crLfBreaks_data()
@@ -91,6 +92,25 @@ void TestLineBreaks::writerKeepsSurrogatePairsWhole()
         writer.append(QStringView(text).mid(40001));
     }
     QCOMPARE(written, text.toUtf8());
+}
+
+void TestLineBreaks::writerEndsLinesAsTheWholeTextWould()
+{
+    const QStringList lines{QStringLiteral("x\r"), QStringLiteral("a\xD83D"),
+                            QStringLiteral("\xDE00"), QStringLiteral("ё")};
+    QByteArray written;
+    QBuffer device(&written);
+    device.open(QIODevice::WriteOnly);
+    QString whole;
+    {
+        Utf8Writer writer(device);
+        for (const QString &line : lines) {
+            writer.appendLine(line);
+            whole += line + QStringLiteral("\r\n");
+        }
+    }
+    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(written, whole.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestLineBreaks)
