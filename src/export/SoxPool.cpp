@@ -25,9 +25,23 @@ RunResult ResultOf(QProcess &process, bool startFailed)
     return result;
 }
 
+// The environment of every run. SoX moves sound in blocks of 8 KB by default; a
+// larger block saves most of the system calls of a long join. Options the user
+// set in SOX_OPTS come after, so theirs win.
+QProcessEnvironment SoxEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = QStringLiteral("SOX_OPTS");
+    environment.insert(options, QStringLiteral("--buffer 131072 ") + environment.value(options));
+    return environment;
+}
+
 } // namespace
 
-SoxPool::SoxPool(QObject *parent) : QObject(parent), m_jobs(DefaultJobs()) {}
+SoxPool::SoxPool(QObject *parent)
+    : QObject(parent), m_jobs(DefaultJobs()), m_environment(SoxEnvironment())
+{
+}
 
 SoxPool::~SoxPool()
 {
@@ -88,6 +102,7 @@ void SoxPool::launch(SoxJob job)
     process->setProgram(job.command.program());
     process->setArguments(job.command.arguments());
     process->setWorkingDirectory(job.workingFolder);
+    process->setProcessEnvironment(m_environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());

@@ -56,6 +56,7 @@ private:
     void bury(QProcess *process);
 
     int m_jobs;
+    QProcessEnvironment m_environment;
     Source m_source;
     std::deque<SoxJob> m_added;
     bool m_filling = false;
