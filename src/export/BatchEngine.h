@@ -30,8 +30,9 @@ public:
     virtual bool isFinished() const = 0;
     // True while the run can only go on once a SoX process ends.
     virtual bool isWaiting() const = 0;
-    // True while a process of the engine, running or being stopped, is alive.
-    virtual bool hasProcesses() const = 0;
+    // True while a SoX process of the engine, running or being stopped, is
+    // alive, or the check of an output it wrote still runs.
+    virtual bool isBusy() const = 0;
     // The units finished so far in the current stage, and their number.
     virtual int position() const = 0;
     virtual int maximum() const = 0;

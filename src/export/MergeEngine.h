@@ -59,7 +59,7 @@ public:
     Stage stage() const { return m_stage; }
     bool isFinished() const override { return m_finished; }
     bool isWaiting() const override;
-    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    bool isBusy() const override { return m_pool.isBusy(); }
     int position() const override { return m_position; }
     int maximum() const override { return m_maximum; }
     QString caption() const override { return m_caption; }

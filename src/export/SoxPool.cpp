@@ -1,6 +1,7 @@
 #include "SoxPool.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QThread>
 
 #include <csignal>
@@ -46,6 +47,7 @@ SoxPool::SoxPool(QObject *parent)
 SoxPool::~SoxPool()
 {
     cancel();
+    m_judges.waitForDone();
     for (auto &[process, output] : m_stopping) {
         process->disconnect(this);
         process->waitForFinished(-1); // after SIGKILL: the kernel's work only
@@ -131,18 +133,40 @@ void SoxPool::conclude(QProcess *process, bool startFailed)
     const auto found = m_running.find(process);
     if (found == m_running.end())
         return;
-    SoxJob job = std::move(found->second);
-    m_running.erase(found);
-    const SoxRun run = SoxRun::Judged(
-        ResultOf(*process, startFailed), job.command.program(), job.outputPath,
-        job.shownPath.isEmpty() ? job.outputPath : job.shownPath, job.expectedSeconds);
+    const RunResult result = ResultOf(*process, startFailed);
     process->deleteLater();
-    if (!run.succeeded)
-        QFile::remove(job.outputPath);
-    if (job.ended)
-        job.ended(run);
+    const int ticket = m_nextTicket++;
+    const SoxJob &job = m_judging.emplace(ticket, std::move(found->second)).first->second;
+    m_running.erase(found);
+    // The check decodes the whole output, seconds for a long merged MP3: it runs
+    // on a worker thread while the next SoX process already runs.
+    m_judges.start([pool = QPointer<SoxPool>(this), ticket, result, program = job.command.program(),
+                    output = job.outputPath,
+                    shown = job.shownPath.isEmpty() ? job.outputPath : job.shownPath,
+                    expected = job.expectedSeconds] {
+        const SoxRun run = SoxRun::Judged(result, program, output, shown, expected);
+        // The pool waits for its checks before it goes, so `pool` is alive here.
+        QMetaObject::invokeMethod(
+            pool, [pool, ticket, run] { pool->judged(ticket, run); }, Qt::QueuedConnection);
+    });
     fill();
-    if (!hasProcesses())
+}
+
+void SoxPool::judged(int ticket, const SoxRun &run)
+{
+    const auto found = m_judging.find(ticket);
+    if (found != m_judging.end()) {
+        SoxJob job = std::move(found->second);
+        m_judging.erase(found);
+        if (!run.succeeded)
+            QFile::remove(job.outputPath);
+        if (job.ended)
+            job.ended(run);
+        fill();
+    } else if (m_abandoned.erase(ticket) == 0) {
+        return;
+    }
+    if (!isBusy())
         Q_EMIT idle();
 }
 
@@ -162,6 +186,11 @@ void SoxPool::cancel()
         // Removed now for whoever looks at once, and again once the process is gone.
         QFile::remove(job.outputPath);
     }
+    for (const auto &[ticket, job] : m_judging) {
+        m_abandoned.insert(ticket);
+        QFile::remove(job.outputPath);
+    }
+    m_judging.clear();
 }
 
 void SoxPool::bury(QProcess *process)
@@ -169,6 +198,6 @@ void SoxPool::bury(QProcess *process)
     QFile::remove(m_stopping.at(process));
     m_stopping.erase(process);
     process->deleteLater();
-    if (!hasProcesses())
+    if (!isBusy())
         Q_EMIT idle();
 }

@@ -222,7 +222,7 @@ void TestExportParallel::cancelLeavesNoPartialConversion()
     engine.cancel();
     QCOMPARE(FilesIn(out.path()), QStringList{"t0.ogg"});
     BatchLoop::AwaitProcesses(engine, 10000);
-    QVERIFY(!engine.hasProcesses());
+    QVERIFY(!engine.isBusy());
     QCOMPARE(SoxWrapper::ProcessesRunning(sox), 0);
     QCOMPARE(FilesIn(out.path()), QStringList{"t0.ogg"});
     QVERIFY(!engine.isFinished());
