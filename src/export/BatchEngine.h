@@ -12,6 +12,12 @@
 // SoX runs of an engine go on between steps, so whoever drives it must let the
 // event loop run (see BatchLoop). What to run is given to each engine's own
 // prepare() before start().
+//
+// An export of one SoX run per take is built like ConversionEngine: a SoxPool
+// and an OrderedSoxRuns over it; each unit's command writes under
+// StagedOutputs::TemporaryPathFor(its output), and its handler, called in the
+// takes' order, reports the run and moves the output into place. A private
+// folder for intermediate files is a WorkFolder, swept when the pool is idle.
 class BatchEngine
 {
 public:

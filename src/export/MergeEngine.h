@@ -89,6 +89,8 @@ private:
     double secondsOf(int firstTake, int takeCount) const;
     void startFinalConversion();
     void converted(const SoxRun &run);
+    // Writes the files that go beside the merged one (the index) under their
+    // temporary names in m_outputs, which moves them into place with it.
     bool writeSideFiles(QString *error);
     void stepDeletion();
     void fail(const QString &reason);
