@@ -69,6 +69,9 @@ void TestExportInterrupt::stopsCleanlyOnSignal()
                                      out.filePath(target)});
     QVERIFY(lexivo.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hung), 30000);
+    // A conversion stopped after its first take was written keeps that take.
+    if (!intoFile)
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out.filePath("t00.ogg")), 30000);
     ::kill(pid_t(lexivo.processId()), signal);
     QVERIFY(lexivo.waitForFinished(30000));
     QCOMPARE(lexivo.exitStatus(), QProcess::NormalExit);
