@@ -45,8 +45,8 @@ public:
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
     bool isFinished() const override { return m_finished; }
-    bool isWaiting() const override { return m_running && m_pool.hasProcesses(); }
-    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    bool isWaiting() const override { return m_running && m_pool.isBusy(); }
+    bool isBusy() const override { return m_pool.isBusy(); }
     int position() const override { return m_runs.handled(); }
     int maximum() const override { return int(m_takeNames.size()); }
     QString caption() const override;

@@ -114,7 +114,7 @@ void MergeEngine::step()
 bool MergeEngine::isWaiting() const
 {
     return (m_stage == Stage::Merging || m_stage == Stage::FinalConversion) &&
-           m_pool.hasProcesses();
+           m_pool.isBusy();
 }
 
 void MergeEngine::cancel()
