@@ -4,6 +4,7 @@
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
 #include "SharedHelpers.h"
+#include "SoxOutputCheck.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
 
@@ -17,18 +18,6 @@ namespace
 {
 
 const QString WorkFileError = QStringLiteral("Не могу открыть рабочий файл!");
-
-QString FailureReason(const RunResult &result, bool outputMade)
-{
-    if (!result.started || result.crashed || result.exitCode != 0) {
-        if (!result.errorOutput.isEmpty())
-            return result.errorOutput;
-        if (result.crashed)
-            return QStringLiteral("SoX завершилась аварийно");
-        return QStringLiteral("SoX завершилась с кодом ") + QString::number(result.exitCode);
-    }
-    return outputMade ? QString() : QStringLiteral("SoX не создала выходной файл");
-}
 
 } // namespace
 
@@ -169,14 +158,15 @@ QStringList TakeRecorder::runChain(const RecordingSettings &settings, const Reco
         if (step.confirm)
             tell(step.command.text());
         QFile::remove(output);
-        const RunResult result = RunAndWait(step.command, paths.programDir);
-        const bool outputMade = QFileInfo(output).size() > 0;
-        const QString reason = FailureReason(result, outputMade);
+        const std::optional<double> expected =
+            step.keepsLength ? SoxOutputCheck::DecodedSeconds(take) : std::nullopt;
+        const SoxOutputCheck check =
+            SoxOutputCheck::Of(RunAndWait(step.command, paths.programDir), output, expected);
         QString renameError;
-        if (reason.isEmpty() && ReplaceFile(output, take, renameError))
+        if (check.ok() && ReplaceFile(output, take, renameError))
             continue;
         QFile::remove(output);
-        failures << step.name + QStringLiteral(": ") + (reason.isEmpty() ? renameError : reason);
+        failures << step.name + QStringLiteral(": ") + (check.ok() ? renameError : check.reason());
     }
     return failures;
 }
@@ -187,6 +177,8 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
     Outcome outcome;
     outcome.failedSteps = std::move(failedSteps);
     const QString target = JoinPath(paths.recordDir, word + QStringLiteral(".wav"));
+    if (!outcome.failedSteps.isEmpty() && QFileInfo::exists(target))
+        return keepEarlierTake(target, outcome);
     QString error;
     if (!ReplaceFile(workFile("temp.wav"), target, error)) {
         m_workDir->setAutoRemove(false);
@@ -202,6 +194,22 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
     if (!outcome.failedSteps.isEmpty())
         tell(QStringLiteral("Запись сохранена без шагов обработки, которые не удались:\n") +
              outcome.failedSteps.join(QLatin1Char('\n')));
+    return outcome;
+}
+
+// A take that went without some of its steps does not replace a good one: the
+// earlier take stays, and the new recording stays in the work folder for the user.
+TakeRecorder::Outcome TakeRecorder::keepEarlierTake(const QString &target, Outcome outcome)
+{
+    m_workDir->setAutoRemove(false);
+    tell(QStringLiteral("Запись не сохранена: не удались шаги обработки:\n") +
+         outcome.failedSteps.join(QLatin1Char('\n')) + QStringLiteral("\nПрежняя запись ") +
+         target +
+         QStringLiteral(" оставлена без изменений. Новая запись без обработки лежит "
+                        "в файле ") +
+         workFile("temp.wav"));
+    m_workDir.reset();
+    outcome.kind = Outcome::Kind::NotStored;
     return outcome;
 }
 

@@ -62,6 +62,7 @@ private:
     QString finishPlayer();
     QStringList runChain(const RecordingSettings &settings, const RecorderPaths &paths);
     Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
+    Outcome keepEarlierTake(const QString &target, Outcome outcome);
     QString workFile(const char *name) const;
     void tell(const QString &text);
 
