@@ -32,3 +32,11 @@ void BatchWindow::finishRun(const QString &message)
     m_dialogs.message(this, message);
     close();
 }
+
+bool BatchWindow::refused(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    m_dialogs.message(this, refusal);
+    return true;
+}

@@ -31,6 +31,8 @@ protected:
     void reject() override;
     // Ends a run: the timer stops, the final message is shown, the window closes.
     void finishRun(const QString &message);
+    // Shows a refusal to start; true when there was one.
+    bool refused(const QString &refusal);
 
     UserDialogs &m_dialogs;
     const SharedState &m_state;

@@ -5,6 +5,7 @@
 #include "DatabaseEngine.h"
 #include "ExportOptions.h"
 #include "MergeEngine.h"
+#include "OutputPathCheck.h"
 #include "TakeListing.h"
 
 #include <QDir>
@@ -116,6 +117,21 @@ QString CheckPaths(ExportOptions &options)
     return QString();
 }
 
+// Every file the export would write, checked against the takes it reads.
+QString RefusedOutputs(const ExportOptions &options, const QStringList &takes)
+{
+    if (options.command == QStringLiteral("merge"))
+        return OutputPathCheck::ForMerge(options.takesFolder, takes, options.target);
+    if (options.command == QStringLiteral("db"))
+        return OutputPathCheck::ForDatabase(options.takesFolder, takes, options.target);
+    ConversionSettings settings;
+    settings.takesFolder = options.takesFolder;
+    settings.targetFolder = options.target;
+    settings.type =
+        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
+    return OutputPathCheck::ForConversion(settings, takes);
+}
+
 } // namespace
 
 int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
@@ -132,6 +148,10 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
     if (!problem.isEmpty())
         return UsageError(err, problem);
     const QStringList takes = ListTakes(options.takesFolder);
+    if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty()) {
+        WriteLine(err, QStringLiteral("lexivo export: ") + refusal);
+        return ExitUsage;
+    }
     CommandLineProgress progress(err, errIsTerminal);
     if (options.command == QStringLiteral("convert"))
         return RunConversion(options, takes, out, err, progress);

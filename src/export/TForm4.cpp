@@ -2,6 +2,7 @@
 
 #include "BatchBusy.h"
 #include "BatchWindowParts.h"
+#include "OutputPathCheck.h"
 #include "SharedState.h"
 #include "TForm7.h"
 #include "TakesFolderView.h"
@@ -58,6 +59,8 @@ void TForm4::FormShow()
 void TForm4::BitBtn2Click()
 {
     if (m_timer1->isActive())
+        return;
+    if (refused(OutputPathCheck::ForConversion(currentSettings(), m_takes.takeNames())))
         return;
     m_engine.start();
     m_progressBar1->setValue(0);

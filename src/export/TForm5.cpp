@@ -2,6 +2,7 @@
 
 #include "BatchBusy.h"
 #include "BatchWindowParts.h"
+#include "OutputPathCheck.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
 #include "TForm7.h"
@@ -67,6 +68,8 @@ void TForm5::BitBtn2Click()
     const MergeFormat format = MergeEngine::FormatOfPath(choice->path).value_or(MergeFormat::Mp3);
     const QString output = WithExtension(choice->path, MergeEngine::Extension(format));
     m_takes.reread();
+    if (refused(OutputPathCheck::ForMerge(m_takes.takesFolder(), m_takes.takeNames(), output)))
+        return;
     m_engine.start(m_takes.takesFolder(), m_takes.takeNames(), output, format, m_state.soxPath);
     m_progressBar1->setValue(0);
     m_busy.clear();

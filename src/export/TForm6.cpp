@@ -2,6 +2,7 @@
 
 #include "BatchBusy.h"
 #include "BatchWindowParts.h"
+#include "OutputPathCheck.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
 #include "TForm7.h"
@@ -61,6 +62,8 @@ void TForm6::BitBtn2Click()
         return;
     const QString path = WithExtension(choice->path, QStringLiteral(".db"));
     m_takes.reread();
+    if (refused(OutputPathCheck::ForDatabase(m_takes.takesFolder(), m_takes.takeNames(), path)))
+        return;
     if (const auto problem = m_engine.start(path, m_takes.takesFolder(), m_takes.takeNames())) {
         m_dialogs.message(this, *problem);
         return;
