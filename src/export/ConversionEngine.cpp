@@ -3,6 +3,7 @@
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
 #include "SoxRun.h"
+#include "TakeNames.h"
 
 namespace
 {
@@ -22,18 +23,28 @@ QString CompressionOf(const ConversionSettings &settings)
 
 QString ConversionEngine::TargetPath(const QString &takeName, const ConversionSettings &settings)
 {
-    return JoinPath(settings.targetFolder, WithoutExtension(FileNameOf(takeName))) +
-           ExtensionOf(settings.type);
+    return TargetPathOf(TakeNames::WordOf(takeName), settings);
+}
+
+QString ConversionEngine::TargetPathOf(const QString &word, const ConversionSettings &settings)
+{
+    return JoinPath(settings.targetFolder, word) + ExtensionOf(settings.type);
 }
 
 SoxCommand ConversionEngine::Command(const QString &takeName, const ConversionSettings &settings)
+{
+    return Command(takeName, TakeNames::WordOf(takeName), settings);
+}
+
+SoxCommand ConversionEngine::Command(const QString &takeName, const QString &word,
+                                     const ConversionSettings &settings)
 {
     SoxCommand command(settings.soxPath);
     SoxFileArguments::AppendQuoted(command, takeName);
     command.append(QStringLiteral(" "), {});
     settings.format.appendTo(command);
     command.word(QStringLiteral("-C")).word(CompressionOf(settings));
-    SoxFileArguments::AppendQuoted(command, TargetPath(takeName, settings));
+    SoxFileArguments::AppendQuoted(command, TargetPathOf(word, settings));
     return command;
 }
 
@@ -52,11 +63,14 @@ void ConversionEngine::step(const QStringList &takeNames, const ConversionSettin
         return;
     if (m_position >= takeNames.size()) {
         m_finished = true;
+        if (const QString note = m_words.renamedNote(ExtensionOf(settings.type)); !note.isEmpty())
+            m_report.addNote(note);
         return;
     }
     const QString &name = takeNames.at(m_position);
-    const QString target = TargetPath(name, settings);
-    const SoxRun run = SoxRun::Checked(Command(name, settings), settings.takesFolder, target);
+    const QString &word = m_words.at(takeNames, m_position);
+    const QString target = TargetPathOf(word, settings);
+    const SoxRun run = SoxRun::Checked(Command(name, word, settings), settings.takesFolder, target);
     ++m_position;
     if (!run.started) {
         m_report.setFatal(run.error);

@@ -3,6 +3,7 @@
 #include "AudioFormat.h"
 #include "BatchReport.h"
 #include "CodecParameters.h"
+#include "OutputWords.h"
 #include "SoxCommand.h"
 
 #include <QStringList>
@@ -25,6 +26,10 @@ class ConversionEngine
 public:
     static QString TargetPath(const QString &takeName, const ConversionSettings &settings);
     static SoxCommand Command(const QString &takeName, const ConversionSettings &settings);
+    // The same for a take whose output is named `word` instead of its own word.
+    static QString TargetPathOf(const QString &word, const ConversionSettings &settings);
+    static SoxCommand Command(const QString &takeName, const QString &word,
+                              const ConversionSettings &settings);
 
     void start();
     // Converts take number position(), or ends the run when none is left.
@@ -41,4 +46,6 @@ private:
     int m_total = 0;
     bool m_finished = false;
     BatchReport m_report;
+    // Files may land on a file system that ignores case.
+    OutputWords m_words{Qt::CaseInsensitive};
 };

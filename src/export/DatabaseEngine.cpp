@@ -4,6 +4,7 @@
 #include "SoxFileArguments.h"
 #include "SoxRun.h"
 #include "TakeInfo.h"
+#include "TakeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,7 @@ void DatabaseEngine::storeTake(const QString &name, const DatabaseSettings &sett
     if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name)))
         length = info->seconds();
     QString error;
-    if (!m_database.insert(WithoutExtension(FileNameOf(name)), length, sound, &error))
+    if (!m_database.insert(TakeNames::WordOf(name), length, sound, &error))
         m_report.addFailure(name, QStringLiteral("ошибка записи в базу данных: ") + error);
 }
 

@@ -3,6 +3,7 @@
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
 #include "SoxRun.h"
+#include "TakeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +149,7 @@ void MergeEngine::finishInformation()
     qint64 startFrames = 0;
     for (const ReadableTake &take : m_readable) {
         const double start = double(startFrames) / take.info.rate;
-        m_index.addLine(WithoutExtension(FileNameOf(take.name)), take.info.seconds(), start);
+        m_index.addLine(TakeNames::WordOf(take.name), take.info.seconds(), start);
         startFrames += take.info.frames;
     }
     QString error;

@@ -2,6 +2,7 @@
 
 #include "ConversionEngine.h"
 #include "IndexFile.h"
+#include "OutputWords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,8 +59,8 @@ QString OutputPathCheck::ForConversion(const ConversionSettings &settings,
                                        const QStringList &takeNames)
 {
     QStringList targets;
-    for (const QString &take : takeNames)
-        targets << ConversionEngine::TargetPath(take, settings);
+    for (const QString &word : OutputWords::Unique(takeNames, Qt::CaseInsensitive))
+        targets << ConversionEngine::TargetPathOf(word, settings);
     return Refusal(settings.takesFolder, takeNames, targets);
 }
 
