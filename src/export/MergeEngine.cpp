@@ -13,6 +13,10 @@ namespace
 
 const int MismatchNamesShown = 10;
 
+const QString UnindexableName =
+    QStringLiteral("в имени есть табуляция или перевод строки, строку индекса с ним не "
+                   "записать (файл пропущен)");
+
 QString LayoutText(const TakeInfo &info)
 {
     return QStringLiteral("%1 Гц, каналов: %2").arg(info.rate).arg(info.channels);
@@ -130,7 +134,9 @@ void MergeEngine::stepInformation()
                            QStringLiteral("Получение информации об аудио файлах"));
     const QString &name = m_takeNames.at(m_position);
     QString error;
-    if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name), &error))
+    if (!TakeNames::FitsIndexLine(name))
+        m_report.addFailure(TakeNames::Shown(name), UnindexableName);
+    else if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name), &error))
         m_readable.push_back({name, *info});
     else
         m_report.addFailure(name, error + QStringLiteral(" (файл пропущен)"));

@@ -136,6 +136,28 @@ private Q_SLOTS:
         QCOMPARE(Rows(database), expected);
     }
 
+    // A TAB, CR or LF would break the index line: such takes are left out of
+    // the merge and reported like unreadable ones; the index stays well formed.
+    void mergeLeavesOutNamesTheIndexCannotCarry()
+    {
+        for (const char *name : {"tab\there.wav", "line\nbreak.wav", "carriage\rreturn.wav"})
+            TestTakes::WriteWav(m_takes->filePath(QString::fromUtf8(name)), 44100);
+        const QString output = m_out->filePath(QStringLiteral("all.wav"));
+        const Outcome outcome = Run({"merge", m_takes->path(), output});
+        QCOMPARE(outcome.status, 1);
+        QVERIFY2(outcome.err.contains(QStringLiteral("Не обработано файлов: 3 из 8.")),
+                 qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(QStringLiteral("табуляция или перевод строки")),
+                 qPrintable(outcome.err));
+        QFile index(m_out->filePath(QStringLiteral("all.dat")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = index.readAll().split('\n');
+        QCOMPARE(lines.size(), 6); // five lines and the empty text after the last CR LF
+        for (const QByteArray &line : lines.mid(0, 5))
+            QCOMPARE(line.count('\t'), 2);
+        QCOMPARE(TestTakes::Layout(output), QStringLiteral("44100/1/66150"));
+    }
+
     void shownNames()
     {
         QCOMPARE(TakeNames::Shown(QStringLiteral("a\tb\r\nc")), QStringLiteral("a\\tb\\r\\nc"));
