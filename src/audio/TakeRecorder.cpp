@@ -7,6 +7,7 @@
 #include "SoxOutputCheck.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
+#include "WorkFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-const QString WorkFileError = QStringLiteral("Не могу открыть рабочий файл!");
 
 } // namespace
 
@@ -69,12 +68,11 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
     }
 
     const WavFormat format = settings.format();
-    m_workDir = std::make_unique<QTemporaryDir>(
-        JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")));
-    if (!m_workDir->isValid() ||
-        CreateWavFile(workFile("temp.wav"), format.bits, format.channels, format.rate) == -1) {
-        m_workDir.reset();
-        tell(WorkFileError);
+    QString error;
+    m_workDir = RecordingWorkFolder(JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")),
+                                    format, error);
+    if (!m_workDir) {
+        tell(error);
         return outcome;
     }
     if (!startPlayer(workFile("temp.wav"))) {

@@ -1,5 +1,6 @@
 #include "DatabaseEngine.h"
 
+#include "FileErrorText.h"
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
 #include "SoxRun.h"
@@ -8,6 +9,37 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <filesystem>
+
+namespace
+{
+
+const QString CreationError = QStringLiteral("Ошибка создания базы данных!");
+
+// Removes a file, or a link, but never a folder; no error when nothing is there.
+std::error_code RemoveFile(const QString &path)
+{
+    const std::filesystem::path native(QFile::encodeName(path).toStdString());
+    std::error_code code;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(native, code)))
+        return std::make_error_code(std::errc::is_a_directory);
+    std::filesystem::remove(native, code);
+    return code;
+}
+
+// SQLite reports a file it cannot create only vaguely; creating it first gets
+// the system's reason.
+bool CreateEmptyFile(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    error = file.errorString();
+    return false;
+}
+
+} // namespace
 
 QStringList DatabaseEngine::TypeItems()
 {
@@ -43,16 +75,14 @@ std::optional<QString> DatabaseEngine::start(const QString &databasePath,
     m_position = 0;
     m_report.clear();
     m_takeNames.clear();
-    if (QFile::exists(databasePath))
-        QFile::remove(databasePath);
-    if (QFile::exists(databasePath))
-        return QStringLiteral("Файл занят другим приложением!");
+    if (const std::error_code code = RemoveFile(databasePath))
+        return FileErrorText::Removal(databasePath, code);
     QString error;
-    if (!m_database.open(databasePath, &error))
-        return QStringLiteral("Ошибка создания базы данных!");
+    if (!CreateEmptyFile(databasePath, error) || !m_database.open(databasePath, &error))
+        return FileErrorText::WithReason(CreationError, databasePath, error);
     if (!m_database.createTable(&error)) {
         m_database.close();
-        return QStringLiteral("Ошибка создания базы данных!\n") + error;
+        return FileErrorText::WithReason(CreationError, databasePath, error);
     }
     m_private =
         std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("lexivo-db-XXXXXX")));

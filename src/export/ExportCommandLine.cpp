@@ -4,12 +4,15 @@
 #include "ConversionEngine.h"
 #include "DatabaseEngine.h"
 #include "ExportOptions.h"
+#include "FileErrorText.h"
 #include "MergeEngine.h"
 #include "OutputPathCheck.h"
 #include "TakeListing.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace
 {
@@ -109,8 +112,13 @@ QString CheckPaths(ExportOptions &options)
         return QStringLiteral("нет папки с записями \"%1\"").arg(options.takesFolder);
     options.takesFolder = takes.absoluteFilePath();
     options.target = QFileInfo(options.target).absoluteFilePath();
-    if (options.command == QStringLiteral("convert") && !QDir().mkpath(options.target))
-        return QStringLiteral("не удалось создать папку \"%1\"").arg(options.target);
+    if (options.command == QStringLiteral("convert")) {
+        std::error_code code;
+        std::filesystem::create_directories(QFile::encodeName(options.target).toStdString(), code);
+        if (code)
+            return QStringLiteral("не удалось создать папку \"%1\": %2")
+                .arg(options.target, FileErrorText::Reason(code));
+    }
     if (options.command == QStringLiteral("merge") && !MergeEngine::FormatOfPath(options.target))
         return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
             .arg(options.target);

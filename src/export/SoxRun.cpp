@@ -1,9 +1,9 @@
 #include "SoxRun.h"
 
 #include "ProcessRunner.h"
+#include "SoxOutputCheck.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 SoxRun SoxRun::Checked(const SoxCommand &command, const QString &workingFolder,
                        const QString &outputPath)
@@ -25,13 +25,9 @@ SoxRun SoxRun::Checked(const SoxCommand &command, const QString &workingFolder,
             run.error += QStringLiteral(": ") + result.errorOutput;
         return run;
     }
-    const QFileInfo resolved(QDir(workingFolder).filePath(outputPath));
-    if (!resolved.isFile() || resolved.size() == 0) {
-        run.error = QStringLiteral("SoX не создал файл \"%1\"").arg(outputPath);
-        if (!result.errorOutput.isEmpty())
-            run.error += QStringLiteral(": ") + result.errorOutput;
-        return run;
-    }
-    run.succeeded = true;
+    const SoxOutputCheck check =
+        SoxOutputCheck::Of(result, QDir(workingFolder).filePath(outputPath));
+    run.succeeded = check.ok();
+    run.error = check.reason();
     return run;
 }

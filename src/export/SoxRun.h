@@ -4,8 +4,8 @@
 
 class SoxCommand;
 
-// One SoX run judged by its result: the program started, ended with status 0
-// and left a non-empty output file.
+// One SoX run judged by its result: the program started, ended with status 0,
+// reported no failure, and left an output file that reads as sound to its end.
 struct SoxRun {
     bool started = false;
     bool succeeded = false;

@@ -1,4 +1,5 @@
 #include "BatchBusy.h"
+#include "FakeUserDialogs.h"
 #include "SharedState.h"
 #include "TForm4.h"
 #include "TForm5.h"
@@ -6,7 +7,6 @@
 #include "TForm7.h"
 #include "TSOX_FORM.h"
 #include "support/FakeTakesFolder.h"
-#include "FakeUserDialogs.h"
 #include "support/TestTakes.h"
 
 #include <QApplication>
@@ -364,7 +364,9 @@ void TestExportWindows::databaseWindowReportsFileInUse()
     services.dialogs.answerPath(services.outDir.filePath("busy.db"));
     form.show();
     Click(form, "BitBtn2");
-    QCOMPARE(services.dialogs.messages, QStringList{"Файл занят другим приложением!"});
+    QCOMPARE(services.dialogs.messages,
+             QStringList{QStringLiteral("Не могу заменить файл \"%1\": Is a directory")
+                             .arg(services.outDir.filePath("busy.db"))});
     QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
     QVERIFY(form.isVisible());
 }
