@@ -6,7 +6,7 @@
 #include "SharedHelpers.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
-#include "WorkFolder.h"
+#include "RecordingWorkFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "SoxOutputCheck.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
-#include "WorkFolder.h"
+#include "RecordingWorkFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -64,8 +64,7 @@ private Q_SLOTS:
         old.close();
         QVERIFY(disk.makeReadOnly());
 
-        DatabaseEngine engine;
-        const auto problem = engine.start(database, m_takes->path(), ListTakes(m_takes->path()));
+        const auto problem = StartDatabase(database);
 
         QCOMPARE(problem, std::optional<QString>(
                               QStringLiteral("Не могу заменить файл \"%1\": Read-only file system")
@@ -76,8 +75,7 @@ private Q_SLOTS:
     void databaseThatCannotBeCreated()
     {
         const QString database = m_takes->filePath(QStringLiteral("missing/folder/s.db"));
-        DatabaseEngine engine;
-        const auto problem = engine.start(database, m_takes->path(), ListTakes(m_takes->path()));
+        const auto problem = StartDatabase(database);
         QCOMPARE(problem,
                  std::optional<QString>(QStringLiteral("Ошибка создания базы данных!\n\"%1\": No "
                                                        "such file or directory")
@@ -128,6 +126,15 @@ private Q_SLOTS:
     }
 
 private:
+    std::optional<QString> StartDatabase(const QString &database)
+    {
+        DatabaseEngine engine;
+        engine.prepare(database, m_takes->path(), ListTakes(m_takes->path()), [] {
+            return DatabaseSettings{TestTakes::SoxPath(), {}, {}, {}};
+        });
+        return engine.start();
+    }
+
     std::unique_ptr<QTemporaryDir> m_takes;
 };
 

@@ -1,4 +1,4 @@
-#include "WorkFolder.h"
+#include "RecordingWorkFolder.h"
 
 #include "FileErrorText.h"
 
