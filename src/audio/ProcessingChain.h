@@ -11,6 +11,7 @@ struct ProcessingStep {
     SoxCommand command;
     bool confirm;             // its command line is shown in a message box first
     bool keepsLength = false; // its output is exactly as long as its input
+    bool normalises = false;
 };
 
 // The SoX runs that the settings choose, in the order they are made: noise
