@@ -1,25 +1,23 @@
 #include "TakeRecorder.h"
 
+#include "FileErrorText.h"
 #include "FileReplacement.h"
+#include "LeftoverRecording.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
+#include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "SoxOutputCheck.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
-#include "RecordingWorkFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
-
-namespace
-{
-
-} // namespace
 
 TakeRecorder::TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent)
     : QObject(parent), m_player(player), m_dialogs(dialogs)
@@ -72,7 +70,14 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
     QString error;
     m_workDir = RecordingWorkFolder(JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")),
                                     format, error);
-    if (!m_workDir) {
+    // Names the word, so that a recording left by a crash can be kept.
+    m_workLock = m_workDir ? LeftoverRecording::claim(m_workDir->path(), word) : nullptr;
+    const std::error_code claimError(errno, std::generic_category());
+    if (!m_workLock) {
+        if (m_workDir)
+            error = FileErrorText::WithReason(QStringLiteral("Не могу открыть рабочий файл!"),
+                                              m_workDir->path(), FileErrorText::Reason(claimError));
+        m_workDir.reset();
         tell(error);
         return outcome;
     }
