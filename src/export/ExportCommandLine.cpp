@@ -5,12 +5,16 @@
 #include "ConversionEngine.h"
 #include "DatabaseEngine.h"
 #include "ExportOptions.h"
+#include "FileErrorText.h"
 #include "InterruptSignals.h"
 #include "MergeEngine.h"
+#include "OutputPathCheck.h"
 #include "TakeListing.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace
 {
@@ -109,12 +113,32 @@ QString CheckPaths(ExportOptions &options)
         return QStringLiteral("нет папки с записями \"%1\"").arg(options.takesFolder);
     options.takesFolder = takes.absoluteFilePath();
     options.target = QFileInfo(options.target).absoluteFilePath();
-    if (options.command == QStringLiteral("convert") && !QDir().mkpath(options.target))
-        return QStringLiteral("не удалось создать папку \"%1\"").arg(options.target);
+    if (options.command == QStringLiteral("convert")) {
+        std::error_code code;
+        std::filesystem::create_directories(QFile::encodeName(options.target).toStdString(), code);
+        if (code)
+            return QStringLiteral("не удалось создать папку \"%1\": %2")
+                .arg(options.target, FileErrorText::Reason(code));
+    }
     if (options.command == QStringLiteral("merge") && !MergeEngine::FormatOfPath(options.target))
         return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
             .arg(options.target);
     return QString();
+}
+
+// Every file the export would write, checked against the takes it reads.
+QString RefusedOutputs(const ExportOptions &options, const QStringList &takes)
+{
+    if (options.command == QStringLiteral("merge"))
+        return OutputPathCheck::ForMerge(options.takesFolder, takes, options.target);
+    if (options.command == QStringLiteral("db"))
+        return OutputPathCheck::ForDatabase(options.takesFolder, takes, options.target);
+    ConversionSettings settings;
+    settings.takesFolder = options.takesFolder;
+    settings.targetFolder = options.target;
+    settings.type =
+        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
+    return OutputPathCheck::ForConversion(settings, takes);
 }
 
 } // namespace
@@ -133,6 +157,10 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
     if (!problem.isEmpty())
         return UsageError(err, problem);
     const QStringList takes = ListTakes(options.takesFolder);
+    if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty()) {
+        WriteLine(err, QStringLiteral("lexivo export: ") + refusal);
+        return ExitUsage;
+    }
     CommandLineProgress progress(err, errIsTerminal);
     if (options.command == QStringLiteral("convert"))
         return RunConversion(options, takes, out, err, progress);
