@@ -1,10 +1,16 @@
 #include "LexivoApplication.h"
 
+#include "QtTranslations.h"
 #include "UserDialogs.h"
 
 #include <exception>
 
-LexivoApplication::LexivoApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+LexivoApplication::LexivoApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // No display name: the platform would append it to every window's caption.
+    setApplicationName(QStringLiteral("Lexivo"));
+    QtTranslations::InstallRussian(*this);
+}
 
 bool LexivoApplication::notify(QObject *receiver, QEvent *event)
 {

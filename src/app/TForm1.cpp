@@ -1,7 +1,9 @@
 #include "TForm1.h"
 
 #include "IniFile.h"
+#include "MainWindowFocus.h"
 #include "MediaPlayer.h"
+#include "MenuShortcutGuard.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "Settings.h"
@@ -94,6 +96,8 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
     rows->addLayout(columns, 1);
     setCentralWidget(central);
     createMenus();
+    new MenuShortcutGuard(this);
+    new MainWindowFocus(this);
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_recorder, &TakeRecorder::recordingChanged, this, [this](bool recording) {
