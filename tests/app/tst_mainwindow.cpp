@@ -97,6 +97,10 @@ private Q_SLOTS:
     void readIni_data();
     void readIni();
     void badTempoTextIsReportedAndRestIsRead();
+    void effectValuesReadAcrossLocales_data();
+    void effectValuesReadAcrossLocales();
+    void badFactorIsReportedOnceWhenTheFieldIsLeft_data();
+    void badFactorIsReportedOnceWhenTheFieldIsLeft();
     void effectFieldMovesTrackBar_data();
     void effectFieldMovesTrackBar();
     void trackBarWritesField_data();
@@ -221,18 +225,103 @@ void TestMainWindow::readIni()
 void TestMainWindow::badTempoTextIsReportedAndRestIsRead()
 {
     Fixture f;
-    f.writeIni("[Effects]\nTempo=1\nTempoValue=0.94\nSpeedValue=1,5\n"
+    f.writeIni("[Effects]\nTempo=1\nTempoValue=0.9x\nSpeedValue=1,5\n"
                "[Improvements]\nNormalize=1\n");
     f.window->ReadINI();
     QCOMPARE(f.dialogs.messages,
-             QStringList{QStringLiteral("'0.94' is not a valid floating point value")});
-    QCOMPARE(f.strip().Edit4->text(), QStringLiteral("0.94"));
+             QStringList{QStringLiteral("'0.9x' is not a valid floating point value")});
+    QCOMPARE(f.strip().Edit4->text(), QStringLiteral("0.9x"));
     QCOMPARE(f.strip().TrackBar2->value(), 0);
     QCOMPARE(f.strip().Edit5->text(), QStringLiteral("1,5"));
     QCOMPARE(f.strip().TrackBar3->value(), 2);
     QCOMPARE(f.strip().CheckBox6->isChecked(), true);
     QCOMPARE(f.strip().CheckBox2->isChecked(), true);
     QCOMPARE(f.strip().CheckBox3->isChecked(), false);
+}
+
+// A settings file moved between a decimal-point and a decimal-comma locale
+// keeps its effect values, and is written back as the fields show them.
+void TestMainWindow::effectValuesReadAcrossLocales_data()
+{
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<QString>("tempo");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<int>("tempoTrack");
+    QTest::addColumn<int>("speedTrack");
+    QTest::newRow("points read under a comma") << true << "0.4"
+                                               << "1.5" << -10 << 2;
+    QTest::newRow("commas read under a point") << false << "0,4"
+                                               << "1,5" << -10 << 2;
+    QTest::newRow("own separator") << true << "0,94"
+                                   << "3" << -1 << 10;
+}
+
+void TestMainWindow::effectValuesReadAcrossLocales()
+{
+    QFETCH(bool, comma);
+    QFETCH(QString, tempo);
+    QFETCH(QString, speed);
+    if (!comma)
+        QLocale::setDefault(QLocale::c());
+    Fixture f;
+    f.writeIni(QStringLiteral("[Effects]\nTempo=1\nSpeed=1\nTempoValue=%1\nSpeedValue=%2\n")
+                   .arg(tempo, speed)
+                   .toUtf8());
+    f.window->ReadINI();
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QTEST(f.strip().TrackBar2->value(), "tempoTrack");
+    QTEST(f.strip().TrackBar3->value(), "speedTrack");
+    QCOMPARE(f.strip().Edit4->property(RecordingSettingsStrip::InvalidProperty).toBool(), false);
+    f.window->WriteINI();
+    QFile file(f.iniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QVERIFY2(written.contains(QStringLiteral("TempoValue=") + tempo), qPrintable(written));
+    QVERIFY2(written.contains(QStringLiteral("SpeedValue=") + speed), qPrintable(written));
+}
+
+// Typing marks a value that is no number; the message comes once, when the
+// user presses Enter or leaves the field.
+void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("tempo, Enter") << "Edit4" << true;
+    QTest::newRow("tempo, leave") << "Edit4" << false;
+    QTest::newRow("speed, Enter") << "Edit5" << true;
+}
+
+void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, enter);
+    Fixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto *edit = f.strip().findChild<QLineEdit *>(field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1x5"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
+    QVERIFY(edit->palette().color(QPalette::Base) !=
+            f.strip().Edit3->palette().color(QPalette::Base));
+    if (enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    f.window->ListBox1->setFocus();
+    QTRY_COMPARE(f.dialogs.messages,
+                 QStringList{QStringLiteral("'1x5' is not a valid floating point value")});
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(!edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
+    QCOMPARE(edit->palette().color(QPalette::Base),
+             f.strip().Edit3->palette().color(QPalette::Base));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.window->ListBox1->setFocus();
+    QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
 void TestMainWindow::effectFieldMovesTrackBar_data()
