@@ -8,6 +8,7 @@
 #include "QtUserDialogs.h"
 #include "SharedState.h"
 #include "StartupOptions.h"
+#include "TakeCheckCommandLine.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,8 @@ int RunCommandLine(int argc, char **argv)
     err.open(stderr, QIODevice::WriteOnly);
     if (command == QLatin1String("text"))
         return RunTextCommandLine(arguments, in, out, err);
+    if (command == QLatin1String("check"))
+        return RunTakeCheckCommandLine(arguments, out, err);
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
 }
 
@@ -67,7 +70,8 @@ int RunWindows(QtUserDialogs &dialogs)
 
 int RunLexivo(int argc, char **argv)
 {
-    if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0))
+    if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0 ||
+                     qstrcmp(argv[1], "check") == 0))
         return RunCommandLine(argc, argv);
     LexivoApplication app(argc, argv);
     ApplyCarbonStyle(app);
