@@ -1,6 +1,7 @@
 #include "TakeRecorder.h"
 
 #include "FileReplacement.h"
+#include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
 #include "SharedHelpers.h"
@@ -140,7 +141,23 @@ TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSet
         outcome.kind = Outcome::Kind::NotStored;
         return outcome;
     }
-    return store(word, paths, runChain(settings, paths));
+    return store(word, paths, runChain(withSuitableNoiseProfile(settings, paths), paths));
+}
+
+RecordingSettings TakeRecorder::withSuitableNoiseProfile(const RecordingSettings &settings,
+                                                         const RecorderPaths &paths)
+{
+    const auto profile = NoiseProfileFormat::Read(paths.programDir);
+    const auto take = ReadWavFormat(workFile("temp.wav"));
+    if (!settings.removeNoise || !profile || !take)
+        return settings;
+    const QString mismatch = profile->mismatchWith(*take);
+    if (mismatch.isEmpty())
+        return settings;
+    tell(mismatch);
+    RecordingSettings withoutNoiseReduction = settings;
+    withoutNoiseReduction.removeNoise = false;
+    return withoutNoiseReduction;
 }
 
 QString TakeRecorder::finishPlayer()

@@ -61,6 +61,10 @@ private:
     bool startPlayer(const QString &file);
     QString finishPlayer();
     QStringList runChain(const RecordingSettings &settings, const RecorderPaths &paths);
+    // Noise reduction only with a profile of the take's channels and rate; a
+    // mismatch is explained before the take is processed without it.
+    RecordingSettings withSuitableNoiseProfile(const RecordingSettings &settings,
+                                               const RecorderPaths &paths);
     Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
     QString workFile(const char *name) const;
     void tell(const QString &text);

@@ -1,5 +1,6 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
+#include "NoiseProfileFormat.h"
 #include "NoiseProfileRecorder.h"
 #include "RecordingSettings.h"
 
@@ -76,7 +77,13 @@ private Q_SLOTS:
         QCOMPARE(m_player->openedFormat, (WavFormat{bits, channels, rate}));
         QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
         QVERIFY(ReadAll(NoiseProfilePath(m_dir->path())).startsWith("Channel 0:"));
-        QCOMPARE(ProgramDirEntries(), QStringList{"noiseprof.dat"});
+        // Beside the profile, the format it was recorded in.
+        QCOMPARE(ProgramDirEntries(), (QStringList{"noiseprof.dat", "noiseprof.ini"}));
+        const auto kept = NoiseProfileFormat::Read(m_dir->path());
+        QVERIFY(kept);
+        QCOMPARE(kept->channels, channels);
+        QCOMPARE(kept->bits, bits);
+        QCOMPARE(kept->rate, rate);
         QVERIFY(!m_recorder->isRecording());
     }
 

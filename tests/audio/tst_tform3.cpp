@@ -44,6 +44,7 @@ private Q_SLOTS:
     void countdownRunsOnAfterClosing()
     {
         m_window->show();
+        QCOMPARE(m_window->profileFormatText(), QStringLiteral("Модель шума ещё не записана"));
         QSignalSpy finished(&m_window->recorder(), &NoiseProfileRecorder::finished);
         m_format = WavFormat{24, 2, 48000};
 
@@ -60,6 +61,9 @@ private Q_SLOTS:
         QVERIFY(m_window->statusText(0).isEmpty());
         QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
         QVERIFY(QFile::exists(NoiseProfilePath(m_dir->path())));
+        // The format of the click, not the one chosen since.
+        QCOMPARE(m_window->profileFormatText(),
+                 QStringLiteral("Модель шума записана: стерео, 24 бит, 48000 Гц"));
     }
 
 private:
