@@ -3,12 +3,16 @@
 #include "QtTranslations.h"
 #include "UserDialogs.h"
 
+#include <QIcon>
+
 #include <exception>
 
 LexivoApplication::LexivoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // No display name: the platform would append it to every window's caption.
     setApplicationName(QStringLiteral("Lexivo"));
+    setDesktopFileName(QStringLiteral("org.example.Lexivo"));
+    setWindowIcon(QIcon(QStringLiteral(":/lexivo/icons/lexivo.svg")));
     QtTranslations::InstallRussian(*this);
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <exception>
@@ -45,12 +46,15 @@ int RunCommandLine(int argc, char **argv)
 
 int RunWindows(QtUserDialogs &dialogs)
 {
-    const StartupOptions options = StartupOptions::Parse(QCoreApplication::arguments(),
-                                                         QCoreApplication::applicationFilePath());
+    StartupOptions options = StartupOptions::Parse(QCoreApplication::arguments(),
+                                                   QCoreApplication::applicationFilePath());
     if (!options.error.isEmpty()) {
         dialogs.message(nullptr, options.error);
         return 2;
     }
+    if (!options.homeGiven)
+        options.programDir = StartupOptions::SettingsFolder(
+            options.programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QDir().mkpath(options.programDir);
 
     SharedState state;

@@ -2,6 +2,7 @@
 
 #include "RecordingSettings.h"
 #include "RecordingsPanel.h"
+#include "SharedHelpers.h"
 #include "SharedState.h"
 #include "WindowConventions.h"
 
@@ -28,6 +29,7 @@ ProgramWindows::ProgramWindows(UserDialogs &dialogs, SharedState &state, MediaPl
     windows.database = &form6;
     windows.codecs = &form7;
     form1.attachWindows(windows);
+    about.setSettingsFile(JoinPath(state.programDir, QStringLiteral("Lexivo.ini")));
     for (QWidget *window : all())
         WindowConventions::Apply(window);
 }

@@ -3,6 +3,7 @@
 #include "SharedHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 StartupOptions StartupOptions::Parse(const QStringList &arguments, const QString &executablePath)
 {
@@ -16,12 +17,25 @@ StartupOptions StartupOptions::Parse(const QStringList &arguments, const QString
                 return options;
             }
             options.programDir = QDir(arguments.at(++i)).absolutePath();
+            options.homeGiven = true;
         } else if (argument.startsWith(QLatin1String("--home="))) {
             options.programDir = QDir(argument.mid(7)).absolutePath();
+            options.homeGiven = true;
         } else {
             options.error = QStringLiteral("Неизвестный параметр: ") + argument;
             return options;
         }
     }
     return options;
+}
+
+QString StartupOptions::SettingsFolder(const QString &executableFolder,
+                                       const QString &userDataFolder)
+{
+    const QFileInfo folder(executableFolder);
+    const bool installed =
+        QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/lexivo"))).isDir();
+    if (folder.isDir() && folder.isWritable() && !installed)
+        return executableFolder;
+    return userDataFolder;
 }

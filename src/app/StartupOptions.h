@@ -6,7 +6,13 @@
 // What the command line asks of a start of the window program.
 struct StartupOptions {
     QString programDir; // --home DIR, or the executable's folder
-    QString error;      // a message when the arguments are not understood
+    bool homeGiven = false;
+    QString error; // a message when the arguments are not understood
 
     static StartupOptions Parse(const QStringList &arguments, const QString &executablePath);
+
+    // Where the settings live without --home: the executable's folder, as in a
+    // build tree, unless it cannot be written or belongs to an installed copy
+    // (a bin folder beside share/lexivo); then the user's data folder.
+    static QString SettingsFolder(const QString &executableFolder, const QString &userDataFolder);
 };

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -553,11 +554,16 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::openHelp()
 {
-    // The page ships beside the program; a --home folder may hold a page of its own.
+    // The page ships beside the program, or in share/lexivo of an installed
+    // copy; a --home folder may hold a page of its own.
     const QString name = QStringLiteral("Lexivo.html");
+    const QString programFolder = QCoreApplication::applicationDirPath();
     QString path = JoinPath(m_state.programDir, name);
-    if (!QFileInfo::exists(path))
-        path = JoinPath(QCoreApplication::applicationDirPath(), name);
+    for (const QString &folder :
+         {programFolder, JoinPath(programFolder, QStringLiteral("../share/lexivo"))}) {
+        if (!QFileInfo::exists(path))
+            path = QDir::cleanPath(JoinPath(folder, name));
+    }
     m_dialogs.openExternally(QUrl::fromLocalFile(path));
 }
 
