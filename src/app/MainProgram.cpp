@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -42,6 +43,28 @@ int RunCommandLine(int argc, char **argv)
     if (command == QLatin1String("check"))
         return RunTakeCheckCommandLine(arguments, out, err);
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
+}
+
+// Help, version and arguments that are not understood are answered before any
+// window exists, so that they work without a display.
+std::optional<int> AnswerWithoutWindows(int argc, char **argv)
+{
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const StartupOptions options = StartupOptions::Parse(words, words.value(0));
+    if (!options.error.isEmpty()) {
+        const QString text = QStringLiteral("lexivo: ") + options.error + QLatin1Char('\n') +
+                             StartupOptions::Usage();
+        std::fputs(text.toUtf8().constData(), stderr);
+        return 2;
+    }
+    if (options.help || options.version) {
+        const QString text = options.help ? StartupOptions::Usage() : StartupOptions::Version();
+        std::fputs(text.toUtf8().constData(), stdout);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 int RunWindows(QtUserDialogs &dialogs)
@@ -77,6 +100,8 @@ int RunLexivo(int argc, char **argv)
     if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0 ||
                      qstrcmp(argv[1], "check") == 0))
         return RunCommandLine(argc, argv);
+    if (const std::optional<int> answered = AnswerWithoutWindows(argc, argv))
+        return *answered;
     LexivoApplication app(argc, argv);
     ApplyCarbonStyle(app);
     QtUserDialogs dialogs;
