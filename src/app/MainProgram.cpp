@@ -85,7 +85,7 @@ int RunWindows(QtUserDialogs &dialogs)
     state.recordDir = options.programDir;
     QtMediaPlayer player;
     QtMediaPlayer noisePlayer;
-    ProgramWindows windows(dialogs, state, player, noisePlayer, QDir::currentPath());
+    ProgramWindows windows(dialogs, state, player, noisePlayer, state.recordDir);
     TForm1 &form1 = windows.form1;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());

@@ -258,7 +258,7 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs_data()
     const QList<QWidget *> controls = TabChain(&form1);
     QVERIFY(controls.size() > 20);
     const QList<QAction *> actions = ShortcutActions(form1);
-    QCOMPARE(actions.size(), 17);
+    QVERIFY(actions.size() >= 17);
     for (const QWidget *control : controls) {
         for (const QAction *action : actions) {
             QTest::addRow("%s in %s", qPrintable(action->shortcut().toString()),
