@@ -27,6 +27,15 @@ add_custom_command(OUTPUT ${LEXIVO_MANPAGE}
 add_custom_target(lexivo_manpage ALL DEPENDS ${LEXIVO_MANPAGE})
 install(FILES ${LEXIVO_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Debian wants the copyright and a compressed changelog with every package.
+set(LEXIVO_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${LEXIVO_CHANGELOG}
+  COMMAND gzip -9nc ${LEXIVO_RESOURCES}/debian/changelog > ${LEXIVO_CHANGELOG}
+  DEPENDS ${LEXIVO_RESOURCES}/debian/changelog)
+add_custom_target(lexivo_changelog ALL DEPENDS ${LEXIVO_CHANGELOG})
+install(FILES ${LEXIVO_RESOURCES}/debian/copyright ${LEXIVO_CHANGELOG}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lexivo)
+
 # cpack -G DEB: libraries found by dpkg-shlibdeps, plus what is loaded at run
 # time: SoX, the SQLite driver, the SVG icon loader and Qt's Russian texts.
 set(CPACK_PACKAGE_NAME lexivo)
@@ -34,10 +43,10 @@ set(CPACK_PACKAGE_VENDOR "Lexivo developers")
 set(CPACK_PACKAGE_CONTACT "Lexivo developers <lexivo@lexivo.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "record a collection of spoken words")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Lexivo shows one word of a list in large type, records it from the microphone,\
- cleans the take with SoX, stores it as a WAV file named after the word, shows its\
- waveform, plays it back and moves on to the next word. It also turns texts into\
- word lists and exports the takes to OGG, MP3, one merged file or SQLite.")
+  "Lexivo shows one word of a list in large type, records it from the microphone,\n\
+cleans the take with SoX, stores it as a WAV file named after the word, shows\n\
+its waveform, plays it back and moves on to the next word. It also turns texts\n\
+into word lists and exports the takes to OGG, MP3, one merged file or SQLite.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${LEXIVO_PRODUCT_PAGE_URL}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
