@@ -16,6 +16,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
   sqlite3
   desktop-file-utils appstream lintian
+  clang-format clang-tidy
 )
 
 SUDO=""

@@ -3,9 +3,11 @@
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedState.h"
+#include "SignalFiles.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm7.h"
+#include "TestSox.h"
 
 #include <QAction>
 #include <QChart>
@@ -689,7 +691,7 @@ void TestMainWindow::folderChangeMovesRecordDir()
 
 void TestMainWindow::emptySoxPathTakesSoxFromPath()
 {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    const QString onPath = TestSox::Path();
     QVERIFY2(!onPath.isEmpty(), "sox is installed by the dependency script");
     Fixture f;
     QCOMPARE(f.state.soxPath, onPath);
@@ -712,26 +714,14 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
 
     // A one-second 16-bit stereo sine with a canonical header.
     const int rate = 8000;
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
+    std::vector<float> samples;
     for (int i = 0; i < rate; ++i) {
-        const auto sample = qint16(16000 * std::sin(2 * M_PI * 440 * i / rate));
-        out << sample << qint16(-sample);
+        const auto sample = float(16000.0 / 32768.0 * std::sin(2 * M_PI * 440 * i / rate));
+        samples.push_back(sample);
+        samples.push_back(-sample);
     }
-    QByteArray wav("RIFF");
-    QDataStream header(&wav, QIODevice::Append);
-    header.setByteOrder(QDataStream::LittleEndian);
-    header << quint32(36 + data.size());
-    header.writeRawData("WAVEfmt ", 8);
-    header << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4)
-           << quint16(4) << quint16(16);
-    header.writeRawData("data", 4);
-    header << quint32(data.size());
     QFile take(f.takes.filePath(QStringLiteral("слово.wav")));
-    QVERIFY(take.open(QIODevice::WriteOnly));
-    take.write(wav + data);
-    take.close();
+    QVERIFY(SignalFiles::WriteWav(take.fileName(), WavFormat{16, 2, rate}, samples));
 
     w.Panel3->reread();
     w.Panel3->FileListBox1->setCurrentRow(0);

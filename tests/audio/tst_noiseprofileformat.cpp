@@ -5,6 +5,7 @@
 #include "RecordingSettings.h"
 #include "SignalFiles.h"
 #include "TakeRecorder.h"
+#include "TestSox.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -26,7 +27,7 @@ class TestNoiseProfileFormat : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_sox = TestSox::Path();
         QVERIFY2(!m_sox.isEmpty(), "sox must be installed");
     }
 

@@ -3,6 +3,7 @@
 #include "NoiseProfileFormat.h"
 #include "NoiseProfileRecorder.h"
 #include "RecordingSettings.h"
+#include "TestSox.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_sox = TestSox::Path();
         m_player = std::make_unique<FakeMediaPlayer>();
         m_player->signal = Noise(44100, 0.02, 7);
         m_dialogs = std::make_unique<FakeUserDialogs>();

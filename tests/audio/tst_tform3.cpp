@@ -2,6 +2,7 @@
 #include "FakeUserDialogs.h"
 #include "RecordingSettings.h"
 #include "TForm3.h"
+#include "TestSox.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,7 +24,7 @@ private Q_SLOTS:
         m_format = WavFormat{16, 1, 44100};
         m_window = std::make_unique<TForm3>(
             *m_dialogs, *m_player, [this] { return m_format; }, m_dir->path(),
-            [] { return QStandardPaths::findExecutable(QStringLiteral("sox")); });
+            [] { return TestSox::Path(); });
         m_window->recorder().setTickInterval(50);
     }
 
