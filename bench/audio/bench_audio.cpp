@@ -66,7 +66,6 @@ void BenchDrawing(const QTemporaryDir &dir, WaveformChart &chart, double seconds
                 (read + draw) / Rounds);
 }
 
-
 void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
 {
     QtMediaPlayer player(WavFormat{16, 2, 96000});
