@@ -1,6 +1,7 @@
 # Compiler settings shared by every target of the project.
 add_library(lexivo_settings INTERFACE)
-target_compile_options(lexivo_settings INTERFACE -Wall -Wextra -pedantic)
+target_compile_options(lexivo_settings INTERFACE -Wall -Wextra -pedantic
+  -Wnon-virtual-dtor -Wshadow -Wold-style-cast)
 target_compile_definitions(lexivo_settings INTERFACE QT_NO_KEYWORDS)
 
 # lexivo_add_test(NAME name SOURCES files... LIBS targets...)

@@ -16,6 +16,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
   sqlite3
   hunspell-ru
+  desktop-file-utils appstream lintian
+  clang-format clang-tidy
 )
 
 SUDO=""

@@ -70,7 +70,15 @@ std::optional<double> ParseFactor(const QString &text, const QLocale &locale)
     QLocale strict = locale;
     strict.setNumberOptions(strict.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = strict.toDouble(text.trimmed(), &ok);
+    double value = strict.toDouble(text.trimmed(), &ok);
+    if (!ok) {
+        // A settings file written under the other decimal separator, or a user
+        // who types the other one, means the same number.
+        QString other = text.trimmed();
+        other.replace(QLatin1Char('.'), locale.decimalPoint());
+        other.replace(QLatin1Char(','), locale.decimalPoint());
+        value = strict.toDouble(other, &ok);
+    }
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -27,7 +27,8 @@ QString FactorText(int position, const QLocale &locale);
 // Factor text as SoX wants it: a point as the decimal separator.
 QString FactorArgument(int position);
 
-// The number in the text, read in the locale; nothing when it is not one.
+// The number in the text, read in the locale, with a point or a comma as the
+// decimal separator; nothing when it is not one.
 std::optional<double> ParseFactor(const QString &text, const QLocale &locale);
 // The track bar position for a factor, limited to 0.4 ... 3.
 int FactorPosition(double value);

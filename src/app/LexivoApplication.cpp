@@ -1,10 +1,20 @@
 #include "LexivoApplication.h"
 
+#include "QtTranslations.h"
 #include "UserDialogs.h"
+
+#include <QIcon>
 
 #include <exception>
 
-LexivoApplication::LexivoApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+LexivoApplication::LexivoApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // No display name: the platform would append it to every window's caption.
+    setApplicationName(QStringLiteral("Lexivo"));
+    setDesktopFileName(QStringLiteral("org.example.Lexivo"));
+    setWindowIcon(QIcon(QStringLiteral(":/lexivo/icons/lexivo.svg")));
+    QtTranslations::InstallRussian(*this);
+}
 
 bool LexivoApplication::notify(QObject *receiver, QEvent *event)
 {

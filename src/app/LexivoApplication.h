@@ -4,8 +4,9 @@
 
 class UserDialogs;
 
-// Shows an error that escapes an event handler in a message box and goes on,
-// so that one failing command never ends a recording session.
+// The program's application object: named "Lexivo", with Qt's own texts in
+// Russian. It shows an error that escapes an event handler in a message box and
+// goes on, so that one failing command never ends a recording session.
 class LexivoApplication : public QApplication
 {
 public:

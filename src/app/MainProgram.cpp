@@ -1,24 +1,13 @@
 #include "MainProgram.h"
 
-#include "BatchBusy.h"
 #include "CarbonStyle.h"
 #include "ExportCommandLine.h"
 #include "LexivoApplication.h"
+#include "ProgramWindows.h"
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
-#include "RecordingSettings.h"
-#include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "StartupOptions.h"
-#include "TAboutBox.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
-#include "TForm6.h"
-#include "TForm7.h"
-#include "TSOX_FORM.h"
 #include "TakeCheckCommandLine.h"
 #include "TextCommandLine.h"
 
@@ -27,10 +16,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -54,49 +45,48 @@ int RunCommandLine(int argc, char **argv)
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
 }
 
+// Help, version and arguments that are not understood are answered before any
+// window exists, so that they work without a display.
+std::optional<int> AnswerWithoutWindows(int argc, char **argv)
+{
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const StartupOptions options = StartupOptions::Parse(words, words.value(0));
+    if (!options.error.isEmpty()) {
+        const QString text = QStringLiteral("lexivo: ") + options.error + QLatin1Char('\n') +
+                             StartupOptions::Usage();
+        std::fputs(text.toUtf8().constData(), stderr);
+        return 2;
+    }
+    if (options.help || options.version) {
+        const QString text = options.help ? StartupOptions::Usage() : StartupOptions::Version();
+        std::fputs(text.toUtf8().constData(), stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int RunWindows(QtUserDialogs &dialogs)
 {
-
-    const StartupOptions options = StartupOptions::Parse(QCoreApplication::arguments(),
-                                                         QCoreApplication::applicationFilePath());
+    StartupOptions options = StartupOptions::Parse(QCoreApplication::arguments(),
+                                                   QCoreApplication::applicationFilePath());
     if (!options.error.isEmpty()) {
         dialogs.message(nullptr, options.error);
         return 2;
     }
+    if (!options.homeGiven)
+        options.programDir = StartupOptions::SettingsFolder(
+            options.programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QDir().mkpath(options.programDir);
 
     SharedState state;
     state.programDir = options.programDir;
     state.recordDir = options.programDir;
     QtMediaPlayer player;
-
-    // Every window is made once and lives for the whole run; closing one hides it.
-    // The codec window comes before the batch windows, which read it.
-    TForm1 form1(dialogs, state, player, state.recordDir);
-    TForm2 form2(dialogs, &form1);
-    // The noise model records with a player of its own: its countdown goes on after
-    // its window closes and must never mix with a take.
     QtMediaPlayer noisePlayer;
-    TForm3 form3(
-        dialogs, noisePlayer, [&form1] { return form1.recordingSettings().format(); },
-        state.programDir, [&state] { return state.soxPath; }, &form1);
-    TAboutBox about(dialogs, &form1);
-    TSOX_FORM soxForm(dialogs, state, &form1);
-    TForm7 form7(&form1);
-    BatchBusy batchBusy;
-    TForm4 form4(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
-    TForm5 form5(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
-    TForm6 form6(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
-    SecondaryWindows windows;
-    windows.editor = &form2;
-    windows.noiseModel = &form3;
-    windows.about = &about;
-    windows.soxSettings = &soxForm;
-    windows.conversion = &form4;
-    windows.merging = &form5;
-    windows.database = &form6;
-    windows.codecs = &form7;
-    form1.attachWindows(windows);
+    ProgramWindows windows(dialogs, state, player, noisePlayer, state.recordDir);
+    TForm1 &form1 = windows.form1;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());
     form1.show();
@@ -110,9 +100,9 @@ int RunLexivo(int argc, char **argv)
     if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0 ||
                      qstrcmp(argv[1], "check") == 0))
         return RunCommandLine(argc, argv);
+    if (const std::optional<int> answered = AnswerWithoutWindows(argc, argv))
+        return *answered;
     LexivoApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lexivo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lexivo"));
     ApplyCarbonStyle(app);
     QtUserDialogs dialogs;
     app.setDialogs(&dialogs);

@@ -12,12 +12,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
 namespace
 {
+
+// The field of a tempo or speed that is no number is drawn in dark red.
+const QColor InvalidBase(0x6e, 0x1e, 0x1e);
 
 QComboBox *FixedList(const QString &name, const QStringList &items, QWidget *parent)
 {
@@ -74,6 +78,9 @@ RecordingSettingsStrip::RecordingSettingsStrip(UserDialogs &dialogs, QWidget *pa
     connect(Edit3, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit3Change);
     connect(Edit4, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit4Change);
     connect(Edit5, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit5Change);
+    for (QLineEdit *factor : {Edit4, Edit5})
+        connect(factor, &QLineEdit::editingFinished, this,
+                [this, factor] { reportFactor(factor); });
     connect(TrackBar1, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar2Change);
     connect(TrackBar3, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar3Change);
@@ -157,6 +164,8 @@ void RecordingSettingsStrip::apply(const Settings &s)
     CheckBox1->setChecked(s.pitch);
     CheckBox2->setChecked(s.tempo);
     CheckBox3->setChecked(s.speed);
+    reportFactor(Edit4);
+    reportFactor(Edit5);
 }
 
 void RecordingSettingsStrip::collect(Settings &s) const
@@ -192,11 +201,35 @@ void RecordingSettingsStrip::factorTextChange(QLineEdit *edit, QCheckBox *check,
 {
     check->setChecked(true);
     const auto value = EffectRows::ParseFactor(edit->text(), QLocale());
-    if (!value) {
-        m_dialogs.message(window(), EffectRows::NotAFloatMessage(edit->text()));
+    // A half-typed number is marked, not reported: the report waits until the
+    // user leaves the field or presses Enter.
+    markFactor(edit, value.has_value());
+    if (value)
+        setTrackQuietly(track, EffectRows::FactorPosition(*value));
+}
+
+void RecordingSettingsStrip::markFactor(QLineEdit *edit, bool valid)
+{
+    edit->setProperty(InvalidProperty, !valid);
+    edit->setToolTip(valid ? QString() : EffectRows::NotAFloatMessage(edit->text()));
+    QPalette palette = edit->parentWidget()->palette();
+    if (!valid)
+        palette.setColor(QPalette::Base, InvalidBase);
+    edit->setPalette(palette);
+    if (valid)
+        m_reportedFactorTexts.remove(edit);
+}
+
+void RecordingSettingsStrip::reportFactor(QLineEdit *edit)
+{
+    const QString text = edit->text();
+    if (EffectRows::ParseFactor(text, QLocale()))
         return;
-    }
-    setTrackQuietly(track, EffectRows::FactorPosition(*value));
+    // Enter and then leaving the field finish the same text: one report.
+    if (m_reportedFactorTexts.contains(edit) && m_reportedFactorTexts.value(edit) == text)
+        return;
+    m_reportedFactorTexts.insert(edit, text);
+    m_dialogs.message(window(), EffectRows::NotAFloatMessage(text));
 }
 
 void RecordingSettingsStrip::Edit4Change()

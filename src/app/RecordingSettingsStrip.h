@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class QCheckBox;
@@ -36,6 +37,9 @@ public:
     QLineEdit *Edit4;
     QLineEdit *Edit5;
 
+    // Set, true, on a tempo or speed field while its text is no number.
+    static constexpr const char *InvalidProperty = "invalid";
+
     // Defaults of the menu command: everything but the SoX path.
     void restoreDefaults();
     // The strip's part of the settings, set in the file's reading order.
@@ -56,7 +60,11 @@ private:
     void factorTextChange(QLineEdit *edit, QCheckBox *check, QSlider *track);
     void factorTrackChange(QLineEdit *edit, QCheckBox *check, QSlider *track);
     void setTrackQuietly(QSlider *track, int position);
+    void markFactor(QLineEdit *edit, bool valid);
+    // Shows the message of a text that is no number, once for each text.
+    void reportFactor(QLineEdit *edit);
 
     UserDialogs &m_dialogs;
     bool m_trackBarEventsEnabled = true;
+    QHash<QLineEdit *, QString> m_reportedFactorTexts;
 };

@@ -1,27 +1,58 @@
 #include "StartupOptions.h"
 
+#include "OptionParser.h"
 #include "SharedHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 StartupOptions StartupOptions::Parse(const QStringList &arguments, const QString &executablePath)
 {
     StartupOptions options;
     options.programDir = ProgramDirOf(executablePath);
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--home")) {
-            if (i + 1 >= arguments.size()) {
-                options.error = QStringLiteral("--home: не указан каталог");
-                return options;
-            }
-            options.programDir = QDir(arguments.at(++i)).absolutePath();
-        } else if (argument.startsWith(QLatin1String("--home="))) {
-            options.programDir = QDir(argument.mid(7)).absolutePath();
-        } else {
-            options.error = QStringLiteral("Неизвестный параметр: ") + argument;
-            return options;
-        }
+    const OptionParser::Parsed parsed =
+        OptionParser({QStringLiteral("home")}, {QStringLiteral("version")}).parse(arguments.mid(1));
+    options.help = parsed.help;
+    options.version = parsed.has(QStringLiteral("version"));
+    if (!parsed.error.isEmpty()) {
+        options.error = parsed.error;
+    } else if (!parsed.arguments.isEmpty()) {
+        options.error = QStringLiteral("лишний аргумент ") + parsed.arguments.constFirst();
+    } else if (parsed.has(QStringLiteral("home"))) {
+        options.programDir = QDir(parsed.value(QStringLiteral("home"))).absolutePath();
+        options.homeGiven = true;
     }
     return options;
+}
+
+QString StartupOptions::Usage()
+{
+    return QStringLiteral(
+        "Использование:\n"
+        "  lexivo [--home ПАПКА]            окно программы\n"
+        "  lexivo text КОМАНДА [ФАЙЛ]       обработка текста (lexivo text --help)\n"
+        "  lexivo export КОМАНДА ...        экспорт записей (lexivo export --help)\n"
+        "  lexivo check ЗАПИСИ...           проверка записей (lexivo check --help)\n"
+        "Параметры:\n"
+        "  --home ПАПКА                     настройки и модель шума в ПАПКЕ\n"
+        "  --version                        версия программы\n"
+        "  -h, --help                       эта справка\n"
+        "Без --home настройки лежат рядом с программой, а у установленной программы - "
+        "в папке данных пользователя (~/.local/share/Lexivo).\n");
+}
+
+QString StartupOptions::Version()
+{
+    return QStringLiteral("lexivo " LEXIVO_VERSION "\n");
+}
+
+QString StartupOptions::SettingsFolder(const QString &executableFolder,
+                                       const QString &userDataFolder)
+{
+    const QFileInfo folder(executableFolder);
+    const bool installed =
+        QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/lexivo"))).isDir();
+    if (folder.isDir() && folder.isWritable() && !installed)
+        return executableFolder;
+    return userDataFolder;
 }

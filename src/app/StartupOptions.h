@@ -6,7 +6,18 @@
 // What the command line asks of a start of the window program.
 struct StartupOptions {
     QString programDir; // --home DIR, or the executable's folder
-    QString error;      // a message when the arguments are not understood
+    bool homeGiven = false;
+    bool help = false;    // --help, -h: print the usage
+    bool version = false; // --version
+    QString error;        // a message when the arguments are not understood
 
     static StartupOptions Parse(const QStringList &arguments, const QString &executablePath);
+    // The usage of the program and its commands, in the layout of every command's help.
+    static QString Usage();
+    static QString Version();
+
+    // Where the settings live without --home: the executable's folder, as in a
+    // build tree, unless it cannot be written or belongs to an installed copy
+    // (a bin folder beside share/lexivo); then the user's data folder.
+    static QString SettingsFolder(const QString &executableFolder, const QString &userDataFolder);
 };

@@ -1,5 +1,7 @@
 #include "TAboutBox.h"
 
+#include <QDir>
+
 #include "FacePainter.h"
 #include "GazeCell.h"
 #include "UserDialogs.h"
@@ -75,6 +77,12 @@ void TAboutBox::createPanel()
         MakeLabel(Panel1, QStringLiteral("Version"), QStringLiteral("Версия 2.0"), QPoint(111, 51));
     MakeBold(Version);
 
+    SettingsPlace = MakeLabel(Panel1, QStringLiteral("SettingsPlace"), QString(), QPoint(110, 75));
+    SettingsPlace->setGeometry(110, 75, 205, 70);
+    SettingsPlace->setWordWrap(true);
+    SettingsPlace->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SettingsPlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     Comments = MakeLabel(Panel1, QStringLiteral("Comments"),
                          QStringLiteral(LEXIVO_SITE_ADDRESS_TEXT), QPoint(5, 149));
     Comments->setWordWrap(true);
@@ -83,6 +91,11 @@ void TAboutBox::createPanel()
     Comments->setForegroundRole(QPalette::Link);
     Comments->setCursor(Qt::PointingHandCursor);
     Comments->installEventFilter(this);
+}
+
+void TAboutBox::setSettingsFile(const QString &path)
+{
+    SettingsPlace->setText(QStringLiteral("Настройки: ") + QDir::toNativeSeparators(path));
 }
 
 void TAboutBox::createImages()

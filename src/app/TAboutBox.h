@@ -28,6 +28,9 @@ public:
     QLabel *ProductName;
     QLabel *Version;
     QLabel *Comments;
+    // Where the settings file is, for a user who looks for it.
+    QLabel *SettingsPlace;
+    void setSettingsFile(const QString &path);
     // Image1 ... Image9, in the order of GazeCell.
     std::array<QLabel *, 9> Images;
     QPushButton *OKButton;

@@ -3,8 +3,10 @@
 #include "IniFile.h"
 #include "InputLevelMeter.h"
 #include "LeftoverRecording.h"
+#include "MainWindowFocus.h"
 #include "MediaPlayer.h"
 #include "MenuKeysFirst.h"
+#include "MenuShortcutGuard.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "Settings.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -104,6 +107,8 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
     rows->addLayout(columns, 1);
     setCentralWidget(central);
     createMenus();
+    new MenuShortcutGuard(this);
+    new MainWindowFocus(this);
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_recorder, &TakeRecorder::recordingChanged, this, [this](bool recording) {
@@ -634,11 +639,16 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::openHelp()
 {
-    // The page ships beside the program; a --home folder may hold a page of its own.
+    // The page ships beside the program, or in share/lexivo of an installed
+    // copy; a --home folder may hold a page of its own.
     const QString name = QStringLiteral("Lexivo.html");
+    const QString programFolder = QCoreApplication::applicationDirPath();
     QString path = JoinPath(m_state.programDir, name);
-    if (!QFileInfo::exists(path))
-        path = JoinPath(QCoreApplication::applicationDirPath(), name);
+    for (const QString &folder :
+         {programFolder, JoinPath(programFolder, QStringLiteral("../share/lexivo"))}) {
+        if (!QFileInfo::exists(path))
+            path = QDir::cleanPath(JoinPath(folder, name));
+    }
     m_dialogs.openExternally(QUrl::fromLocalFile(path));
 }
 

@@ -1,6 +1,7 @@
 #include "NoiseProfileRecorder.h"
 
 #include "FileReplacement.h"
+#include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "RecordingSettings.h"
 #include "SharedHelpers.h"
@@ -30,6 +31,7 @@ bool NoiseProfileRecorder::start(const WavFormat &format, const QString &program
     if (m_timer.isActive())
         return false;
     m_programDir = programDir;
+    m_format = format;
     QString error;
     m_workDir = RecordingWorkFolder(JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")),
                                     format, error);
@@ -113,7 +115,8 @@ QString NoiseProfileRecorder::makeProfile()
     if (QFileInfo(madeProfile).size() <= 0)
         return QStringLiteral("SoX не создала файл модели");
     QString error;
-    ReplaceFile(madeProfile, NoiseProfilePath(m_programDir), error);
+    if (ReplaceFile(madeProfile, NoiseProfilePath(m_programDir), error))
+        NoiseProfileFormat::Of(m_format).write(m_programDir);
     return error;
 }
 

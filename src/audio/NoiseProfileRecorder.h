@@ -57,5 +57,6 @@ private:
     QTimer m_timer;
     int m_countdown = 0;
     QString m_programDir;
+    WavFormat m_format;
     std::unique_ptr<QTemporaryDir> m_workDir;
 };

@@ -1,5 +1,7 @@
 #include "TForm3.h"
 
+#include "NoiseProfileFormat.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,7 +13,7 @@ TForm3::TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavForma
                QString programDir, std::function<QString()> soxPath, QWidget *parent)
     : QDialog(parent), m_format(std::move(format)), m_programDir(std::move(programDir)),
       m_recorder(player, dialogs, std::move(soxPath), this), m_panel0(new QLabel(this)),
-      m_panel1(new QLabel(this))
+      m_panel1(new QLabel(this)), m_profileFormat(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Создание модели шума"));
@@ -32,6 +34,9 @@ TForm3::TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavForma
                                       "Постарайтесь не шуметь 3-4 секунды.\n"
                                       "Дождитесь сообщения об окончании \nоперации."));
 
+    m_profileFormat->setObjectName(QStringLiteral("ProfileFormat"));
+    m_profileFormat->setWordWrap(true);
+
     auto *record = new QPushButton(QStringLiteral("Запись"), this);
     record->setObjectName(QStringLiteral("BitBtn1"));
     auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
@@ -48,6 +53,7 @@ TForm3::TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavForma
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(image);
     layout->addWidget(memo, 1);
+    layout->addWidget(m_profileFormat);
     layout->addWidget(record);
     layout->addWidget(close);
     layout->addWidget(status);
@@ -55,6 +61,26 @@ TForm3::TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavForma
     connect(record, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
     connect(close, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
     connect(&m_recorder, &NoiseProfileRecorder::countdownChanged, m_panel0, &QLabel::setText);
+    connect(&m_recorder, &NoiseProfileRecorder::finished, this, &TForm3::showProfileFormat);
+    showProfileFormat();
+}
+
+QString TForm3::profileFormatText() const
+{
+    return m_profileFormat->text();
+}
+
+void TForm3::showProfileFormat()
+{
+    const auto format = NoiseProfileFormat::Read(m_programDir);
+    m_profileFormat->setText(format ? QStringLiteral("Модель шума записана: ") + format->text()
+                                    : QStringLiteral("Модель шума ещё не записана"));
+}
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    showProfileFormat();
+    QDialog::showEvent(event);
 }
 
 QString TForm3::statusText(int panel) const

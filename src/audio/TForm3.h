@@ -21,14 +21,21 @@ public:
 
     NoiseProfileRecorder &recorder() { return m_recorder; }
     QString statusText(int panel) const;
+    // The line that tells the format the current profile was recorded in.
+    QString profileFormatText() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BitBtn1Click();
     void BitBtn3Click();
+    void showProfileFormat();
 
     std::function<WavFormat()> m_format;
     QString m_programDir;
     NoiseProfileRecorder m_recorder;
     QLabel *m_panel0;
     QLabel *m_panel1;
+    QLabel *m_profileFormat;
 };

@@ -1,5 +1,6 @@
 #include "TakeCheckCommandLine.h"
 
+#include "OptionParser.h"
 #include "SharedHelpers.h"
 #include "TakeCheck.h"
 #include "TakeListing.h"
@@ -14,15 +15,18 @@ const int ExitProblems = 1;
 const int ExitUsage = 2;
 
 const char Usage[] =
-    "Usage: lexivo check TAKES...\n"
-    "Checks each take (a WAV file, or every *.wav of a folder) and prints one line per\n"
-    "take, its fields separated by tabs:\n"
-    "  file, duration s, peak dBFS, RMS dBFS, clipped samples,\n"
-    "  leading silence s, trailing silence s, verdict\n"
-    "The verdict is ok, clipped (runs of 3 or more samples at full scale), quiet (peak\n"
-    "under -30 dBFS), short (under 0.15 s above 1% of full scale), empty (no frames\n"
-    "or no sound) or unreadable. Silence is reported as -144 dBFS.\n"
-    "Exit status: 0 when every take is ok, 1 when some take is not, 2 for bad arguments.\n";
+    "Использование:\n"
+    "  lexivo check ЗАПИСИ...\n"
+    "Параметры:\n"
+    "  -h, --help                       эта справка\n"
+    "Проверяет каждую запись (файл WAV или все *.wav папки) и печатает по строке на\n"
+    "запись, поля через табуляцию:\n"
+    "  файл, длительность с, пик dBFS, RMS dBFS, срезанных отсчётов,\n"
+    "  тишина в начале с, тишина в конце с, оценка\n"
+    "Оценка: ok, clipped (3 и более отсчётов подряд на полной шкале), quiet (пик\n"
+    "ниже -30 dBFS), short (меньше 0,15 с выше 1% полной шкалы), empty (нет кадров\n"
+    "или звука) или unreadable. Тишина выводится как -144 dBFS.\n"
+    "Код выхода: 0 - все записи в порядке, 1 - есть плохие, 2 - неверные аргументы.\n";
 
 void WriteLine(QIODevice &device, const QString &text)
 {
@@ -47,17 +51,21 @@ QString TakeCheckLine(const TakeCheckResult &result)
 
 int RunTakeCheckCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+    const OptionParser::Parsed parsed = OptionParser({}).parse(arguments);
+    if (parsed.help) {
         out.write(Usage);
         return ExitAllOk;
     }
-    if (arguments.isEmpty()) {
-        WriteLine(err, QStringLiteral("lexivo check: name a folder of takes or a take"));
+    if (!parsed.error.isEmpty() || parsed.arguments.isEmpty()) {
+        WriteLine(err,
+                  QStringLiteral("lexivo check: ") +
+                      (parsed.error.isEmpty() ? QStringLiteral("укажите запись или папку записей")
+                                              : parsed.error));
         err.write(Usage);
         return ExitUsage;
     }
     QStringList paths;
-    for (const QString &argument : arguments) {
+    for (const QString &argument : parsed.arguments) {
         const QFileInfo info(argument);
         if (info.isDir()) {
             for (const QString &name : ListTakes(argument))
@@ -65,7 +73,7 @@ int RunTakeCheckCommandLine(const QStringList &arguments, QIODevice &out, QIODev
         } else if (info.exists()) {
             paths << argument;
         } else {
-            WriteLine(err, QStringLiteral("lexivo check: no such file or folder: ") + argument);
+            WriteLine(err, QStringLiteral("lexivo check: нет такого файла или папки: ") + argument);
             return ExitUsage;
         }
     }

@@ -3,6 +3,7 @@
 #include "FileErrorText.h"
 #include "FileReplacement.h"
 #include "LeftoverRecording.h"
+#include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
 #include "RecordingWorkFolder.h"
@@ -133,7 +134,7 @@ TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSet
         outcome.kind = Outcome::Kind::NotStored;
         return outcome;
     }
-    return storeOrDrop(word, settings, paths);
+    return storeOrDrop(word, withSuitableNoiseProfile(settings, paths), paths);
 }
 
 TakeRecorder::Outcome TakeRecorder::discard()
@@ -177,6 +178,22 @@ TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
         outcome.check =
             JudgeTake(FileNameOf(outcome.takePath), processed, capture.clippedSamples, level.peak);
     return outcome;
+}
+
+RecordingSettings TakeRecorder::withSuitableNoiseProfile(const RecordingSettings &settings,
+                                                         const RecorderPaths &paths)
+{
+    const auto profile = NoiseProfileFormat::Read(paths.programDir);
+    const auto take = ReadWavFormat(workFile("temp.wav"));
+    if (!settings.removeNoise || !profile || !take)
+        return settings;
+    const QString mismatch = profile->mismatchWith(*take);
+    if (mismatch.isEmpty())
+        return settings;
+    tell(mismatch);
+    RecordingSettings withoutNoiseReduction = settings;
+    withoutNoiseReduction.removeNoise = false;
+    return withoutNoiseReduction;
 }
 
 QString TakeRecorder::finishPlayer()

@@ -73,6 +73,10 @@ private:
                          std::optional<TakeMeasures> &beforeNormalisation);
     Outcome storeOrDrop(const QString &word, const RecordingSettings &settings,
                         const RecorderPaths &paths);
+    // Noise reduction only with a profile of the take's channels and rate; a
+    // mismatch is explained before the take is processed without it.
+    RecordingSettings withSuitableNoiseProfile(const RecordingSettings &settings,
+                                               const RecorderPaths &paths);
     Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
     Outcome keepEarlierTake(const QString &target, Outcome outcome);
     QString workFile(const char *name) const;

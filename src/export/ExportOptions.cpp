@@ -1,6 +1,7 @@
 #include "ExportOptions.h"
 
 #include "FormatLists.h"
+#include "OptionParser.h"
 
 #include <QStandardPaths>
 
@@ -44,6 +45,7 @@ QString ExportOptions::Usage()
         "  --ogg-quality -1..10             качество OGG (3)\n"
         "  --sox PATH                       программа SoX (sox из PATH)\n"
         "  --jobs N                         процессов SoX одновременно (число ядер)\n"
+        "  -h, --help                       эта справка\n"
         "Записи - файлы *.wav папки TAKES_DIR в порядке имён.\n");
 }
 
@@ -51,37 +53,16 @@ ExportOptions ExportOptions::Parse(const QStringList &arguments, QString *error)
 {
     ExportOptions options;
     options.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
-    QStringList positional;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &word = arguments.at(i);
-        if (word == QStringLiteral("--")) { // the rest are paths, even those that start with "--"
-            positional << arguments.mid(i + 1);
-            break;
-        }
-        if (!word.startsWith(QStringLiteral("--"))) {
-            positional << word;
-            continue;
-        }
-        QString name = word.mid(2);
-        QString value;
-        const int equals = name.indexOf(QLatin1Char('='));
-        if (equals >= 0) {
-            value = name.mid(equals + 1);
-            name = name.left(equals);
-        } else if (ValueOptions.contains(name)) {
-            if (i + 1 >= arguments.size()) {
-                *error = QStringLiteral("у --%1 нет значения").arg(name);
-                return options;
-            }
-            value = arguments.at(++i);
-        }
-        if (!ValueOptions.contains(name)) {
-            *error = QStringLiteral("неизвестный параметр --%1").arg(name);
-            return options;
-        }
-        if (!options.applyOption(name, value, error))
+    const OptionParser::Parsed parsed = OptionParser(ValueOptions).parse(arguments);
+    if (!parsed.error.isEmpty()) {
+        *error = parsed.error;
+        return options;
+    }
+    for (const OptionParser::Option &option : parsed.options) {
+        if (!options.applyOption(option.name, option.value, error))
             return options;
     }
+    const QStringList &positional = parsed.arguments;
     const QStringList commands = {QStringLiteral("convert"), QStringLiteral("merge"),
                                   QStringLiteral("db")};
     if (positional.isEmpty() || !commands.contains(positional.first())) {

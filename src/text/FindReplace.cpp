@@ -99,7 +99,7 @@ private:
 
 int Position(qsizetype index)
 {
-    return index < 0 ? NotFound : int(index + 1);
+    return index < 0 ? NoMatch : int(index + 1);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ int FindNextMatch(const QString &text, const QString &find, int caret, SearchDir
 {
     const qsizetype length = text.size();
     if (find.isEmpty() || length == 0)
-        return NotFound;
+        return NoMatch;
     const Matcher matcher(text, find, options);
     const qsizetype s = std::clamp<qsizetype>(caret, 0, length);
     const qsizetype last = length - 1;

@@ -14,12 +14,12 @@ struct Replacement {
     int count = 0;
 };
 
-const int NotFound = -1;
+const int NoMatch = -1;
 
 // The 1-based position of the next match after the caret offset `caret` (0-based,
 // as the editor counts it), wrapping around the text; every position is tried once,
 // the one where the current selection begins (down) or the caret's own (up) last.
-// NotFound when nothing matches or `find` is empty.
+// NoMatch when nothing matches or `find` is empty.
 int FindNextMatch(const QString &text, const QString &find, int caret, SearchDirection direction,
                   const SearchOptions &options);
 

@@ -436,7 +436,7 @@ bool TForm2::search(const QString &find, SearchDirection direction, const Search
     if (find.isEmpty())
         return false;
     const int position = FindNextMatch(memo_.text(), find, memo_.selStart(), direction, options);
-    if (position == NotFound) {
+    if (position == NoMatch) {
         dialogs_.beep();
         dialogs_.message(this, QStringLiteral("Искомая строка не найдена"));
         return false;

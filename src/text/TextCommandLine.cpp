@@ -2,6 +2,7 @@
 
 #include "FindReplace.h"
 #include "LineBreaks.h"
+#include "OptionParser.h"
 #include "TextCommand.h"
 #include "TextEncoding.h"
 #include "Utf8Writer.h"
@@ -29,17 +30,25 @@ struct Invocation {
     ReplaceRequest replace;
     std::optional<QString> file;
     QString problem; // empty when the arguments make sense
+    bool help = false;
 };
 
 QString Usage()
 {
     return QStringLiteral(
-               "usage: lexivo text COMMAND [FILE]\n"
-               "       lexivo text replace --find TEXT --with TEXT [--match-case] "
-               "[--whole-word] [FILE]\n"
-               "Reads FILE, or standard input, as UTF-8 and writes the result to standard "
-               "output.\n"
-               "Commands: ") +
+               "Использование:\n"
+               "  lexivo text КОМАНДА [ФАЙЛ]\n"
+               "  lexivo text replace --find ТЕКСТ --with ТЕКСТ [--match-case] "
+               "[--whole-word] [ФАЙЛ]\n"
+               "Параметры:\n"
+               "  --find ТЕКСТ                     что заменить (replace)\n"
+               "  --with ТЕКСТ                     чем заменить (replace)\n"
+               "  --match-case                     с учётом регистра (replace)\n"
+               "  --whole-word                     только слово целиком (replace)\n"
+               "  -h, --help                       эта справка\n"
+               "Читает ФАЙЛ или стандартный ввод в UTF-8 и пишет результат в стандартный "
+               "вывод.\n"
+               "Команды: ") +
            TextCommandNames().join(QStringLiteral(", ")) + QStringLiteral(", replace\n");
 }
 
@@ -48,77 +57,48 @@ void Write(QIODevice &device, const QString &text)
     device.write(text.toUtf8());
 }
 
-// Reads the value after an option; records a problem when there is none.
-std::optional<QString> OptionValue(const QStringList &arguments, qsizetype &i, QString &problem)
-{
-    if (i + 1 >= arguments.size()) {
-        problem = arguments.at(i) + QStringLiteral(" needs a value");
-        return std::nullopt;
-    }
-    return arguments.at(++i);
-}
-
-// Options of "replace"; false when the argument is none of them.
-bool ReadReplaceOption(const QStringList &arguments, qsizetype &i, Invocation &invocation)
-{
-    const QString &argument = arguments.at(i);
-    ReplaceRequest &replace = invocation.replace;
-    if (argument == QLatin1String("--find"))
-        replace.find = OptionValue(arguments, i, invocation.problem);
-    else if (argument == QLatin1String("--with"))
-        replace.replacement = OptionValue(arguments, i, invocation.problem);
-    else if (argument == QLatin1String("--match-case"))
-        replace.options.matchCase = true;
-    else if (argument == QLatin1String("--whole-word"))
-        replace.options.wholeWord = true;
-    else
-        return false;
-    return true;
-}
-
 void CheckReplaceRequest(Invocation &invocation)
 {
     const ReplaceRequest &replace = invocation.replace;
     if (!replace.find || !replace.replacement)
-        invocation.problem = QStringLiteral("replace needs --find and --with");
+        invocation.problem = QStringLiteral("для replace нужны --find и --with");
     else if (replace.find->isEmpty())
-        invocation.problem = QStringLiteral("the text to find must not be empty");
+        invocation.problem = QStringLiteral("текст для поиска не может быть пустым");
 }
 
 Invocation Parse(const QStringList &arguments)
 {
     Invocation invocation;
+    invocation.help = OptionParser({}).parse(arguments.mid(0, 1)).help;
+    if (invocation.help)
+        return invocation;
     if (arguments.isEmpty()) {
-        invocation.problem = QStringLiteral("no command given");
+        invocation.problem = QStringLiteral("не указана команда");
         return invocation;
     }
     invocation.command = arguments.constFirst();
     const bool isReplace = invocation.command == QLatin1String("replace");
     if (!isReplace && !TextCommandNamed(invocation.command)) {
-        invocation.problem = QStringLiteral("unknown command ") + invocation.command;
+        invocation.problem = QStringLiteral("неизвестная команда ") + invocation.command;
         return invocation;
     }
-    bool optionsEnded = false;
-    for (qsizetype i = 1; i < arguments.size() && invocation.problem.isEmpty(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (!optionsEnded) {
-            if (argument == QLatin1String("--")) {
-                optionsEnded = true;
-                continue;
-            }
-            if (isReplace && ReadReplaceOption(arguments, i, invocation))
-                continue;
-            if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
-                invocation.problem = QStringLiteral("unknown option ") + argument;
-                break;
-            }
-        }
-        if (invocation.file) {
-            invocation.problem = QStringLiteral("more than one input file");
-            break;
-        }
-        invocation.file = argument;
-    }
+    const OptionParser parser =
+        isReplace ? OptionParser({QStringLiteral("find"), QStringLiteral("with")},
+                                 {QStringLiteral("match-case"), QStringLiteral("whole-word")})
+                  : OptionParser({});
+    const OptionParser::Parsed parsed = parser.parse(arguments.mid(1));
+    invocation.problem = parsed.error;
+    invocation.help = parsed.help;
+    if (parsed.arguments.size() > 1 && invocation.problem.isEmpty())
+        invocation.problem = QStringLiteral("больше одного входного файла");
+    if (!parsed.arguments.isEmpty())
+        invocation.file = parsed.arguments.constFirst();
+    if (parsed.has(QStringLiteral("find")))
+        invocation.replace.find = parsed.value(QStringLiteral("find"));
+    if (parsed.has(QStringLiteral("with")))
+        invocation.replace.replacement = parsed.value(QStringLiteral("with"));
+    invocation.replace.options.matchCase = parsed.has(QStringLiteral("match-case"));
+    invocation.replace.options.wholeWord = parsed.has(QStringLiteral("whole-word"));
     if (isReplace && invocation.problem.isEmpty())
         CheckReplaceRequest(invocation);
     return invocation;
@@ -139,7 +119,7 @@ std::optional<QByteArray> ReadInput(const Invocation &invocation, QIODevice &in,
         return in.readAll();
     QFile file(*invocation.file);
     if (!file.open(QIODevice::ReadOnly)) {
-        Write(err, QStringLiteral("lexivo text: cannot read %1: %2\n")
+        Write(err, QStringLiteral("lexivo text: не удалось прочитать %1: %2\n")
                        .arg(*invocation.file, file.errorString()));
         return std::nullopt;
     }
@@ -153,7 +133,7 @@ void Run(const Invocation &invocation, QString text, TextSink &sink, QIODevice &
     const ReplaceRequest &replace = invocation.replace;
     const Replacement done =
         ReplaceMatches(text, *replace.find, *replace.replacement, replace.options);
-    Write(err, QStringLiteral("replacements: %1\n").arg(done.count));
+    Write(err, QStringLiteral("замен: %1\n").arg(done.count));
     sink.append(done.text);
 }
 
@@ -161,12 +141,11 @@ void Run(const Invocation &invocation, QString text, TextSink &sink, QIODevice &
 
 int RunTextCommandLine(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &err)
 {
-    if (arguments.size() == 1 && (arguments.constFirst() == QLatin1String("--help") ||
-                                  arguments.constFirst() == QLatin1String("-h"))) {
+    const Invocation invocation = Parse(arguments);
+    if (invocation.help) {
         Write(out, Usage());
         return Done;
     }
-    const Invocation invocation = Parse(arguments);
     if (!invocation.problem.isEmpty()) {
         Write(err,
               QStringLiteral("lexivo text: ") + invocation.problem + QLatin1Char('\n') + Usage());

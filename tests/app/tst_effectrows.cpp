@@ -126,9 +126,11 @@ void TestEffectRows::parseFactor_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<double>("value");
     QTest::newRow("comma in comma locale") << "0,94" << true << true << 0.94;
-    QTest::newRow("point in comma locale") << "0.94" << true << false << 0.0;
+    QTest::newRow("point in comma locale") << "0.94" << true << true << 0.94;
     QTest::newRow("point in point locale") << "1.5" << false << true << 1.5;
-    QTest::newRow("comma in point locale") << "1,5" << false << false << 0.0;
+    QTest::newRow("comma in point locale") << "1,5" << false << true << 1.5;
+    QTest::newRow("two separators") << "1,234.5" << false << false << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << true << false << 0.0;
     QTest::newRow("integer") << "2" << true << true << 2.0;
     QTest::newRow("word") << "abc" << true << false << 0.0;
     QTest::newRow("empty") << "" << true << false << 0.0;

@@ -1,6 +1,10 @@
 #include "FakeUserDialogs.h"
 #include "LexivoApplication.h"
+#include "QtUserDialogs.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QTimer>
 #include <QtTest>
 
@@ -47,6 +51,53 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&later] { later = true; });
         QTRY_VERIFY(later);
         m_app.setDialogs(nullptr);
+    }
+
+    // The platform appends a display name to every caption; there is none.
+    void windowCaptionsGetNothingAppended()
+    {
+        const QString name = QCoreApplication::applicationName();
+        QCOMPARE(name, QStringLiteral("Lexivo"));
+        QCoreApplication::setApplicationName(QStringLiteral("Другое"));
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(display, QStringLiteral("Другое"));
+    }
+
+    void fileDialogIsRussianWhateverTheLanguage_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("accept");
+        QTest::newRow("open") << false << QStringLiteral("Открыть");
+        QTest::newRow("save") << true << QStringLiteral("Сохранить");
+    }
+
+    void fileDialogIsRussianWhateverTheLanguage()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, accept);
+        QVERIFY(QLocale::system().language() != QLocale::Russian);
+        QStringList captions;
+        QTimer::singleShot(0, [&captions] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const auto *box = dialog->findChild<QDialogButtonBox *>();
+            for (const QAbstractButton *button : box->buttons())
+                captions.append(button->text().remove(QLatin1Char('&')));
+            dialog->reject();
+        });
+        QtUserDialogs dialogs;
+        FileDialogRequest request;
+        request.title = QStringLiteral("Открыть список");
+        request.withEncoding = true;
+        const auto choice =
+            save ? dialogs.saveFile(nullptr, request) : dialogs.openFile(nullptr, request);
+        QVERIFY(!choice);
+        QStringList expected{QStringLiteral("Отмена"), accept};
+        expected.sort();
+        captions.sort();
+        QCOMPARE(captions, expected);
     }
 
 private:

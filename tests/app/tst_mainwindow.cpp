@@ -3,9 +3,11 @@
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedState.h"
+#include "SignalFiles.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm7.h"
+#include "TestSox.h"
 
 #include <QAction>
 #include <QChart>
@@ -97,6 +99,10 @@ private Q_SLOTS:
     void readIni_data();
     void readIni();
     void badTempoTextIsReportedAndRestIsRead();
+    void effectValuesReadAcrossLocales_data();
+    void effectValuesReadAcrossLocales();
+    void badFactorIsReportedOnceWhenTheFieldIsLeft_data();
+    void badFactorIsReportedOnceWhenTheFieldIsLeft();
     void effectFieldMovesTrackBar_data();
     void effectFieldMovesTrackBar();
     void trackBarWritesField_data();
@@ -221,18 +227,103 @@ void TestMainWindow::readIni()
 void TestMainWindow::badTempoTextIsReportedAndRestIsRead()
 {
     Fixture f;
-    f.writeIni("[Effects]\nTempo=1\nTempoValue=0.94\nSpeedValue=1,5\n"
+    f.writeIni("[Effects]\nTempo=1\nTempoValue=0.9x\nSpeedValue=1,5\n"
                "[Improvements]\nNormalize=1\n");
     f.window->ReadINI();
     QCOMPARE(f.dialogs.messages,
-             QStringList{QStringLiteral("'0.94' is not a valid floating point value")});
-    QCOMPARE(f.strip().Edit4->text(), QStringLiteral("0.94"));
+             QStringList{QStringLiteral("'0.9x' is not a valid floating point value")});
+    QCOMPARE(f.strip().Edit4->text(), QStringLiteral("0.9x"));
     QCOMPARE(f.strip().TrackBar2->value(), 0);
     QCOMPARE(f.strip().Edit5->text(), QStringLiteral("1,5"));
     QCOMPARE(f.strip().TrackBar3->value(), 2);
     QCOMPARE(f.strip().CheckBox6->isChecked(), true);
     QCOMPARE(f.strip().CheckBox2->isChecked(), true);
     QCOMPARE(f.strip().CheckBox3->isChecked(), false);
+}
+
+// A settings file moved between a decimal-point and a decimal-comma locale
+// keeps its effect values, and is written back as the fields show them.
+void TestMainWindow::effectValuesReadAcrossLocales_data()
+{
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<QString>("tempo");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<int>("tempoTrack");
+    QTest::addColumn<int>("speedTrack");
+    QTest::newRow("points read under a comma") << true << "0.4"
+                                               << "1.5" << -10 << 2;
+    QTest::newRow("commas read under a point") << false << "0,4"
+                                               << "1,5" << -10 << 2;
+    QTest::newRow("own separator") << true << "0,94"
+                                   << "3" << -1 << 10;
+}
+
+void TestMainWindow::effectValuesReadAcrossLocales()
+{
+    QFETCH(bool, comma);
+    QFETCH(QString, tempo);
+    QFETCH(QString, speed);
+    if (!comma)
+        QLocale::setDefault(QLocale::c());
+    Fixture f;
+    f.writeIni(QStringLiteral("[Effects]\nTempo=1\nSpeed=1\nTempoValue=%1\nSpeedValue=%2\n")
+                   .arg(tempo, speed)
+                   .toUtf8());
+    f.window->ReadINI();
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QTEST(f.strip().TrackBar2->value(), "tempoTrack");
+    QTEST(f.strip().TrackBar3->value(), "speedTrack");
+    QCOMPARE(f.strip().Edit4->property(RecordingSettingsStrip::InvalidProperty).toBool(), false);
+    f.window->WriteINI();
+    QFile file(f.iniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QVERIFY2(written.contains(QStringLiteral("TempoValue=") + tempo), qPrintable(written));
+    QVERIFY2(written.contains(QStringLiteral("SpeedValue=") + speed), qPrintable(written));
+}
+
+// Typing marks a value that is no number; the message comes once, when the
+// user presses Enter or leaves the field.
+void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("tempo, Enter") << "Edit4" << true;
+    QTest::newRow("tempo, leave") << "Edit4" << false;
+    QTest::newRow("speed, Enter") << "Edit5" << true;
+}
+
+void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, enter);
+    Fixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto *edit = f.strip().findChild<QLineEdit *>(field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1x5"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
+    QVERIFY(edit->palette().color(QPalette::Base) !=
+            f.strip().Edit3->palette().color(QPalette::Base));
+    if (enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    f.window->ListBox1->setFocus();
+    QTRY_COMPARE(f.dialogs.messages,
+                 QStringList{QStringLiteral("'1x5' is not a valid floating point value")});
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(!edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
+    QCOMPARE(edit->palette().color(QPalette::Base),
+             f.strip().Edit3->palette().color(QPalette::Base));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.window->ListBox1->setFocus();
+    QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
 void TestMainWindow::effectFieldMovesTrackBar_data()
@@ -600,7 +691,7 @@ void TestMainWindow::folderChangeMovesRecordDir()
 
 void TestMainWindow::emptySoxPathTakesSoxFromPath()
 {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    const QString onPath = TestSox::Path();
     QVERIFY2(!onPath.isEmpty(), "sox is installed by the dependency script");
     Fixture f;
     QCOMPARE(f.state.soxPath, onPath);
@@ -623,26 +714,14 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
 
     // A one-second 16-bit stereo sine with a canonical header.
     const int rate = 8000;
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
+    std::vector<float> samples;
     for (int i = 0; i < rate; ++i) {
-        const auto sample = qint16(16000 * std::sin(2 * M_PI * 440 * i / rate));
-        out << sample << qint16(-sample);
+        const auto sample = float(16000.0 / 32768.0 * std::sin(2 * M_PI * 440 * i / rate));
+        samples.push_back(sample);
+        samples.push_back(-sample);
     }
-    QByteArray wav("RIFF");
-    QDataStream header(&wav, QIODevice::Append);
-    header.setByteOrder(QDataStream::LittleEndian);
-    header << quint32(36 + data.size());
-    header.writeRawData("WAVEfmt ", 8);
-    header << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4)
-           << quint16(4) << quint16(16);
-    header.writeRawData("data", 4);
-    header << quint32(data.size());
     QFile take(f.takes.filePath(QStringLiteral("слово.wav")));
-    QVERIFY(take.open(QIODevice::WriteOnly));
-    take.write(wav + data);
-    take.close();
+    QVERIFY(SignalFiles::WriteWav(take.fileName(), WavFormat{16, 2, rate}, samples));
 
     w.Panel3->reread();
     w.Panel3->FileListBox1->setCurrentRow(0);

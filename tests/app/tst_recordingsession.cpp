@@ -6,6 +6,7 @@
 #include "SoundServer.h"
 #include "SoundTestMain.h"
 #include "TForm1.h"
+#include "TestSox.h"
 #include "WordListMarks.h"
 
 #include <QCheckBox>
@@ -59,7 +60,7 @@ private:
 void TestRecordingSession::initTestCase()
 {
     LEXIVO_NEED_SOUND_SERVER();
-    m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    m_sox = TestSox::Path();
     QVERIFY(!m_sox.isEmpty());
     const auto run = [](const QString &program, const QStringList &arguments) {
         return QProcess::execute(program, arguments) == 0;

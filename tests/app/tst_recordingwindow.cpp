@@ -8,6 +8,7 @@
 #include "SoundTestMain.h"
 #include "TForm1.h"
 #include "TakeReader.h"
+#include "TestSox.h"
 
 #include <QAudioSource>
 #include <QChart>
@@ -62,7 +63,7 @@ private:
 void TestRecordingWindow::initTestCase()
 {
     LEXIVO_NEED_SOUND_SERVER();
-    m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    m_sox = TestSox::Path();
     QVERIFY(!m_sox.isEmpty());
     // Half a second of silence, the word, half a second of silence.
     QVERIFY(run(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", file("speech.wav"), "мама"}));

@@ -6,6 +6,7 @@
 #include "SharedState.h"
 #include "SignalFiles.h"
 #include "TForm1.h"
+#include "TestSox.h"
 #include "WordListMarks.h"
 
 #include <QCheckBox>
@@ -43,7 +44,7 @@ struct Fixture {
         for (const QString &name : recorded)
             touch(name);
         state.programDir = home.path();
-        state.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        state.soxPath = TestSox::Path();
         player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
         window = std::make_unique<TForm1>(dialogs, state, player, takes.path());
         window->Timer2->stop();

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void fileFromScratchIsInWritingOrder();
     void startupOptions_data();
     void startupOptions();
+    void settingsFolder_data();
+    void settingsFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -142,6 +144,34 @@ void TestSettings::startupOptions()
     const StartupOptions options = StartupOptions::Parse(arguments, arguments.constFirst());
     QCOMPARE(options.programDir, programDir);
     QCOMPARE(!options.error.isEmpty(), error);
+}
+
+// An installed copy keeps its settings in the user's data folder; a build tree
+// keeps them beside the program.
+void TestSettings::settingsFolder_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("besideProgram");
+    QTest::newRow("build tree") << "build/bin" << true;
+    QTest::newRow("installed") << "usr/bin" << false;
+    QTest::newRow("folder that cannot be made") << "file.txt/bin" << false;
+}
+
+void TestSettings::settingsFolder()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, besideProgram);
+    QTemporaryDir root;
+    QFile file(root.filePath(QStringLiteral("file.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QDir(root.path()).mkpath(QStringLiteral("build/bin"));
+    QDir(root.path()).mkpath(QStringLiteral("usr/bin"));
+    QDir(root.path()).mkpath(QStringLiteral("usr/share/lexivo"));
+    const QString executableFolder = root.filePath(layout);
+    const QString user = root.filePath(QStringLiteral("home/.local/share/Lexivo"));
+    QCOMPARE(StartupOptions::SettingsFolder(executableFolder, user),
+             besideProgram ? executableFolder : user);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -1,7 +1,9 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
+#include "NoiseProfileFormat.h"
 #include "NoiseProfileRecorder.h"
 #include "RecordingSettings.h"
+#include "TestSox.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_sox = TestSox::Path();
         m_player = std::make_unique<FakeMediaPlayer>();
         m_player->signal = Noise(44100, 0.02, 7);
         m_dialogs = std::make_unique<FakeUserDialogs>();
@@ -76,7 +78,13 @@ private Q_SLOTS:
         QCOMPARE(m_player->openedFormat, (WavFormat{bits, channels, rate}));
         QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
         QVERIFY(ReadAll(NoiseProfilePath(m_dir->path())).startsWith("Channel 0:"));
-        QCOMPARE(ProgramDirEntries(), QStringList{"noiseprof.dat"});
+        // Beside the profile, the format it was recorded in.
+        QCOMPARE(ProgramDirEntries(), (QStringList{"noiseprof.dat", "noiseprof.ini"}));
+        const auto kept = NoiseProfileFormat::Read(m_dir->path());
+        QVERIFY(kept);
+        QCOMPARE(kept->channels, channels);
+        QCOMPARE(kept->bits, bits);
+        QCOMPARE(kept->rate, rate);
         QVERIFY(!m_recorder->isRecording());
     }
 

@@ -1,4 +1,5 @@
 #include "ProcessRunner.h"
+#include "TestSox.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,7 +12,7 @@ class TestProcessRunner : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_sox = TestSox::Path();
         QVERIFY2(!m_sox.isEmpty(), "sox must be installed");
     }
 

@@ -1,8 +1,8 @@
-#include "SoundTestMain.h"
 #include "ClickFeeder.h"
 #include "QtMediaPlayer.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
+#include "SoundTestMain.h"
 #include "TakeReader.h"
 
 #include <QAudioDevice>
@@ -36,7 +36,6 @@ qint64 FirstLoud(const TakeAudio &take, float threshold)
     }
     return -1;
 }
-
 
 } // namespace
 

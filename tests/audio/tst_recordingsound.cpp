@@ -1,11 +1,12 @@
-#include "SoundTestMain.h"
 #include "FakeUserDialogs.h"
 #include "NoiseProfileRecorder.h"
 #include "QtMediaPlayer.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
+#include "SoundTestMain.h"
 #include "TakeReader.h"
 #include "TakeRecorder.h"
+#include "TestSox.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -28,7 +29,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         LEXIVO_NEED_SOUND_SERVER();
-        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_sox = TestSox::Path();
         QVERIFY(!m_sox.isEmpty());
         m_paths = {m_dir.path(), m_dir.path(), m_sox};
         // 0.8 s of noise, the words, 0.8 s of noise; and noise alone.

@@ -3,6 +3,7 @@
 #include "SignalFiles.h"
 #include "SmallDisk.h"
 #include "SoxOutputCheck.h"
+#include "TestSox.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -45,7 +46,7 @@ class TestSoxOutputCheck : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_sox = TestSox::Path();
         QVERIFY2(!m_sox.isEmpty(), "sox must be installed");
         QVERIFY(m_dir.isValid());
         m_take = m_dir.filePath(QStringLiteral("take.wav"));

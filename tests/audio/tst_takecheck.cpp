@@ -199,9 +199,9 @@ void TestTakeCheck::commandLineAsProcess()
     const QList<Run> runs{
         {{"check", dir.path()}, 1, "ГРОМКО.wav\t0.900\t0.0\t-3.6\t", {}},
         {{"check", dir.filePath(QStringLiteral("ХОРОШО.wav"))}, 0, "ХОРОШО.wav\t0.900\t-10.5", {}},
-        {{"check", "--help"}, 0, "Usage: lexivo check", {}},
-        {{"check"}, 2, {}, "lexivo check: name a folder"},
-        {{"check", dir.filePath(QStringLiteral("nothing"))}, 2, {}, "lexivo check: no such"},
+        {{"check", "--help"}, 0, "Использование:\n  lexivo check", {}},
+        {{"check"}, 2, {}, "lexivo check: укажите запись"},
+        {{"check", dir.filePath(QStringLiteral("nothing"))}, 2, {}, "lexivo check: нет такого"},
     };
     for (const Run &run : runs) {
         QProcess process;

@@ -4,6 +4,7 @@
 #include "SignalFiles.h"
 #include "TakeReader.h"
 #include "TakeRecorder.h"
+#include "TestSox.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ class TestTakeRecorder : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_sox = TestSox::Path();
         QVERIFY2(!m_sox.isEmpty(), "sox must be installed");
     }
 

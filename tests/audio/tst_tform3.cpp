@@ -2,6 +2,7 @@
 #include "FakeUserDialogs.h"
 #include "RecordingSettings.h"
 #include "TForm3.h"
+#include "TestSox.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,7 +24,7 @@ private Q_SLOTS:
         m_format = WavFormat{16, 1, 44100};
         m_window = std::make_unique<TForm3>(
             *m_dialogs, *m_player, [this] { return m_format; }, m_dir->path(),
-            [] { return QStandardPaths::findExecutable(QStringLiteral("sox")); });
+            [] { return TestSox::Path(); });
         m_window->recorder().setTickInterval(50);
     }
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void countdownRunsOnAfterClosing()
     {
         m_window->show();
+        QCOMPARE(m_window->profileFormatText(), QStringLiteral("Модель шума ещё не записана"));
         QSignalSpy finished(&m_window->recorder(), &NoiseProfileRecorder::finished);
         m_format = WavFormat{24, 2, 48000};
 
@@ -60,6 +62,9 @@ private Q_SLOTS:
         QVERIFY(m_window->statusText(0).isEmpty());
         QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
         QVERIFY(QFile::exists(NoiseProfilePath(m_dir->path())));
+        // The format of the click, not the one chosen since.
+        QCOMPARE(m_window->profileFormatText(),
+                 QStringLiteral("Модель шума записана: стерео, 24 бит, 48000 Гц"));
     }
 
 private:

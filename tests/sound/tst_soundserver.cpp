@@ -3,6 +3,9 @@
 
 #include "SoundTestMain.h"
 
+#include "SignalFiles.h"
+#include "SoundServer.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
@@ -26,11 +29,6 @@ namespace
 constexpr int SampleRate = 44100;
 constexpr double Pi = 3.14159265358979323846;
 
-bool RequireSound()
-{
-    return qEnvironmentVariableIsSet("LEXIVO_REQUIRE_SOUND");
-}
-
 bool ServerAnswers()
 {
     QProcess pactl;
@@ -45,29 +43,13 @@ void WriteToneWav(const QString &path, double frequency, double seconds, double 
 {
     const int count = static_cast<int>(seconds * SampleRate);
     const int fade = SampleRate / 100;
-    QByteArray pcm;
-    QDataStream samples(&pcm, QIODevice::WriteOnly);
-    samples.setByteOrder(QDataStream::LittleEndian);
+    std::vector<float> samples(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double envelope = std::min({1.0, double(i) / fade, double(count - 1 - i) / fade});
-        const double value = amplitude * envelope * std::sin(2 * Pi * frequency * i / SampleRate);
-        samples << static_cast<qint16>(std::lround(value * 32767));
+        samples[static_cast<size_t>(i)] = static_cast<float>(
+            amplitude * envelope * std::sin(2 * Pi * frequency * i / SampleRate));
     }
-
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 dataSize = static_cast<quint32>(pcm.size());
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataSize);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(SampleRate) << quint32(SampleRate * 2)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataSize;
-    out.writeRawData(pcm.constData(), pcm.size());
-    QCOMPARE(out.status(), QDataStream::Ok);
+    QVERIFY(SignalFiles::WriteWav(path, WavFormat{16, 1, SampleRate}, samples));
 }
 
 std::vector<double> ToSamples(const QByteArray &pcm)
@@ -166,7 +148,7 @@ void TstSoundServer::initTestCase()
     const QByteArray message =
         "no sound server answers at PULSE_SERVER=" + qgetenv("PULSE_SERVER") +
         " (scripts/start-sound-server.sh)";
-    if (RequireSound())
+    if (SoundServer::Required())
         QFAIL(message.constData());
     QSKIP(message.constData());
 }

@@ -148,7 +148,7 @@ void TestFindReplace::replace()
 void TestFindReplace::emptyFindTextIsRefused()
 {
     QCOMPARE(FindNextMatch(QStringLiteral("abc"), QString(), 0, SearchDirection::Down, {}),
-             NotFound);
+             NoMatch);
     const Replacement done =
         ReplaceMatches(QStringLiteral("abc"), QString(), QStringLiteral("x"), {});
     QCOMPARE(done.text, QStringLiteral("abc"));

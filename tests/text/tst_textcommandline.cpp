@@ -96,19 +96,19 @@ void TestTextCommandLine::badUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("no command") << QStringList{} << "no command given";
-    QTest::newRow("unknown command") << QStringList{"shuffle"} << "unknown command shuffle";
+    QTest::newRow("no command") << QStringList{} << "не указана команда";
+    QTest::newRow("unknown command") << QStringList{"shuffle"} << "неизвестная команда shuffle";
     QTest::newRow("option of another command")
-        << QStringList{"sort", "--find", "a"} << "unknown option --find";
+        << QStringList{"sort", "--find", "a"} << "неизвестный параметр --find";
     QTest::newRow("two files") << QStringList{"sort", "a.txt", "b.txt"}
-                               << "more than one input file";
+                               << "больше одного входного файла";
     QTest::newRow("replace without --with")
-        << QStringList{"replace", "--find", "a"} << "replace needs --find and --with";
+        << QStringList{"replace", "--find", "a"} << "для replace нужны --find и --with";
     QTest::newRow("replace with an empty find text")
         << QStringList{"replace", "--find", "", "--with", "b"}
-        << "the text to find must not be empty";
+        << "текст для поиска не может быть пустым";
     QTest::newRow("option without value")
-        << QStringList{"replace", "--with", "b", "--find"} << "--find needs a value";
+        << QStringList{"replace", "--with", "b", "--find"} << "у --find нет значения";
 }
 
 void TestTextCommandLine::badUsage()
@@ -120,7 +120,7 @@ void TestTextCommandLine::badUsage()
     QCOMPARE(outcome.out, QString());
     QVERIFY2(outcome.err.startsWith(QStringLiteral("lexivo text: ") + problem + '\n'),
              qPrintable(outcome.err));
-    QVERIFY(outcome.err.contains(QStringLiteral("usage: lexivo text")));
+    QVERIFY(outcome.err.contains(QStringLiteral("Использование:\n  lexivo text")));
 }
 
 void TestTextCommandLine::readsFile()
@@ -142,7 +142,7 @@ void TestTextCommandLine::unreadableFile()
     const Outcome outcome = Run({QStringLiteral("sort"), missing});
     QCOMPARE(outcome.status, 1);
     QCOMPARE(outcome.out, QString());
-    QVERIFY(outcome.err.startsWith(QStringLiteral("lexivo text: cannot read ") + missing));
+    QVERIFY(outcome.err.startsWith(QStringLiteral("lexivo text: не удалось прочитать ") + missing));
 }
 
 void TestTextCommandLine::replaceReportsCount()
@@ -152,7 +152,7 @@ void TestTextCommandLine::replaceReportsCount()
              QStringLiteral("--with"), QStringLiteral("bb")},
             QByteArray("aXa"));
     QCOMPARE(outcome.out, QStringLiteral("bbXbb"));
-    QCOMPARE(outcome.err, QStringLiteral("replacements: 2\n"));
+    QCOMPARE(outcome.err, QStringLiteral("замен: 2\n"));
 }
 
 QTEST_GUILESS_MAIN(TestTextCommandLine)

@@ -22,12 +22,13 @@ void TestTextProcess::runs_data()
                                << 0 << QByteArray("Ма\nма\nпап\nка\n") << QByteArray();
     QTest::newRow("replace") << QStringList{"text", "replace", "--find", "a", "--with", "bb"}
                              << QByteArray("aXa\n") << 0 << QByteArray("bbXbb\n")
-                             << QByteArray("replacements: 2\n");
+                             << QByteArray("замен: 2\n");
     QTest::newRow("bad command") << QStringList{"text", "shuffle"} << QByteArray() << 2
-                                 << QByteArray() << QByteArray("lexivo text: unknown command");
+                                 << QByteArray() << QByteArray("lexivo text: неизвестная команда");
     QTest::newRow("missing file") << QStringList{"text", "sort", "/nonexistent/list.txt"}
                                   << QByteArray() << 1 << QByteArray()
-                                  << QByteArray("lexivo text: cannot read /nonexistent/list.txt");
+                                  << QByteArray(
+                                         "lexivo text: не удалось прочитать /nonexistent/list.txt");
 }
 
 void TestTextProcess::runs()

@@ -1,5 +1,8 @@
 #include "TestTakes.h"
 
+#include "SignalFiles.h"
+#include "TestSox.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QtTest>
@@ -14,19 +17,12 @@ namespace TestTakes
 
 void WriteWav(const QString &path, qint64 frames, int rate, int channels, double frequency)
 {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    QVERIFY2(file, sf_strerror(nullptr));
-    std::vector<short> samples(size_t(frames * channels));
+    std::vector<float> samples(size_t(frames * channels));
     for (qint64 i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             samples[size_t(i * channels + c)] =
-                short(8000 * std::sin(2 * M_PI * frequency * double(i) / rate));
-    QCOMPARE(sf_writef_short(file, samples.data(), frames), frames);
-    sf_close(file);
+                float(8000.0 / 32768.0 * std::sin(2 * M_PI * frequency * double(i) / rate));
+    QVERIFY(SignalFiles::WriteWav(path, WavFormat{16, channels, rate}, samples));
 }
 
 void WriteGarbage(const QString &path)
@@ -38,7 +34,7 @@ void WriteGarbage(const QString &path)
 
 QString SoxPath()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("sox"));
+    return TestSox::Path();
 }
 
 namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+class QMainWindow;
+
+// Keeps the main window's menu shortcuts working wherever its focus is. Text
+// fields, lists and trees claim some keys for their own editing (Ctrl+U clears
+// a line, Ctrl+E goes to its end, Shift+Del cuts); in this window a menu's
+// shortcut wins over such a claim.
+class MenuShortcutGuard : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MenuShortcutGuard(QMainWindow *window);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isMenuShortcut(const QKeyEvent &key) const;
+
+    QMainWindow *m_window;
+};

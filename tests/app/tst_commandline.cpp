@@ -1,0 +1,105 @@
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtTest>
+
+// The program's command lines as a shell meets them: real processes, without
+// a display and without Qt's platform setting.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void conventions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out"); // what standard output starts with
+        QTest::addColumn<QString>("err"); // what standard error starts with
+        const QString usage = QStringLiteral("Использование:\n  lexivo ");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << QStringLiteral("lexivo 2.0\n") << QString();
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << QString()
+                                        << "lexivo: неизвестный параметр --frobnicate\n" + usage;
+        QTest::newRow("unknown short option")
+            << QStringList{"-q"} << 2 << QString() << "lexivo: неизвестный параметр -q\n" + usage;
+        QTest::newRow("stray word") << QStringList{"words.txt"} << 2 << QString()
+                                    << "lexivo: лишний аргумент words.txt\n" + usage;
+        QTest::newRow("--home without folder")
+            << QStringList{"--home"} << 2 << QString() << "lexivo: у --home нет значения\n" + usage;
+        QTest::newRow("text --help")
+            << QStringList{"text", "--help"} << 0 << usage + "text" << QString();
+        QTest::newRow("export --help")
+            << QStringList{"export", "--help"} << 0 << usage + "export" << QString();
+        QTest::newRow("check --help")
+            << QStringList{"check", "--help"} << 0 << usage + "check" << QString();
+        QTest::newRow("text, unknown option")
+            << QStringList{"text", "sort", "--frob"} << 2 << QString()
+            << "lexivo text: неизвестный параметр --frob\n" + usage + "text";
+        QTest::newRow("export, unknown option")
+            << QStringList{"export", "convert", "--frob", "a", "b"} << 2 << QString()
+            << QStringLiteral("lexivo export: неизвестный параметр --frob");
+        QTest::newRow("check, unknown option")
+            << QStringList{"check", "--frob"} << 2 << QString()
+            << "lexivo check: неизвестный параметр --frob\n" + usage + "check";
+    }
+
+    void conventions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LEXIVO_EXECUTABLE), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        const QString shownOut = QString::fromUtf8(process.readAllStandardOutput());
+        const QString shownErr = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == status, qPrintable(shownErr));
+        QVERIFY2(shownOut.startsWith(out), qPrintable(shownOut));
+        QVERIFY2(shownErr.startsWith(err), qPrintable(shownErr));
+        if (out.isEmpty())
+            QCOMPARE(shownOut, QString());
+        if (err.isEmpty())
+            QCOMPARE(shownErr, QString());
+    }
+
+    // Every help has one language and one layout: the usage lines, then the
+    // options, each help among them.
+    void helpsShareALayout_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("program") << QStringList{"--help"};
+        QTest::newRow("text") << QStringList{"text", "--help"};
+        QTest::newRow("export") << QStringList{"export", "--help"};
+        QTest::newRow("check") << QStringList{"check", "--help"};
+    }
+
+    void helpsShareALayout()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess process;
+        process.start(QStringLiteral(LEXIVO_EXECUTABLE), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.constFirst(), QStringLiteral("Использование:"));
+        const int options = static_cast<int>(lines.indexOf(QStringLiteral("Параметры:")));
+        QVERIFY(options > 1);
+        for (int i = 1; i < options; ++i)
+            QVERIFY2(lines.at(i).startsWith(QStringLiteral("  lexivo")), qPrintable(lines.at(i)));
+        QVERIFY(lines.mid(options).contains(
+            QStringLiteral("  -h, --help                       эта справка")));
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(QStringLiteral("sage")), qPrintable(line));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
