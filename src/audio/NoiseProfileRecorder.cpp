@@ -4,10 +4,10 @@
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "RecordingSettings.h"
+#include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
-#include "RecordingWorkFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,11 +32,11 @@ bool NoiseProfileRecorder::start(const WavFormat &format, const QString &program
         return false;
     m_programDir = programDir;
     m_format = format;
-    QString error;
+    QString folderError;
     m_workDir = RecordingWorkFolder(JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")),
-                                    format, error);
+                                    format, folderError);
     if (!m_workDir) {
-        tell(error);
+        tell(folderError);
         return false;
     }
     try {
