@@ -106,8 +106,10 @@ QString DatasetNaming::fileName(DatasetManifest manifest, const QString &word,
                                 const QString &pattern) const
 {
     switch (manifest) {
-    case DatasetManifest::Commons:
-        return PatternName(pattern, language, word);
+    case DatasetManifest::Commons: {
+        const QString name = PatternName(pattern, language, word);
+        return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+    }
     case DatasetManifest::Anki:
         return AnkiPrefix() + asciiId(word) + extension;
     case DatasetManifest::LjSpeech:

@@ -31,8 +31,8 @@ public:
     // The pattern with {lang} and {word} filled in and unsafe characters replaced.
     static QString PatternName(const QString &pattern, const QString &language,
                                const QString &word);
-    // The base name (before it is made unique) of the word's file; `extension`
-    // with its dot. Commons names come from the pattern, which holds its own.
+    // The name (before it is made unique) of the word's file; `extension` with
+    // its dot, added to a pattern name that does not end in it.
     QString fileName(DatasetManifest manifest, const QString &word, const QString &extension,
                      const QString &language, const QString &pattern) const;
 

@@ -3,6 +3,7 @@
 #include "CommandLineProgress.h"
 #include "ConversionEngine.h"
 #include "DatabaseEngine.h"
+#include "DatasetCommandLine.h"
 #include "ExportOptions.h"
 #include "MergeEngine.h"
 #include "TakeListing.h"
@@ -121,6 +122,8 @@ QString CheckPaths(ExportOptions &options)
 int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
                          bool errIsTerminal)
 {
+    if (arguments.value(0) == QStringLiteral("dataset"))
+        return RunDatasetCommandLine(arguments.mid(1), out, err, errIsTerminal);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out.write(ExportOptions::Usage().toUtf8());
         return ExitSuccess;

@@ -3,7 +3,7 @@
 #include <QIODevice>
 #include <QStringList>
 
-// `lexivo export convert|merge|db ...`: the batch exports without windows.
+// `lexivo export convert|merge|db|dataset ...`: the batch exports without windows.
 // `arguments` are the words after "lexivo export". Returns the exit status:
 // 0 when every take succeeded, 1 when some failed (with a summary on `err`),
 // 2 for bad arguments (with the usage on `err`). Progress goes to `err`, as a
