@@ -18,6 +18,7 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TForm7.h"
+#include "TForm8.h"
 #include "TSOX_FORM.h"
 #include "TextCommandLine.h"
 
@@ -84,6 +85,7 @@ int RunWindows(QtUserDialogs &dialogs)
     TForm4 form4(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
     TForm5 form5(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
     TForm6 form6(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
+    TForm8 form8(dialogs, state, *form1.Panel3, form7, batchBusy, &form1);
     SecondaryWindows windows;
     windows.editor = &form2;
     windows.noiseModel = &form3;
@@ -92,6 +94,7 @@ int RunWindows(QtUserDialogs &dialogs)
     windows.conversion = &form4;
     windows.merging = &form5;
     windows.database = &form6;
+    windows.dataset = &form8;
     windows.codecs = &form7;
     form1.attachWindows(windows);
     if (const QScreen *screen = QGuiApplication::primaryScreen())

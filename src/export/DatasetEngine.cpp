@@ -34,7 +34,7 @@ SoxCommand DatasetEngine::Command(const QString &takePath, const QString &output
     SoxFileArguments::AppendQuoted(command, takePath);
     command.append(QStringLiteral(" "), {});
     if (settings.format == QStringLiteral("wav"))
-        command.word(QStringLiteral("--bits")).word(QStringLiteral("16"));
+        command.word(QStringLiteral("--bits")).word(settings.bits);
     command.word(QStringLiteral("--channels")).word(QString::number(settings.channels));
     command.word(QStringLiteral("--rate")).word(QString::number(settings.rate));
     if (settings.format == QStringLiteral("mp3"))

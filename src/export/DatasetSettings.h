@@ -13,6 +13,7 @@ struct DatasetSettings {
     QString outputFolder;
     DatasetManifest manifest = DatasetManifest::LjSpeech;
     QString format = QStringLiteral("wav"); // wav, ogg or mp3
+    QString bits = QStringLiteral("16");    // of WAV files
     int rate = 22050;
     int channels = 1;
     QString language = DatasetNaming::DefaultLanguage();
