@@ -19,6 +19,7 @@
 #include "TForm6.h"
 #include "TForm7.h"
 #include "TForm8.h"
+#include "TakeCheckCommandLine.h"
 #include "TSOX_FORM.h"
 #include "TextCommandLine.h"
 
@@ -49,6 +50,8 @@ int RunCommandLine(int argc, char **argv)
     err.open(stderr, QIODevice::WriteOnly);
     if (command == QLatin1String("text"))
         return RunTextCommandLine(arguments, in, out, err);
+    if (command == QLatin1String("check"))
+        return RunTakeCheckCommandLine(arguments, out, err);
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
 }
 
@@ -107,7 +110,8 @@ int RunWindows(QtUserDialogs &dialogs)
 
 int RunLexivo(int argc, char **argv)
 {
-    if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0))
+    if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0 ||
+                     qstrcmp(argv[1], "check") == 0))
         return RunCommandLine(argc, argv);
     LexivoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lexivo"));

@@ -1,0 +1,189 @@
+#include "TakeCheck.h"
+
+#include "SharedHelpers.h"
+
+#include <QFile>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+struct SndFileCloser {
+    void operator()(SNDFILE *file) const { sf_close(file); }
+};
+using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+// Full scale as a 16-bit file reaches it (32767/32768), with room for the
+// rounding of wider samples.
+constexpr float FullScale = 0.9999f;
+constexpr int ClipRun = 3;
+constexpr sf_count_t BlockFrames = 8192;
+
+// Walks the samples block by block, keeping per channel the length of the
+// current run at full scale across block borders.
+class Scanner
+{
+public:
+    explicit Scanner(int channels) : m_runs(size_t(channels), 0), m_channels(channels) {}
+
+    void add(const float *samples, sf_count_t frames)
+    {
+        for (sf_count_t frame = 0; frame < frames; ++frame, ++m_frame) {
+            bool sound = false;
+            for (int channel = 0; channel < m_channels; ++channel) {
+                const float value = samples[frame * m_channels + channel];
+                const float magnitude = std::fabs(value);
+                m_peak = std::max(m_peak, double(magnitude));
+                m_sumSquares += double(value) * value;
+                sound = sound || magnitude >= float(SoundThreshold);
+                countClip(channel, magnitude >= FullScale);
+            }
+            if (sound) {
+                if (m_measures.firstSoundFrame < 0)
+                    m_measures.firstSoundFrame = m_frame;
+                m_measures.lastSoundFrame = m_frame;
+            }
+        }
+    }
+
+    TakeMeasures finish(int rate)
+    {
+        m_measures.frames = m_frame;
+        m_measures.rate = rate;
+        m_measures.peak = m_peak;
+        const double samples = double(m_frame) * m_channels;
+        m_measures.rms = samples > 0 ? std::sqrt(m_sumSquares / samples) : 0.0;
+        return m_measures;
+    }
+
+private:
+    void countClip(int channel, bool atFullScale)
+    {
+        qint64 &run = m_runs[size_t(channel)];
+        if (!atFullScale) {
+            run = 0;
+            return;
+        }
+        ++run;
+        // The run's first samples count once it is long enough.
+        if (run == ClipRun)
+            m_measures.clippedSamples += ClipRun;
+        else if (run > ClipRun)
+            ++m_measures.clippedSamples;
+    }
+
+    std::vector<qint64> m_runs;
+    int m_channels;
+    qint64 m_frame = 0;
+    double m_peak = 0;
+    double m_sumSquares = 0;
+    TakeMeasures m_measures;
+};
+
+QString Seconds(double seconds)
+{
+    return QString::number(seconds, 'f', 2);
+}
+
+} // namespace
+
+double ToDbfs(double level)
+{
+    if (level <= 0)
+        return SilenceFloorDbfs;
+    return std::max(SilenceFloorDbfs, 20.0 * std::log10(level));
+}
+
+TakeMeasures MeasureTake(const QString &path)
+{
+    TakeMeasures failed;
+    if (!QFile::exists(path)) {
+        failed.error = QStringLiteral("файл не найден");
+        return failed;
+    }
+    SF_INFO info{};
+    SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    if (!file) {
+        failed.error = QString::fromUtf8(sf_strerror(nullptr));
+        return failed;
+    }
+    if (info.channels < 1 || info.samplerate < 1) {
+        failed.error = QStringLiteral("неверный заголовок");
+        return failed;
+    }
+    Scanner scanner(info.channels);
+    std::vector<float> block(size_t(BlockFrames * info.channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_float(file.get(), block.data(), BlockFrames);
+        if (got <= 0)
+            break;
+        scanner.add(block.data(), got);
+    }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
+        failed.error = QString::fromUtf8(sf_strerror(file.get()));
+        return failed;
+    }
+    return scanner.finish(info.samplerate);
+}
+
+TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint64 clippedSamples,
+                          double peakForQuietness)
+{
+    TakeCheckResult result;
+    result.file = file;
+    if (!stored.readable()) {
+        result.peakDbfs = result.rmsDbfs = SilenceFloorDbfs;
+        result.verdict = QStringLiteral("unreadable");
+        result.problem = QStringLiteral("Файл не читается: ") + stored.error;
+        return result;
+    }
+    const double rate = stored.rate;
+    result.durationS = double(stored.frames) / rate;
+    result.peakDbfs = ToDbfs(stored.peak);
+    result.rmsDbfs = ToDbfs(stored.rms);
+    result.clippedSamples = clippedSamples;
+    const qint64 leading = stored.hasSound() ? stored.firstSoundFrame : stored.frames;
+    const qint64 trailing = stored.hasSound() ? stored.frames - 1 - stored.lastSoundFrame : 0;
+    result.leadingSilenceS = double(leading) / rate;
+    result.trailingSilenceS = double(trailing) / rate;
+    const double soundS = double(stored.frames - leading - trailing) / rate;
+    if (!stored.hasSound()) {
+        result.verdict = QStringLiteral("empty");
+        result.problem = stored.frames == 0 ? QStringLiteral("Запись пуста")
+                                            : QStringLiteral("В записи нет звука, только тишина");
+    } else if (clippedSamples > 0) {
+        result.verdict = QStringLiteral("clipped");
+        result.problem = QStringLiteral("Перегрузка: ") + QString::number(clippedSamples) +
+                         QStringLiteral(" отсчётов на пределе шкалы");
+    } else if (ToDbfs(peakForQuietness) < QuietPeakDbfs) {
+        result.verdict = QStringLiteral("quiet");
+        result.problem = QStringLiteral("Слишком тихо: пик ") +
+                         QString::number(ToDbfs(peakForQuietness), 'f', 1) + QStringLiteral(" дБ");
+    } else if (soundS < ShortestSoundS) {
+        result.verdict = QStringLiteral("short");
+        result.problem = QStringLiteral("Подозрительно короткий звук: ") + Seconds(soundS) +
+                         QStringLiteral(" с");
+    } else {
+        result.verdict = QStringLiteral("ok");
+    }
+    return result;
+}
+
+TakeCheckResult CheckTakeFile(const QString &path)
+{
+    const TakeMeasures measures = MeasureTake(path);
+    return JudgeTake(FileNameOf(path), measures, measures.clippedSamples, measures.peak);
+}
+
+TakeCheckResult CheckRecordedTake(const QString &storedPath, const TakeMeasures &rawCapture,
+                                  double peakBeforeNormalisation)
+{
+    return JudgeTake(FileNameOf(storedPath), MeasureTake(storedPath), rawCapture.clippedSamples,
+                     peakBeforeNormalisation);
+}
