@@ -5,6 +5,7 @@
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
 #include "SoxRun.h"
+#include "TakeCheck.h"
 #include "TakeInfo.h"
 #include "UniqueNames.h"
 
@@ -136,10 +137,9 @@ void DatasetEngine::stepReading()
     slice.start();
     while (m_position < m_maximum && slice.elapsed() < ReadingSliceMs) {
         const QString &name = m_takeNames.at(m_position++);
-        const QString word = WithoutExtension(FileNameOf(name));
-        QString error = DatasetManifestWriter::Unwritable(m_settings.manifest, word);
-        if (error.isEmpty() && TakeInfo::Read(JoinPath(m_settings.takesFolder, name), &error))
-            m_readable << name;
+        QString error;
+        if (const auto unit = readTake(name, &error))
+            m_readable << *unit;
         else
             m_report.addFailure(name, SkippedText(error));
     }
@@ -156,15 +156,34 @@ void DatasetEngine::stepReading()
         QDir(m_folder->workPath()).mkpath(soundFolder);
 }
 
+std::optional<DatasetEngine::Unit> DatasetEngine::readTake(const QString &takeName,
+                                                           QString *error) const
+{
+    Unit unit;
+    unit.takeName = takeName;
+    unit.entry.word = WithoutExtension(FileNameOf(takeName));
+    *error = DatasetManifestWriter::Unwritable(m_settings.manifest, unit.entry.word);
+    if (!error->isEmpty())
+        return std::nullopt;
+    const QString path = JoinPath(m_settings.takesFolder, takeName);
+    // Only the CSV manifest shows the verdict; the others need just the header.
+    if (m_settings.manifest != DatasetManifest::Csv)
+        return TakeInfo::Read(path, error) ? std::optional<Unit>(unit) : std::nullopt;
+    const TakeCheckResult check = CheckTakeFile(path);
+    if (check.verdict == QStringLiteral("unreadable")) {
+        *error = check.problem;
+        return std::nullopt;
+    }
+    unit.entry.verdict = check.verdict;
+    return unit;
+}
+
 void DatasetEngine::planNames()
 {
     const DatasetNaming naming;
     UniqueNames names;
     const QString folder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
-    for (const QString &takeName : std::as_const(m_readable)) {
-        Unit unit;
-        unit.takeName = takeName;
-        unit.entry.word = WithoutExtension(FileNameOf(takeName));
+    for (Unit unit : std::as_const(m_readable)) {
         const QString file = names.claim(naming.fileName(m_settings.manifest, unit.entry.word,
                                                          m_settings.extension(),
                                                          m_settings.language, m_settings.pattern));

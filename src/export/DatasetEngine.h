@@ -55,6 +55,8 @@ public:
 
 private:
     void stepReading();
+    // The take as a unit, or an error text when it cannot go into the dataset.
+    std::optional<Unit> readTake(const QString &takeName, QString *error) const;
     void planNames();
     void stepConverting();
     void stepWriting();
@@ -67,7 +69,7 @@ private:
     bool m_finished = false;
     int m_position = 0;
     int m_maximum = 0;
-    QStringList m_readable;
+    QList<Unit> m_readable;
     QList<Unit> m_units;
     QList<Unit> m_written;
     int m_renamed = 0;

@@ -35,7 +35,8 @@ const QStringList Words = {QStringLiteral("мама"),     QStringLiteral("МА�
                            QStringLiteral("ёлка"),     QStringLiteral("д'Артаньян"),
                            QStringLiteral("Ёж-объём"), QStringLiteral("доброе утро")};
 
-const qint64 TakeFrames = 4410;
+// Long and loud enough for the take check's "ok".
+const qint64 TakeFrames = 8820;
 
 // A word and the file the manifest gives it, relative to the dataset folder.
 using Pairs = QList<QPair<QString, QString>>;

@@ -130,6 +130,7 @@ void TestDatasetWindow::createsDataset()
                                            ManifestReader::Quoting::Rfc4180);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(1).mid(0, 2), (QStringList{"slovo_0.ogg", "слово 0"}));
+    QCOMPARE(rows.at(1).at(5), QStringLiteral("short")); // 0.1 s of tone
     QCOMPARE(TestTakes::Layout(QDir(out).filePath("slovo_2.ogg")).section('/', 0, 1), "44100/1");
     QCOMPARE(services.dialogs.questions, QStringList());
 }
