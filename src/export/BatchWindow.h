@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class BatchBusy;
+class BatchEngine;
 class QProgressBar;
 class QTimer;
 class TForm7;
@@ -13,9 +14,9 @@ class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
-// What the three batch windows share: their services, the output format lists,
-// the progress bar, the status bar, the 30 ms timer, and that a window closes
-// only while no export runs.
+// What the batch windows share: their services, the output format lists, the
+// progress bar, the status bar, the 30 ms timer that drives the window's
+// engine, and that a window closes only while no export runs.
 class BatchWindow : public QDialog
 {
     Q_OBJECT
@@ -26,11 +27,20 @@ public:
 public Q_SLOTS:
     // "Закрыть": ignored while an export runs.
     void BitBtn4Click();
+    // One tick: the engine's due work (its SoX runs go on between ticks), then its
+    // progress; a finished run shows its final message and closes the window.
+    // A tick that finds another batch window's tick at work returns at once.
+    void Timer1Timer();
 
 protected:
     void reject() override;
-    // Ends a run: the timer stops, the final message is shown, the window closes.
-    void finishRun(const QString &message);
+    virtual BatchEngine &engine() = 0;
+    // Starts the engine's prepared run; a problem is shown and nothing runs.
+    bool startRun();
+    // "Отмена": the timer stops and the run with it.
+    void cancelRun();
+    // Puts the engine's progress on the progress bar and the status bar.
+    virtual void showProgress();
 
     UserDialogs &m_dialogs;
     const SharedState &m_state;

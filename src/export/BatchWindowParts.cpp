@@ -42,9 +42,4 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
     return row;
 }
 
-QString ProgressText(int done, int total)
-{
-    return QStringLiteral("Обработано файлов: %1 из %2").arg(done).arg(total);
-}
-
 } // namespace BatchWindowParts

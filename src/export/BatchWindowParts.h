@@ -19,7 +19,5 @@ QProgressBar *ProgressBar(QWidget *parent);
 QTimer *Timer(QWidget *parent);
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption);
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
-// "Обработано файлов: 3 из 12".
-QString ProgressText(int done, int total);
 
 } // namespace BatchWindowParts

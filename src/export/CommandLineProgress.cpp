@@ -16,6 +16,17 @@ QString Bar(int position, int maximum)
 
 void CommandLineProgress::show(const QString &caption, int position, int maximum)
 {
+    // Units that ended between two looks are counted one by one, as they ended;
+    // a new caption counts from its stage's start.
+    const int from = caption == m_caption ? qMin(m_position + 1, position) : qMin(1, position);
+    m_caption = caption;
+    m_position = position;
+    for (int shown = from; shown <= position; ++shown)
+        showOne(caption, shown, maximum);
+}
+
+void CommandLineProgress::showOne(const QString &caption, int position, int maximum)
+{
     const QString counts = QStringLiteral("%1 из %2").arg(position).arg(maximum);
     if (m_terminal) {
         const QString line =
@@ -40,4 +51,6 @@ void CommandLineProgress::done()
         m_err.write("\n");
     m_barOpen = false;
     m_last.clear();
+    m_caption.clear();
+    m_position = 0;
 }

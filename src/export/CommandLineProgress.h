@@ -13,13 +13,18 @@ public:
     CommandLineProgress(const CommandLineProgress &) = delete;
     CommandLineProgress &operator=(const CommandLineProgress &) = delete;
 
+    // Every count from the last one shown up to `position`, while the caption stays.
     void show(const QString &caption, int position, int maximum);
     // Ends a bar's line, so that what follows starts on its own line.
     void done();
 
 private:
+    void showOne(const QString &caption, int position, int maximum);
+
     QIODevice &m_err;
     bool m_terminal;
     bool m_barOpen = false;
     QString m_last;
+    QString m_caption;
+    int m_position = 0;
 };

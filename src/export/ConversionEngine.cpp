@@ -2,7 +2,8 @@
 
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
-#include "SoxRun.h"
+#include "StagedOutputs.h"
+#include "TakeInfo.h"
 
 namespace
 {
@@ -28,45 +29,91 @@ QString ConversionEngine::TargetPath(const QString &takeName, const ConversionSe
 
 SoxCommand ConversionEngine::Command(const QString &takeName, const ConversionSettings &settings)
 {
+    return Command(takeName, settings, TargetPath(takeName, settings));
+}
+
+SoxCommand ConversionEngine::Command(const QString &takeName, const ConversionSettings &settings,
+                                     const QString &outputPath)
+{
     SoxCommand command(settings.soxPath);
     SoxFileArguments::AppendQuoted(command, takeName);
     command.append(QStringLiteral(" "), {});
     settings.format.appendTo(command);
     command.word(QStringLiteral("-C")).word(CompressionOf(settings));
-    SoxFileArguments::AppendQuoted(command, TargetPath(takeName, settings));
+    SoxFileArguments::AppendQuoted(command, outputPath);
     return command;
 }
 
-void ConversionEngine::start()
+void ConversionEngine::prepare(const QStringList &takeNames, SettingsSource settings)
 {
-    m_position = 0;
-    m_total = 0;
-    m_finished = false;
-    m_report.clear();
+    m_takeNames = takeNames;
+    m_settings = std::move(settings);
 }
 
-void ConversionEngine::step(const QStringList &takeNames, const ConversionSettings &settings)
+std::optional<QString> ConversionEngine::start()
 {
-    m_total = takeNames.size();
-    if (m_finished)
-        return;
-    if (m_position >= takeNames.size()) {
-        m_finished = true;
-        return;
-    }
-    const QString &name = takeNames.at(m_position);
+    cancel();
+    m_report.clear();
+    m_finished = false;
+    m_running = true;
+    m_runs.start(int(m_takeNames.size()), [this](int index) { return unit(index); });
+    return std::nullopt;
+}
+
+OrderedSoxRuns::Unit ConversionEngine::unit(int index)
+{
+    const ConversionSettings settings = m_settings();
+    const QString &name = m_takeNames.at(index);
     const QString target = TargetPath(name, settings);
-    const SoxRun run = SoxRun::Checked(Command(name, settings), settings.takesFolder, target);
-    ++m_position;
+    const QString temporary = StagedOutputs::TemporaryPathFor(target);
+    OrderedSoxRuns::Unit unit;
+    unit.job.command = Command(name, settings, temporary);
+    unit.job.workingFolder = settings.takesFolder;
+    unit.job.outputPath = temporary;
+    unit.job.shownPath = target;
+    if (const auto info = TakeInfo::Read(JoinPath(settings.takesFolder, name)))
+        unit.job.expectedSeconds = info->seconds();
+    unit.handle = [this, name, temporary, target](const SoxRun &run) {
+        return handle(name, temporary, target, run);
+    };
+    return unit;
+}
+
+bool ConversionEngine::handle(const QString &takeName, const QString &temporaryPath,
+                              const QString &targetPath, const SoxRun &run)
+{
     if (!run.started) {
         m_report.setFatal(run.error);
-        m_finished = true;
-    } else if (!run.succeeded) {
-        m_report.addFailure(name, run.error);
+        return false;
     }
+    QString error;
+    if (!run.succeeded)
+        m_report.addFailure(takeName, run.error);
+    else if (!StagedOutputs::MoveIntoPlace(temporaryPath, targetPath, &error))
+        m_report.addFailure(takeName, error);
+    return true;
+}
+
+void ConversionEngine::step()
+{
+    if (m_running && m_runs.isDone()) {
+        m_running = false;
+        m_finished = true;
+    }
+}
+
+void ConversionEngine::cancel()
+{
+    m_runs.cancel();
+    m_running = false;
+}
+
+QString ConversionEngine::caption() const
+{
+    return QStringLiteral("Преобразование");
 }
 
 QString ConversionEngine::finalMessage() const
 {
-    return m_report.finalMessage(QStringLiteral("Задание выполнено"), m_total);
+    return m_report.finalMessage(QStringLiteral("Задание выполнено"), maximum());
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "AudioFormat.h"
-#include "BatchReport.h"
+#include "BatchEngine.h"
 #include "CodecParameters.h"
+#include "OrderedSoxRuns.h"
 #include "SoxCommand.h"
+#include "SoxPool.h"
 
 #include <QStringList>
 
+#include <functional>
+
 enum class ConversionType { Ogg, Mp3 };
 
-// Everything one conversion step reads; a window gathers it afresh for each step.
+// Everything one conversion reads; a window gathers it afresh for each take.
 struct ConversionSettings {
     QString soxPath;
     QString takesFolder;
@@ -19,26 +23,46 @@ struct ConversionSettings {
     CodecParameters codec;
 };
 
-// Converts the takes of a folder to OGG or MP3, one take per step.
-class ConversionEngine
+// Converts the takes of a folder to OGG or MP3, several takes at once. Each
+// converted file appears under its own name only once SoX has written it whole.
+class ConversionEngine : public BatchEngine
 {
 public:
+    using SettingsSource = std::function<ConversionSettings()>;
+
     static QString TargetPath(const QString &takeName, const ConversionSettings &settings);
+    // The command that converts the take to its target path.
     static SoxCommand Command(const QString &takeName, const ConversionSettings &settings);
+    // The same command writing to `outputPath` instead.
+    static SoxCommand Command(const QString &takeName, const ConversionSettings &settings,
+                              const QString &outputPath);
 
-    void start();
-    // Converts take number position(), or ends the run when none is left.
-    void step(const QStringList &takeNames, const ConversionSettings &settings);
+    // The takes to convert, in order; `settings` is read as each take starts.
+    void prepare(const QStringList &takeNames, SettingsSource settings);
 
-    bool isFinished() const { return m_finished; }
-    int position() const { return m_position; }
-    const BatchReport &report() const { return m_report; }
-    // The text that ends a finished run: "Задание выполнено" only when all succeeded.
-    QString finalMessage() const;
+    std::optional<QString> start() override;
+    void step() override;
+    void cancel() override;
+    void setJobs(int jobs) override { m_pool.setJobs(jobs); }
+    bool isFinished() const override { return m_finished; }
+    bool isWaiting() const override { return m_running && m_pool.hasProcesses(); }
+    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    int position() const override { return m_runs.handled(); }
+    int maximum() const override { return int(m_takeNames.size()); }
+    QString caption() const override;
+    QString finalMessage() const override;
+    const BatchReport &report() const override { return m_report; }
 
 private:
-    int m_position = 0;
-    int m_total = 0;
+    OrderedSoxRuns::Unit unit(int index);
+    bool handle(const QString &takeName, const QString &temporaryPath, const QString &targetPath,
+                const SoxRun &run);
+
+    QStringList m_takeNames;
+    SettingsSource m_settings;
+    SoxPool m_pool;
+    OrderedSoxRuns m_runs{m_pool};
+    bool m_running = false;
     bool m_finished = false;
     BatchReport m_report;
 };

@@ -2,11 +2,11 @@
 
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
-#include "SoxRun.h"
+#include "StagedOutputs.h"
 #include "TakeInfo.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QStringList DatabaseEngine::TypeItems()
 {
@@ -33,87 +33,132 @@ SoxCommand DatabaseEngine::Command(const QString &takeName, const QString &tempo
     return command;
 }
 
-std::optional<QString> DatabaseEngine::start(const QString &databasePath,
-                                             const QString &takesFolder,
-                                             const QStringList &takeNames)
+DatabaseEngine::DatabaseEngine()
+{
+    QObject::connect(&m_pool, &SoxPool::idle, &m_pool, [this] { m_work.sweep(); });
+}
+
+void DatabaseEngine::prepare(const QString &databasePath, const QString &takesFolder,
+                             const QStringList &takeNames, SettingsSource settings)
+{
+    m_databasePath = databasePath;
+    m_takesFolder = takesFolder;
+    m_takeNames = takeNames;
+    m_settings = std::move(settings);
+}
+
+std::optional<QString> DatabaseEngine::start()
 {
     cancel();
     m_finished = false;
-    m_position = 0;
     m_report.clear();
-    m_takeNames.clear();
-    if (QFile::exists(databasePath))
-        QFile::remove(databasePath);
-    if (QFile::exists(databasePath))
+    const QFileInfo target(m_databasePath);
+    if ((target.exists() && !target.isFile()) || !QFileInfo(target.absolutePath()).isWritable())
         return QStringLiteral("Файл занят другим приложением!");
     QString error;
-    if (!m_database.open(databasePath, &error))
-        return QStringLiteral("Ошибка создания базы данных!");
-    if (!m_database.createTable(&error)) {
-        m_database.close();
-        return QStringLiteral("Ошибка создания базы данных!\n") + error;
+    if (!m_work.create(QStringLiteral("lexivo-db"), &error))
+        return QStringLiteral("Не удалось создать временную папку: ") + error;
+    if (const auto problem = createDatabase()) {
+        m_work.remove();
+        return problem;
     }
-    m_private =
-        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("lexivo-db-XXXXXX")));
-    if (!m_private->isValid()) {
-        m_database.close();
-        return QStringLiteral("Не удалось создать временную папку: ") + m_private->errorString();
-    }
-    m_takesFolder = takesFolder;
-    m_takeNames = takeNames;
+    m_runs.start(int(m_takeNames.size()), [this](int index) { return unit(index); });
     return std::nullopt;
 }
 
-void DatabaseEngine::step(const DatabaseSettings &settings)
+std::optional<QString> DatabaseEngine::createDatabase()
 {
-    if (m_finished || !m_database.isOpen())
-        return;
-    if (m_position >= maximum())
-        return finish();
-    storeTake(m_takeNames.at(m_position), settings);
-    ++m_position;
+    m_newDatabasePath = StagedOutputs::TemporaryPathFor(m_databasePath);
+    QString error;
+    if (m_database.create(m_newDatabasePath, &error))
+        return std::nullopt;
+    QFile::remove(m_newDatabasePath);
+    return QStringLiteral("Ошибка создания базы данных!\n") + error;
 }
 
-void DatabaseEngine::storeTake(const QString &name, const DatabaseSettings &settings)
+OrderedSoxRuns::Unit DatabaseEngine::unit(int index)
 {
-    const QString temporaryPath =
-        JoinPath(m_private->path(), QStringLiteral("temp.") + TypeText(settings.type));
-    QFile::remove(temporaryPath);
-    const SoxRun run =
-        SoxRun::Checked(Command(name, temporaryPath, settings), m_takesFolder, temporaryPath);
-    if (!run.started) {
-        m_report.setFatal(run.error);
-        return finish();
-    }
-    if (!run.succeeded)
-        return m_report.addFailure(name, run.error);
-    QFile file(temporaryPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return m_report.addFailure(name, file.errorString());
-    const QByteArray sound = file.readAll();
+    const DatabaseSettings settings = m_settings();
+    const QString &name = m_takeNames.at(index);
+    const QString soundPath =
+        m_work.filePath(QStringLiteral("temp%1.%2").arg(index).arg(TypeText(settings.type)));
     std::optional<double> length;
     if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name)))
         length = info->seconds();
-    QString error;
-    if (!m_database.insert(WithoutExtension(FileNameOf(name)), length, sound, &error))
-        m_report.addFailure(name, QStringLiteral("ошибка записи в базу данных: ") + error);
+    OrderedSoxRuns::Unit unit;
+    unit.job.command = Command(name, soundPath, settings);
+    unit.job.workingFolder = m_takesFolder;
+    unit.job.outputPath = soundPath;
+    unit.job.expectedSeconds = length;
+    unit.handle = [this, name, length, soundPath](const SoxRun &run) {
+        return store(name, length, soundPath, run);
+    };
+    return unit;
 }
 
-void DatabaseEngine::cancel()
+bool DatabaseEngine::store(const QString &name, std::optional<double> length,
+                           const QString &soundPath, const SoxRun &run)
 {
-    m_database.close();
-    m_private.reset();
+    if (!run.started) {
+        m_report.setFatal(run.error);
+        return false;
+    }
+    if (!run.succeeded) {
+        m_report.addFailure(name, run.error);
+        return true;
+    }
+    QFile file(soundPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_report.addFailure(name, file.errorString());
+        return true;
+    }
+    const QByteArray sound = file.readAll();
+    file.remove();
+    QString error;
+    if (!m_database.insert(WithoutExtension(FileNameOf(name)), length, sound, &error)) {
+        m_report.setFatal(QStringLiteral("ошибка записи в базу данных: ") + error);
+        return false;
+    }
+    return true;
+}
+
+void DatabaseEngine::step()
+{
+    if (!isRunning() || !m_runs.isDone())
+        return;
+    if (!m_report.isFatal())
+        finish();
+    stop();
+    m_finished = true;
 }
 
 void DatabaseEngine::finish()
 {
-    cancel();
-    m_finished = true;
+    QString error;
+    if (!m_database.flush(&error) ||
+        !StagedOutputs::MoveIntoPlace(m_newDatabasePath, m_databasePath, &error))
+        m_report.setFatal(QStringLiteral("не удалось записать базу данных \"%1\": %2")
+                              .arg(m_databasePath, error));
 }
 
-QString DatabaseEngine::statusText() const
+void DatabaseEngine::cancel()
 {
-    return QStringLiteral("Обработано файлов: %1 из %2").arg(m_position).arg(maximum());
+    m_runs.cancel();
+    stop();
+}
+
+void DatabaseEngine::stop()
+{
+    m_database.close();
+    if (!m_newDatabasePath.isEmpty())
+        QFile::remove(m_newDatabasePath);
+    m_newDatabasePath.clear();
+    m_work.remove();
+}
+
+QString DatabaseEngine::caption() const
+{
+    return QStringLiteral("База данных");
 }
 
 QString DatabaseEngine::finalMessage() const

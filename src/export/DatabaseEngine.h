@@ -1,20 +1,22 @@
 #pragma once
 
 #include "AudioFormat.h"
-#include "BatchReport.h"
+#include "BatchEngine.h"
 #include "CodecParameters.h"
+#include "OrderedSoxRuns.h"
 #include "SoundDatabase.h"
 #include "SoxCommand.h"
+#include "SoxPool.h"
+#include "WorkFolder.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 enum class SoundType { Wav, Mp3, Ogg };
 
-// What one database step reads; a window gathers it afresh for each step.
+// What the database export reads; a window gathers it afresh for each take.
 struct DatabaseSettings {
     QString soxPath;
     AudioFormat format;
@@ -23,44 +25,61 @@ struct DatabaseSettings {
 };
 
 // Stores every take of a folder, converted, with its word, length and size in a
-// new SQLite database, one take per step.
-class DatabaseEngine
+// new SQLite database. Several takes are converted at once; the rows go in in
+// the takes' order. The database is built in a hidden file beside the chosen
+// path and replaces the file there in one step when complete, so a cancel, a
+// failure or a kill leaves the older database as it was.
+class DatabaseEngine : public BatchEngine
 {
 public:
+    using SettingsSource = std::function<DatabaseSettings()>;
+
+    DatabaseEngine();
+
     // "wav", "mp3", "ogg": the type list's items, also the temporary file's extension.
     static QStringList TypeItems();
     static QString TypeText(SoundType type);
     static SoxCommand Command(const QString &takeName, const QString &temporaryPath,
                               const DatabaseSettings &settings);
 
-    // Replaces the file at `databasePath` with a database holding an empty table
-    // `sounds`. On failure returns the message for the user and nothing runs.
-    std::optional<QString> start(const QString &databasePath, const QString &takesFolder,
-                                 const QStringList &takeNames);
-    // Stores take number position(), or ends the export when none is left.
-    void step(const DatabaseSettings &settings);
-    // Stops the export; the rows stored so far stay in a closed, valid database.
-    void cancel();
+    void prepare(const QString &databasePath, const QString &takesFolder,
+                 const QStringList &takeNames, SettingsSource settings);
 
+    // Makes the new database with an empty table `sounds`; on failure returns
+    // the message for the user and nothing runs.
+    std::optional<QString> start() override;
+    void step() override;
+    void cancel() override;
+    void setJobs(int jobs) override { m_pool.setJobs(jobs); }
     bool isRunning() const { return m_database.isOpen() && !m_finished; }
-    bool isFinished() const { return m_finished; }
-    int position() const { return m_position; }
-    int maximum() const { return int(m_takeNames.size()); }
-    QString statusText() const;
-    QString finalMessage() const;
+    bool isFinished() const override { return m_finished; }
+    bool isWaiting() const override { return isRunning() && m_pool.hasProcesses(); }
+    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    int position() const override { return m_runs.handled(); }
+    int maximum() const override { return int(m_takeNames.size()); }
+    QString caption() const override;
+    QString finalMessage() const override;
+    const BatchReport &report() const override { return m_report; }
     // The private folder of the temporary files while a run holds one.
-    QString temporaryFolder() const { return m_private ? m_private->path() : QString(); }
-    const BatchReport &report() const { return m_report; }
+    QString temporaryFolder() const { return m_work.path(); }
 
 private:
-    void storeTake(const QString &name, const DatabaseSettings &settings);
+    std::optional<QString> createDatabase();
+    OrderedSoxRuns::Unit unit(int index);
+    bool store(const QString &name, std::optional<double> length, const QString &soundPath,
+               const SoxRun &run);
     void finish();
+    void stop();
 
-    SoundDatabase m_database;
-    std::unique_ptr<QTemporaryDir> m_private;
+    QString m_databasePath;
     QString m_takesFolder;
     QStringList m_takeNames;
-    int m_position = 0;
+    SettingsSource m_settings;
+    SoundDatabase m_database;
+    QString m_newDatabasePath;
+    WorkFolder m_work;
+    SoxPool m_pool;
+    OrderedSoxRuns m_runs{m_pool};
     bool m_finished = false;
     BatchReport m_report;
 };

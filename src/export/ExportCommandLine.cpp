@@ -1,10 +1,12 @@
 #include "ExportCommandLine.h"
 
+#include "BatchLoop.h"
 #include "CommandLineProgress.h"
 #include "ConversionEngine.h"
 #include "DatabaseEngine.h"
 #include "DatasetCommandLine.h"
 #include "ExportOptions.h"
+#include "InterruptSignals.h"
 #include "MergeEngine.h"
 #include "TakeListing.h"
 
@@ -30,15 +32,37 @@ int UsageError(QIODevice &err, const QString &problem)
     return ExitUsage;
 }
 
-int Finish(const BatchReport &report, const QString &message, QIODevice &out, QIODevice &err)
+// How long a stopped run may take to see its SoX processes gone.
+const int StopWaitMs = 5000;
+
+// Runs an engine to its end, or until SIGINT or SIGTERM stops it.
+int Drive(BatchEngine &engine, const ExportOptions &options, QIODevice &out, QIODevice &err,
+          CommandLineProgress &progress)
 {
+    InterruptSignals interrupts;
+    if (options.jobs > 0)
+        engine.setJobs(options.jobs);
+    if (const auto problem = engine.start()) {
+        WriteLine(err, *problem);
+        return ExitFailures;
+    }
+    while (!engine.isFinished()) {
+        BatchLoop::Turn(engine);
+        if (engine.position() > 0)
+            progress.show(engine.caption(), engine.position(), engine.maximum());
+        if (const int signal = interrupts.caught()) {
+            engine.cancel();
+            BatchLoop::AwaitProcesses(engine, StopWaitMs);
+            progress.done();
+            return InterruptSignals::ExitStatus(signal);
+        }
+    }
+    progress.done();
+    const BatchReport &report = engine.report();
     const bool allTakesDone = report.failureCount() == 0 && !report.isFatal();
-    WriteLine(allTakesDone ? out : err, message);
+    WriteLine(allTakesDone ? out : err, engine.finalMessage());
     return allTakesDone ? ExitSuccess : ExitFailures;
 }
-
-const QString ConversionCaption = QStringLiteral("Преобразование");
-const QString DatabaseCaption = QStringLiteral("База данных");
 
 int RunConversion(const ExportOptions &options, const QStringList &takes, QIODevice &out,
                   QIODevice &err, CommandLineProgress &progress)
@@ -52,33 +76,18 @@ int RunConversion(const ExportOptions &options, const QStringList &takes, QIODev
         options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
     settings.codec = options.codec;
     ConversionEngine engine;
-    engine.start();
-    while (!engine.isFinished()) {
-        engine.step(takes, settings);
-        progress.show(ConversionCaption, engine.position(), int(takes.size()));
-    }
-    progress.done();
-    return Finish(engine.report(), engine.finalMessage(), out, err);
+    engine.prepare(takes, [settings] { return settings; });
+    return Drive(engine, options, out, err, progress);
 }
 
 int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &out, QIODevice &err,
              CommandLineProgress &progress)
 {
-    MergeSettings settings{options.soxPath, options.audio, options.codec};
+    const MergeSettings settings{options.soxPath, options.audio, options.codec};
     MergeEngine engine;
-    engine.start(options.takesFolder, takes, options.target,
-                 *MergeEngine::FormatOfPath(options.target), options.soxPath);
-    while (!engine.isFinished()) {
-        const auto stage = engine.stage();
-        engine.step(settings);
-        if (stage == MergeEngine::Stage::Information || stage == MergeEngine::Stage::Merging ||
-            stage == MergeEngine::Stage::Deletion)
-            progress.show(engine.caption(),
-                          engine.position() == 0 ? engine.maximum() : engine.position(),
-                          engine.maximum());
-    }
-    progress.done();
-    return Finish(engine.report(), engine.finalMessage(), out, err);
+    engine.prepare(options.takesFolder, takes, options.target,
+                   *MergeEngine::FormatOfPath(options.target), [settings] { return settings; });
+    return Drive(engine, options, out, err, progress);
 }
 
 int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevice &out,
@@ -90,16 +99,8 @@ int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevic
     settings.type = SoundType(DatabaseEngine::TypeItems().indexOf(options.type));
     settings.codec = options.codec;
     DatabaseEngine engine;
-    if (const auto problem = engine.start(options.target, options.takesFolder, takes)) {
-        WriteLine(err, *problem);
-        return ExitFailures;
-    }
-    while (!engine.isFinished()) {
-        engine.step(settings);
-        progress.show(DatabaseCaption, engine.position(), engine.maximum());
-    }
-    progress.done();
-    return Finish(engine.report(), engine.finalMessage(), out, err);
+    engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
+    return Drive(engine, options, out, err, progress);
 }
 
 QString CheckPaths(ExportOptions &options)

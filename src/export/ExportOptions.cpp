@@ -7,10 +7,11 @@
 namespace
 {
 
-const QStringList ValueOptions = {
-    QStringLiteral("format"),      QStringLiteral("type"),        QStringLiteral("bits"),
-    QStringLiteral("channels"),    QStringLiteral("rate"),        QStringLiteral("mp3-bitrate"),
-    QStringLiteral("mp3-quality"), QStringLiteral("ogg-quality"), QStringLiteral("sox")};
+const QStringList ValueOptions = {QStringLiteral("format"),      QStringLiteral("type"),
+                                  QStringLiteral("bits"),        QStringLiteral("channels"),
+                                  QStringLiteral("rate"),        QStringLiteral("mp3-bitrate"),
+                                  QStringLiteral("mp3-quality"), QStringLiteral("ogg-quality"),
+                                  QStringLiteral("sox"),         QStringLiteral("jobs")};
 
 bool InRange(const QString &text, int low, int high)
 {
@@ -44,6 +45,7 @@ QString ExportOptions::Usage()
         "  --mp3-quality 1..100             качество MP3 (50)\n"
         "  --ogg-quality -1..10             качество OGG (3)\n"
         "  --sox PATH                       программа SoX (sox из PATH)\n"
+        "  --jobs N                         процессов SoX одновременно (число ядер)\n"
         "Записи - файлы *.wav папки TAKES_DIR в порядке имён.\n");
 }
 
@@ -121,6 +123,8 @@ bool ExportOptions::applyOption(const QString &name, const QString &value, QStri
         codec.oggQuality = QString::number(value.toInt());
     else if (name == QStringLiteral("sox") && !value.isEmpty())
         soxPath = value;
+    else if (name == QStringLiteral("jobs") && InRange(value, 1, MaxJobs))
+        jobs = value.toInt();
     else {
         const QMap<QString, QString> allowed = {
             {QStringLiteral("format"), QStringLiteral("ogg, mp3")},
@@ -130,7 +134,8 @@ bool ExportOptions::applyOption(const QString &name, const QString &value, QStri
             {QStringLiteral("rate"), QStringLiteral("32000, 44100, 48000, 96000")},
             {QStringLiteral("mp3-quality"), QStringLiteral("1..100")},
             {QStringLiteral("ogg-quality"), QStringLiteral("-1..10")},
-            {QStringLiteral("sox"), QStringLiteral("путь к программе")}};
+            {QStringLiteral("sox"), QStringLiteral("путь к программе")},
+            {QStringLiteral("jobs"), QStringLiteral("1..%1").arg(MaxJobs)}};
         *error = BadValue(name, value, allowed.value(name));
         return false;
     }

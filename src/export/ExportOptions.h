@@ -18,6 +18,9 @@ struct ExportOptions {
     AudioFormat audio;
     CodecParameters codec;
     QString soxPath;
+    int jobs = 0; // SoX processes at once; 0: the machine's processor count
+
+    static constexpr int MaxJobs = 256;
 
     static QString Usage();
     // The options, or an error text for the user in `error`.

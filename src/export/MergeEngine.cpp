@@ -2,15 +2,17 @@
 
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
-#include "SoxRun.h"
 
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace
 {
 
 const int MismatchNamesShown = 10;
+// How long one step of the information stage may read headers: the window stays
+// responsive, and a long list is not read at one take per timer tick.
+const int InformationSliceMs = 10;
 
 QString LayoutText(const TakeInfo &info)
 {
@@ -55,58 +57,72 @@ SoxCommand MergeEngine::FinalCommand(const QString &joinedPath, const QString &o
     return command;
 }
 
-void MergeEngine::start(const QString &takesFolder, const QStringList &takeNames,
-                        const QString &outputPath, MergeFormat format, const QString &soxPath)
+MergeEngine::MergeEngine()
 {
-    m_stage = Stage::Information;
-    m_finished = false;
-    m_position = 0;
-    m_maximum = 0;
+    QObject::connect(&m_pool, &SoxPool::idle, &m_pool, [this] { m_work.sweep(); });
+}
+
+void MergeEngine::prepare(const QString &takesFolder, const QStringList &takeNames,
+                          const QString &outputPath, MergeFormat format, SettingsSource settings)
+{
     m_takesFolder = takesFolder;
     m_takeNames = takeNames;
     m_outputPath = outputPath;
     m_format = format;
-    m_soxPath = soxPath;
-    m_readable.clear();
-    m_index.clear();
-    m_plan = MergePlan();
-    m_report.clear();
-    m_private = std::make_unique<QTemporaryDir>(
-        QDir::temp().filePath(QStringLiteral("lexivo-merge-XXXXXX")));
-    if (!m_private->isValid())
-        fail(QStringLiteral("не удалось создать временную папку: ") + m_private->errorString());
+    m_settings = std::move(settings);
 }
 
-void MergeEngine::step(const MergeSettings &settings)
+std::optional<QString> MergeEngine::start()
+{
+    cancel();
+    m_stage = Stage::Information;
+    m_finished = false;
+    m_position = 0;
+    m_maximum = 0;
+    m_soxPath = m_settings().soxPath;
+    m_readable.clear();
+    m_startFrames.clear();
+    m_index.clear();
+    m_plan = MergePlan();
+    m_steps.clear();
+    m_report.clear();
+    QString error;
+    if (!m_work.create(QStringLiteral("lexivo-merge"), &error))
+        fail(QStringLiteral("не удалось создать временную папку: ") + error);
+    return std::nullopt;
+}
+
+void MergeEngine::step()
 {
     switch (m_stage) {
     case Stage::Information:
         return stepInformation();
     case Stage::Planning:
         return stepPlanning();
-    case Stage::Merging:
-        return stepMerging();
-    case Stage::FinalConversion:
-        return stepFinalConversion(settings);
     case Stage::Deletion:
         return stepDeletion();
     case Stage::Finish:
         m_finished = true;
         return;
+    case Stage::Merging:
+    case Stage::FinalConversion: // their SoX runs move them on
     case Stage::Idle:
         return;
     }
 }
 
-void MergeEngine::cancel()
+bool MergeEngine::isWaiting() const
 {
-    m_private.reset();
-    m_stage = Stage::Idle;
+    return (m_stage == Stage::Merging || m_stage == Stage::FinalConversion) &&
+           m_pool.hasProcesses();
 }
 
-QString MergeEngine::statusText() const
+void MergeEngine::cancel()
 {
-    return QStringLiteral("Обработано файлов: %1 из %2").arg(m_position).arg(m_maximum);
+    m_pool.cancel();
+    m_outputs.discard();
+    m_work.remove();
+    m_stage = Stage::Idle;
 }
 
 QString MergeEngine::finalMessage() const
@@ -116,6 +132,7 @@ QString MergeEngine::finalMessage() const
 
 void MergeEngine::enterProgressStage(int units, const QString &caption)
 {
+    m_position = 0;
     m_maximum = units;
     m_caption = caption;
 }
@@ -127,6 +144,17 @@ void MergeEngine::stepInformation()
     if (m_position == 0)
         enterProgressStage(int(m_takeNames.size()),
                            QStringLiteral("Получение информации об аудио файлах"));
+    QElapsedTimer slice;
+    slice.start();
+    do
+        readInformation();
+    while (m_position < m_maximum && slice.elapsed() < InformationSliceMs);
+    if (m_position == m_maximum)
+        finishInformation();
+}
+
+void MergeEngine::readInformation()
+{
     const QString &name = m_takeNames.at(m_position);
     QString error;
     if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name), &error))
@@ -134,8 +162,6 @@ void MergeEngine::stepInformation()
     else
         m_report.addFailure(name, error + QStringLiteral(" (файл пропущен)"));
     ++m_position;
-    if (m_position == m_maximum)
-        finishInformation();
 }
 
 void MergeEngine::finishInformation()
@@ -145,23 +171,17 @@ void MergeEngine::finishInformation()
     const QString mismatch = layoutMismatch();
     if (!mismatch.isEmpty())
         return fail(mismatch);
-    qint64 startFrames = 0;
+    m_startFrames.push_back(0);
     for (const ReadableTake &take : m_readable) {
-        const double start = double(startFrames) / take.info.rate;
+        const double start = double(m_startFrames.back()) / take.info.rate;
         m_index.addLine(WithoutExtension(FileNameOf(take.name)), take.info.seconds(), start);
-        startFrames += take.info.frames;
+        m_startFrames.push_back(m_startFrames.back() + take.info.frames);
     }
-    QString error;
-    const QString indexPath = IndexFile::PathFor(m_outputPath);
-    if (!m_index.save(indexPath, &error))
-        return fail(
-            QStringLiteral("не удалось записать файл индекса \"%1\": %2").arg(indexPath, error));
     if (!m_index.unmappableWords().isEmpty())
         m_report.addNote(QStringLiteral("Слова, которые кодировка файла индекса не может передать "
                                         "(записаны с заменой знаков): ") +
                          m_index.unmappableWords().join(QStringLiteral(", ")));
     m_stage = Stage::Planning;
-    m_position = 0;
 }
 
 QString MergeEngine::layoutMismatch() const
@@ -187,51 +207,108 @@ void MergeEngine::stepPlanning()
     QStringList names;
     for (const ReadableTake &take : m_readable)
         names << take.name;
-    m_plan = MergePlan::Build(m_soxPath, names, m_takesFolder, m_private->path());
+    m_plan = MergePlan::Build(m_soxPath, names, m_takesFolder, m_work.path());
+    m_steps.assign(m_plan.steps().size(), StepState::Waiting);
     m_stage = Stage::Merging;
+    enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Объединение об аудио файлах"));
+    m_pool.start([this] { return nextJoin(); });
 }
 
-void MergeEngine::stepMerging()
+std::optional<SoxJob> MergeEngine::nextJoin()
 {
-    if (m_position == 0)
-        enterProgressStage(int(m_plan.steps().size()),
-                           QStringLiteral("Объединение об аудио файлах"));
-    const MergeStep &step = m_plan.steps().at(size_t(m_position));
-    const SoxRun run = SoxRun::Checked(step.command, step.workingFolder, step.outputPath);
+    // The highest level first: its join frees the files of the level below soonest.
+    for (int i = int(m_steps.size()) - 1; i >= 0; --i) {
+        const MergeStep &step = m_plan.steps().at(size_t(i));
+        if (m_steps[size_t(i)] != StepState::Waiting || !isReady(step))
+            continue;
+        m_steps[size_t(i)] = StepState::Running;
+        SoxJob job;
+        job.command = step.command;
+        job.workingFolder = step.workingFolder;
+        job.outputPath = step.outputPath;
+        job.expectedSeconds = secondsOf(step.firstTake, step.takeCount);
+        job.ended = [this, i](const SoxRun &run) { joined(i, run); };
+        return job;
+    }
+    return std::nullopt;
+}
+
+bool MergeEngine::isReady(const MergeStep &step) const
+{
+    for (int input : step.inputs)
+        if (m_steps[size_t(input)] != StepState::Done)
+            return false;
+    return true;
+}
+
+double MergeEngine::secondsOf(int firstTake, int takeCount) const
+{
+    const qint64 frames =
+        m_startFrames[size_t(firstTake + takeCount)] - m_startFrames[size_t(firstTake)];
+    return double(frames) / m_readable.front().info.rate;
+}
+
+void MergeEngine::joined(int stepIndex, const SoxRun &run)
+{
     if (!run.succeeded)
         return fail(QStringLiteral("не удалось объединить файлы: ") + run.error);
+    m_steps[size_t(stepIndex)] = StepState::Done;
+    for (int input : m_plan.steps().at(size_t(stepIndex)).inputs)
+        QFile::remove(m_plan.steps().at(size_t(input)).outputPath);
     ++m_position;
-    if (m_position == m_maximum) {
-        m_stage = Stage::FinalConversion;
-        m_position = 0;
-    }
+    if (m_position == m_maximum)
+        startFinalConversion();
 }
 
-void MergeEngine::stepFinalConversion(const MergeSettings &settings)
+void MergeEngine::startFinalConversion()
 {
-    const SoxCommand command = FinalCommand(m_plan.resultPath(), m_outputPath, m_format, settings);
-    const SoxRun run = SoxRun::Checked(command, m_takesFolder, m_outputPath);
+    m_stage = Stage::FinalConversion;
+    const QString temporaryOutput = m_outputs.add(m_outputPath);
+    SoxJob job;
+    job.command = FinalCommand(m_plan.resultPath(), temporaryOutput, m_format, m_settings());
+    job.workingFolder = m_takesFolder;
+    job.outputPath = temporaryOutput;
+    job.shownPath = m_outputPath;
+    job.expectedSeconds = secondsOf(0, int(m_readable.size()));
+    job.ended = [this](const SoxRun &run) { converted(run); };
+    m_pool.add(std::move(job));
+}
+
+void MergeEngine::converted(const SoxRun &run)
+{
     if (!run.succeeded)
         return fail(QStringLiteral("не удалось записать \"%1\": %2").arg(m_outputPath, run.error));
+    QString error;
+    if (!writeSideFiles(&error) || !m_outputs.commit(&error))
+        return fail(error);
     m_stage = Stage::Deletion;
+}
+
+bool MergeEngine::writeSideFiles(QString *error)
+{
+    const QString indexPath = IndexFile::PathFor(m_outputPath);
+    if (m_index.save(m_outputs.add(indexPath), error))
+        return true;
+    *error = QStringLiteral("не удалось записать файл индекса \"%1\": %2").arg(indexPath, *error);
+    return false;
 }
 
 void MergeEngine::stepDeletion()
 {
-    if (m_position == 0)
-        enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Удаление временных файов"));
-    QFile::remove(m_plan.steps().at(size_t(m_position)).outputPath);
-    ++m_position;
-    if (m_position == m_maximum) {
-        m_private.reset();
-        m_stage = Stage::Finish;
-    }
+    enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Удаление временных файов"));
+    for (const MergeStep &step : m_plan.steps())
+        QFile::remove(step.outputPath);
+    m_work.remove();
+    m_position = m_maximum;
+    m_stage = Stage::Finish;
 }
 
 void MergeEngine::fail(const QString &reason)
 {
     m_report.setFatal(reason);
-    m_private.reset();
+    m_pool.cancel();
+    m_outputs.discard();
+    m_work.remove();
     m_stage = Stage::Finish;
     m_finished = true;
 }

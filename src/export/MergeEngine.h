@@ -1,35 +1,42 @@
 #pragma once
 
 #include "AudioFormat.h"
+#include "BatchEngine.h"
 #include "BatchReport.h"
 #include "CodecParameters.h"
 #include "IndexFile.h"
 #include "MergePlan.h"
+#include "SoxPool.h"
+#include "StagedOutputs.h"
 #include "TakeInfo.h"
+#include "WorkFolder.h"
 
-#include <QTemporaryDir>
-
-#include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
 // The merged file's format: the save dialog's filter entries 1, 2 and 3.
 enum class MergeFormat { Mp3 = 1, Ogg = 2, Wav = 3 };
 
-// What the merge reads when its final conversion runs.
+// What the merge reads when its final conversion starts.
 struct MergeSettings {
     QString soxPath;
     AudioFormat format;
     CodecParameters codec;
 };
 
-// Joins every take of a folder into one file and writes the index beside it, one
-// unit per step through six stages: information, planning, merging, final
-// conversion, deletion of the temporary files, finish.
-class MergeEngine
+// Joins every take of a folder into one file and writes the index beside it,
+// through six stages: information, planning, merging, final conversion,
+// deletion of the temporary files, finish. The joins of the plan run side by
+// side as soon as their inputs exist, and each temporary file goes as soon as
+// the join that reads it has ended, so the work folder holds at most about
+// twice the takes. The merged file and its index appear together, and only
+// when the whole run has succeeded.
+class MergeEngine : public BatchEngine
 {
 public:
     enum class Stage { Idle, Information, Planning, Merging, FinalConversion, Deletion, Finish };
+    using SettingsSource = std::function<MergeSettings()>;
 
     static QString Extension(MergeFormat format);
     // The format that an output name's extension names, if any.
@@ -37,38 +44,52 @@ public:
     static SoxCommand FinalCommand(const QString &joinedPath, const QString &outputPath,
                                    MergeFormat format, const MergeSettings &settings);
 
-    void start(const QString &takesFolder, const QStringList &takeNames, const QString &outputPath,
-               MergeFormat format, const QString &soxPath);
-    void step(const MergeSettings &settings);
+    MergeEngine();
+
+    // The SoX path for the joins is the settings' at start().
+    void prepare(const QString &takesFolder, const QStringList &takeNames,
+                 const QString &outputPath, MergeFormat format, SettingsSource settings);
+
+    std::optional<QString> start() override;
+    void step() override;
     // Stops the run; the temporary files go with it.
-    void cancel();
+    void cancel() override;
+    void setJobs(int jobs) override { m_pool.setJobs(jobs); }
 
     Stage stage() const { return m_stage; }
-    bool isFinished() const { return m_finished; }
-    int position() const { return m_position; }
-    int maximum() const { return m_maximum; }
-    const QString &caption() const { return m_caption; }
-    QString statusText() const;
+    bool isFinished() const override { return m_finished; }
+    bool isWaiting() const override;
+    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    int position() const override { return m_position; }
+    int maximum() const override { return m_maximum; }
+    QString caption() const override { return m_caption; }
     const MergePlan &plan() const { return m_plan; }
     const IndexFile &index() const { return m_index; }
-    QString finalMessage() const;
+    QString finalMessage() const override;
     // The private folder of the temporary files while a run holds one.
-    QString temporaryFolder() const { return m_private ? m_private->path() : QString(); }
-    const BatchReport &report() const { return m_report; }
+    QString temporaryFolder() const { return m_work.path(); }
+    const BatchReport &report() const override { return m_report; }
 
 private:
     struct ReadableTake {
         QString name;
         TakeInfo info;
     };
+    enum class StepState { Waiting, Running, Done };
 
     void enterProgressStage(int units, const QString &caption);
     void stepInformation();
+    void readInformation();
     void finishInformation();
     QString layoutMismatch() const;
     void stepPlanning();
-    void stepMerging();
-    void stepFinalConversion(const MergeSettings &settings);
+    std::optional<SoxJob> nextJoin();
+    bool isReady(const MergeStep &step) const;
+    void joined(int stepIndex, const SoxRun &run);
+    double secondsOf(int firstTake, int takeCount) const;
+    void startFinalConversion();
+    void converted(const SoxRun &run);
+    bool writeSideFiles(QString *error);
     void stepDeletion();
     void fail(const QString &reason);
 
@@ -80,11 +101,16 @@ private:
     QString m_takesFolder;
     QStringList m_takeNames;
     QString m_outputPath;
+    SettingsSource m_settings;
     QString m_soxPath;
     MergeFormat m_format = MergeFormat::Mp3;
     std::vector<ReadableTake> m_readable;
+    std::vector<qint64> m_startFrames; // where each readable take starts; one more at the end
     IndexFile m_index;
     MergePlan m_plan;
-    std::unique_ptr<QTemporaryDir> m_private;
+    std::vector<StepState> m_steps;
+    WorkFolder m_work;
+    SoxPool m_pool;
+    StagedOutputs m_outputs;
     BatchReport m_report;
 };

@@ -41,8 +41,9 @@ void MergePlan::addLevel1(const QString &soxPath, const QStringList &takeNames,
         const QString outputName = NumberedName(QStringLiteral("temp10_"), int(outputs.size()));
         const QString outputPath = JoinPath(privateFolder, outputName);
         SoxFileArguments::AppendBare(command, outputPath);
-        m_steps.push_back({command, takesFolder, outputPath});
-        outputs.push_back({outputName, outputPath});
+        const int takeCount = int(std::min<qsizetype>(GroupSize, takeNames.size() - first));
+        outputs.push_back({outputName, int(m_steps.size())});
+        m_steps.push_back({command, takesFolder, outputPath, {}, first, takeCount});
     }
 }
 
@@ -53,14 +54,20 @@ void MergePlan::addLevel(const QString &soxPath, const std::vector<Input> &input
     for (size_t first = 0; first < inputs.size(); first += size_t(groupSize)) {
         SoxCommand command(soxPath);
         const size_t end = std::min(inputs.size(), first + size_t(groupSize));
-        for (size_t i = first; i < end; ++i)
+        std::vector<int> joined;
+        int takeCount = 0;
+        for (size_t i = first; i < end; ++i) {
             SoxFileArguments::AppendBare(command, inputs[i].name);
+            joined.push_back(inputs[i].step);
+            takeCount += m_steps[size_t(inputs[i].step)].takeCount;
+        }
         const QString outputName = prefix.isEmpty() ? QStringLiteral("temp_res.wav")
                                                     : NumberedName(prefix, int(outputs.size()));
         const QString outputPath = JoinPath(privateFolder, outputName);
         SoxFileArguments::AppendBare(command, outputName);
-        m_steps.push_back({command, privateFolder, outputPath});
-        outputs.push_back({outputName, outputPath});
+        const int firstTake = m_steps[size_t(joined.front())].firstTake;
+        outputs.push_back({outputName, int(m_steps.size())});
+        m_steps.push_back({command, privateFolder, outputPath, joined, firstTake, takeCount});
     }
 }
 

@@ -9,7 +9,10 @@
 struct MergeStep {
     SoxCommand command;
     QString workingFolder;
-    QString outputPath; // full path of the file the step writes
+    QString outputPath;      // full path of the file the step writes
+    std::vector<int> inputs; // the steps whose outputs it joins; none on the first level
+    int firstTake = 0;       // the takes its output holds: firstTake, firstTake + 1, ...
+    int takeCount = 0;
 };
 
 // The staged joins that turn any number of takes into one file: groups of ten
@@ -32,7 +35,7 @@ public:
 private:
     struct Input {
         QString name;
-        QString path;
+        int step;
     };
     void addLevel1(const QString &soxPath, const QStringList &takeNames, const QString &takesFolder,
                    const QString &privateFolder, std::vector<Input> &outputs);

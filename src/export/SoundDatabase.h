@@ -3,10 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-// The SQLite file of the sound export: the table `sounds` and its rows. Every
-// statement commits by itself, so the file is valid whenever the export stops.
+class QSqlQuery;
+
+// The SQLite file of the sound export: the table `sounds` and its rows. The file
+// is a private one that replaces the user's database only when complete, so it
+// is written fast: no journal, no sync per statement, many rows per transaction,
+// the INSERT prepared once; flush() makes it durable before the replacement.
 class SoundDatabase
 {
 public:
@@ -17,16 +22,27 @@ public:
     SoundDatabase(const SoundDatabase &) = delete;
     SoundDatabase &operator=(const SoundDatabase &) = delete;
 
-    // Opens the file, creating it; false with `error` set when SQLite cannot.
-    bool open(const QString &path, QString *error);
-    bool createTable(QString *error);
+    // Creates the file and the empty table `sounds` in it; false with `error`
+    // set when SQLite cannot.
+    bool create(const QString &path, QString *error);
     // One row with all four values; `length` empty stores NULL.
     bool insert(const QString &word, std::optional<double> length, const QByteArray &sound,
                 QString *error);
+    // Commits every row inserted and closes the file, its bytes on the disk.
+    bool flush(QString *error);
+    // Closes the file as it is: a database closed before flush() is incomplete,
+    // to be thrown away.
     void close();
     bool isOpen() const { return m_open; }
 
 private:
+    bool exec(const QString &statement, QString *error);
+    bool commitBatch(QString *error);
+
     QString m_connection;
+    QString m_path;
     bool m_open = false;
+    std::unique_ptr<QSqlQuery> m_insert;
+    int m_uncommitted = 0;
+    qint64 m_uncommittedBytes = 0;
 };

@@ -1,20 +1,16 @@
 #include "SoxRun.h"
 
-#include "ProcessRunner.h"
+#include "SoxOutputCheck.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-SoxRun SoxRun::Checked(const SoxCommand &command, const QString &workingFolder,
-                       const QString &outputPath)
+SoxRun SoxRun::Judged(const RunResult &result, const QString &program, const QString &outputPath,
+                      const QString &shownPath, std::optional<double> expectedSeconds)
 {
-    const RunResult result = RunAndWait(command, workingFolder);
     SoxRun run;
     run.started = result.started;
     if (!result.started) {
         run.error = QStringLiteral("не удалось запустить SoX (\"%1\"): %2. Укажите путь к SoX "
                                    "в меню \"Настройки\" → \"Утилиты\".")
-                        .arg(command.program(), result.errorOutput);
+                        .arg(program, result.errorOutput);
         return run;
     }
     if (!result.succeeded()) {
@@ -25,11 +21,10 @@ SoxRun SoxRun::Checked(const SoxCommand &command, const QString &workingFolder,
             run.error += QStringLiteral(": ") + result.errorOutput;
         return run;
     }
-    const QFileInfo resolved(QDir(workingFolder).filePath(outputPath));
-    if (!resolved.isFile() || resolved.size() == 0) {
-        run.error = QStringLiteral("SoX не создал файл \"%1\"").arg(outputPath);
-        if (!result.errorOutput.isEmpty())
-            run.error += QStringLiteral(": ") + result.errorOutput;
+    const SoxOutputCheck check = SoxOutputCheck::Of(result, outputPath, expectedSeconds);
+    if (!check.ok()) {
+        // The output was written under a temporary name: the user knows the other.
+        run.error = QString(check.reason()).replace(outputPath, shownPath);
         return run;
     }
     run.succeeded = true;

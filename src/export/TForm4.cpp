@@ -1,6 +1,5 @@
 #include "TForm4.h"
 
-#include "BatchBusy.h"
 #include "BatchWindowParts.h"
 #include "SharedState.h"
 #include "TForm7.h"
@@ -46,7 +45,6 @@ TForm4::TForm4(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     connect(convert, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
     connect(cancel, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
     connect(closeButton, &QPushButton::clicked, this, &TForm4::BitBtn4Click);
-    connect(m_timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
 }
 
 void TForm4::FormShow()
@@ -59,29 +57,14 @@ void TForm4::BitBtn2Click()
 {
     if (m_timer1->isActive())
         return;
-    m_engine.start();
-    m_progressBar1->setValue(0);
+    m_engine.prepare(m_takes.takeNames(), [this] { return currentSettings(); });
     m_progressBar1->setMaximum(int(m_takes.takeNames().size()));
-    m_busy.clear();
-    m_timer1->start();
+    startRun();
 }
 
 void TForm4::BitBtn3Click()
 {
-    m_timer1->stop();
-}
-
-void TForm4::Timer1Timer()
-{
-    BatchBusy::Tick tick(m_busy);
-    if (!tick.owns())
-        return;
-    const QStringList names = m_takes.takeNames();
-    m_engine.step(names, currentSettings());
-    if (m_engine.isFinished())
-        return finishRun(m_engine.finalMessage());
-    m_progressBar1->setValue(m_engine.position());
-    m_statusBar1.setText(BatchWindowParts::ProgressText(m_engine.position(), int(names.size())));
+    cancelRun();
 }
 
 ConversionSettings TForm4::currentSettings() const
@@ -94,12 +77,6 @@ ConversionSettings TForm4::currentSettings() const
     settings.type = m_comboBox1->currentIndex() == 1 ? ConversionType::Mp3 : ConversionType::Ogg;
     settings.codec = m_codecs.codec();
     return settings;
-}
-
-void TForm4::finishRun(const QString &message)
-{
-    m_progressBar1->setValue(m_progressBar1->maximum());
-    BatchWindow::finishRun(message);
 }
 
 void TForm4::showEvent(QShowEvent *event)

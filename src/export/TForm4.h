@@ -31,14 +31,13 @@ public Q_SLOTS:
     void FormShow();
     void BitBtn2Click();
     void BitBtn3Click();
-    void Timer1Timer();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    BatchEngine &engine() override { return m_engine; }
     ConversionSettings currentSettings() const;
-    void finishRun(const QString &message);
 
     TargetFolderControls m_target;
     QComboBox *m_comboBox1;

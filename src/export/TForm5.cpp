@@ -1,6 +1,5 @@
 #include "TForm5.h"
 
-#include "BatchBusy.h"
 #include "BatchWindowParts.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
@@ -43,7 +42,6 @@ TForm5::TForm5(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     connect(merge, &QPushButton::clicked, this, &TForm5::BitBtn2Click);
     connect(cancel, &QPushButton::clicked, this, &TForm5::BitBtn3Click);
     connect(closeButton, &QPushButton::clicked, this, &TForm5::BitBtn4Click);
-    connect(m_timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
 }
 
 void TForm5::FormShow()
@@ -67,36 +65,20 @@ void TForm5::BitBtn2Click()
     const MergeFormat format = MergeEngine::FormatOfPath(choice->path).value_or(MergeFormat::Mp3);
     const QString output = WithExtension(choice->path, MergeEngine::Extension(format));
     m_takes.reread();
-    m_engine.start(m_takes.takesFolder(), m_takes.takeNames(), output, format, m_state.soxPath);
-    m_progressBar1->setValue(0);
-    m_busy.clear();
-    m_timer1->start();
+    m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, format, [this] {
+        return MergeSettings{m_state.soxPath, m_format.format(), m_codecs.codec()};
+    });
+    startRun();
 }
 
 void TForm5::BitBtn3Click()
 {
-    m_timer1->stop();
-    m_engine.cancel();
+    cancelRun();
 }
 
-void TForm5::Timer1Timer()
+void TForm5::showProgress()
 {
-    BatchBusy::Tick tick(m_busy);
-    if (!tick.owns())
-        return;
-    const MergeEngine::Stage stepped = m_engine.stage();
-    m_engine.step(MergeSettings{m_state.soxPath, m_format.format(), m_codecs.codec()});
-    if (m_engine.isFinished())
-        return finishRun(m_engine.finalMessage());
-    showProgress(stepped);
-}
-
-void TForm5::showProgress(MergeEngine::Stage stepped)
-{
-    const bool counted = stepped == MergeEngine::Stage::Information ||
-                         stepped == MergeEngine::Stage::Merging ||
-                         stepped == MergeEngine::Stage::Deletion;
-    if (!counted)
+    if (m_engine.caption().isEmpty())
         return;
     m_groupBox1->setTitle(m_engine.caption());
     m_progressBar1->setMaximum(m_engine.maximum());

@@ -32,13 +32,13 @@ public Q_SLOTS:
     void FormShow();
     void BitBtn2Click();
     void BitBtn3Click();
-    void Timer1Timer();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void showProgress(MergeEngine::Stage stepped);
+    BatchEngine &engine() override { return m_engine; }
+    void showProgress() override;
 
     QGroupBox *m_groupBox1;
     MergeEngine m_engine;

@@ -1,6 +1,5 @@
 #include "TForm6.h"
 
-#include "BatchBusy.h"
 #include "BatchWindowParts.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
@@ -46,7 +45,6 @@ TForm6::TForm6(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     connect(exportButton, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
     connect(cancel, &QPushButton::clicked, this, &TForm6::BitBtn3Click);
     connect(closeButton, &QPushButton::clicked, this, &TForm6::BitBtn4Click);
-    connect(m_timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
 }
 
 void TForm6::BitBtn2Click()
@@ -61,34 +59,16 @@ void TForm6::BitBtn2Click()
         return;
     const QString path = WithExtension(choice->path, QStringLiteral(".db"));
     m_takes.reread();
-    if (const auto problem = m_engine.start(path, m_takes.takesFolder(), m_takes.takeNames())) {
-        m_dialogs.message(this, *problem);
-        return;
-    }
-    m_progressBar1->setValue(0);
-    m_progressBar1->setMaximum(m_engine.maximum());
-    m_busy.clear();
-    m_timer1->start();
+    m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(),
+                     [this] { return currentSettings(); });
+    if (startRun())
+        m_progressBar1->setMaximum(m_engine.maximum());
 }
 
 void TForm6::BitBtn3Click()
 {
-    if (!m_timer1->isActive())
-        return;
-    m_timer1->stop();
-    m_engine.cancel();
-}
-
-void TForm6::Timer1Timer()
-{
-    BatchBusy::Tick tick(m_busy);
-    if (!tick.owns())
-        return;
-    m_engine.step(currentSettings());
-    if (m_engine.isFinished())
-        return finishRun(m_engine.finalMessage());
-    m_progressBar1->setValue(m_engine.position());
-    m_statusBar1.setText(m_engine.statusText());
+    if (m_timer1->isActive())
+        cancelRun();
 }
 
 DatabaseSettings TForm6::currentSettings() const

@@ -28,10 +28,9 @@ public:
 public Q_SLOTS:
     void BitBtn2Click();
     void BitBtn3Click();
-    void Timer1Timer();
 
-protected:
 private:
+    BatchEngine &engine() override { return m_engine; }
     DatabaseSettings currentSettings() const;
 
     QComboBox *m_comboBox1;

@@ -1,3 +1,4 @@
+#include "BatchLoop.h"
 #include "ConversionEngine.h"
 #include "TakeListing.h"
 #include "support/TestTakes.h"
@@ -24,13 +25,13 @@ ConversionSettings SettingsFor(const Folders &folders, ConversionType type)
     return settings;
 }
 
-ConversionEngine RunToEnd(const QStringList &names, const ConversionSettings &settings)
+void RunToEnd(ConversionEngine &engine, const QStringList &names,
+              const ConversionSettings &settings)
 {
-    ConversionEngine engine;
-    engine.start();
+    engine.prepare(names, [settings] { return settings; });
+    QVERIFY(!engine.start());
     while (!engine.isFinished())
-        engine.step(names, settings);
-    return engine;
+        BatchLoop::Turn(engine);
 }
 
 } // namespace
@@ -100,7 +101,8 @@ void TestConversionEngine::convertsAwkwardNames()
     const QStringList names = ListTakes(folders.takes.path());
     QCOMPARE(names.size(), words.size());
 
-    const ConversionEngine engine = RunToEnd(names, SettingsFor(folders, ConversionType(type)));
+    ConversionEngine engine;
+    RunToEnd(engine, names, SettingsFor(folders, ConversionType(type)));
     QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));
     QCOMPARE(engine.position(), names.size());
     QStringList expected;
@@ -119,7 +121,8 @@ void TestConversionEngine::appliesFormatToOutput()
     ConversionSettings settings = SettingsFor(folders, ConversionType::Ogg);
     settings.format.channels = 2;
     settings.format.rate = "32000";
-    RunToEnd({"слово.wav"}, settings);
+    ConversionEngine engine;
+    RunToEnd(engine, {"слово.wav"}, settings);
     const QString layout = TestTakes::Layout(folders.out.filePath("слово.ogg"));
     QVERIFY2(layout.startsWith("32000/2/"), qPrintable(layout));
 }
@@ -131,8 +134,8 @@ void TestConversionEngine::reportsFailedTakesAndGoesOn()
     TestTakes::WriteGarbage(folders.takes.filePath("b.wav"));
     TestTakes::WriteGarbage(folders.takes.filePath("c.wav"));
     TestTakes::WriteWav(folders.takes.filePath("d.wav"), 4410);
-    const ConversionEngine engine = RunToEnd(ListTakes(folders.takes.path()),
-                                             SettingsFor(folders, ConversionType::Ogg));
+    ConversionEngine engine;
+    RunToEnd(engine, ListTakes(folders.takes.path()), SettingsFor(folders, ConversionType::Ogg));
     QCOMPARE(engine.report().failureCount(), 2);
     const QString message = engine.finalMessage();
     QVERIFY2(message.startsWith("Задание выполнено с ошибками."), qPrintable(message));
@@ -159,7 +162,8 @@ void TestConversionEngine::stopsAtFirstTakeWithoutSox()
         TestTakes::WriteWav(folders.takes.filePath(name), 441);
     ConversionSettings settings = SettingsFor(folders, ConversionType::Mp3);
     settings.soxPath = soxPath;
-    const ConversionEngine engine = RunToEnd({"a.wav", "b.wav", "c.wav"}, settings);
+    ConversionEngine engine;
+    RunToEnd(engine, {"a.wav", "b.wav", "c.wav"}, settings);
     QCOMPARE(engine.position(), 1);
     QVERIFY(engine.report().isFatal());
     QVERIFY2(engine.finalMessage().startsWith("Задание прервано: не удалось запустить SoX"),
@@ -171,8 +175,10 @@ void TestConversionEngine::finishesAtOnceWithoutTakes()
 {
     Folders folders;
     ConversionEngine engine;
-    engine.start();
-    engine.step({}, SettingsFor(folders, ConversionType::Ogg));
+    const ConversionSettings settings = SettingsFor(folders, ConversionType::Ogg);
+    engine.prepare({}, [settings] { return settings; });
+    QVERIFY(!engine.start());
+    engine.step();
     QVERIFY(engine.isFinished());
     QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));
 }

@@ -1,3 +1,4 @@
+#include "BatchLoop.h"
 #include "DatabaseEngine.h"
 #include "TakeListing.h"
 #include "support/TestTakes.h"
@@ -69,14 +70,16 @@ public:
     DatabaseRun() { settings.soxPath = TestTakes::SoxPath(); }
     std::optional<QString> start()
     {
-        return engine.start(database(), takesDir.path(), ListTakes(takesDir.path()));
+        engine.prepare(database(), takesDir.path(), ListTakes(takesDir.path()),
+                       [this] { return settings; });
+        return engine.start();
     }
     void runToEnd()
     {
         const auto problem = start();
         QVERIFY2(!problem, problem ? qPrintable(*problem) : "");
         while (!engine.isFinished())
-            engine.step(settings);
+            BatchLoop::Turn(engine);
     }
     QString database() const { return outDir.filePath("sounds.db"); }
     QString blobFile(const QByteArray &bytes, const QString &name) const
@@ -106,7 +109,8 @@ private Q_SLOTS:
     void replacesExistingDatabase();
     void reportsDatabaseThatCannotBeReplaced();
     void reportsFolderWhereNothingCanBeWritten();
-    void cancelLeavesValidDatabase();
+    void cancelOrFailureLeavesOldDatabase_data();
+    void cancelOrFailureLeavesOldDatabase();
     void createsEmptyTableWithoutTakes();
     void reportsFailedTakes();
     void spellsCommandLine();
@@ -235,22 +239,47 @@ void TestDatabaseEngine::reportsFolderWhereNothingCanBeWritten()
     QCOMPARE(problem, std::optional<QString>("Файл занят другим приложением!"));
 }
 
-void TestDatabaseEngine::cancelLeavesValidDatabase()
+void TestDatabaseEngine::cancelOrFailureLeavesOldDatabase_data()
 {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancel in the middle") << true;
+    QTest::newRow("SoX cannot start") << false;
+}
+
+void TestDatabaseEngine::cancelOrFailureLeavesOldDatabase()
+{
+    QFETCH(bool, cancel);
     DatabaseRun run;
-    for (const char *name : {"a.wav", "b.wav", "c.wav", "d.wav"})
-        TestTakes::WriteWav(run.takesDir.filePath(name), 441);
+    TestTakes::WriteWav(run.takesDir.filePath("old.wav"), 441);
+    run.runToEnd();
+    QFile::remove(run.takesDir.filePath("old.wav"));
+    QFile old(run.database());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+    for (int i = 0; i < 40; ++i)
+        TestTakes::WriteWav(run.takesDir.filePath(QStringLiteral("n%1.wav").arg(i)), 441);
+    if (!cancel)
+        run.settings.soxPath = "/nonexistent/sox";
+
     QVERIFY(!run.start());
-    run.engine.step(run.settings);
-    run.engine.step(run.settings);
     const QString privateFolder = run.engine.temporaryFolder();
     QVERIFY(QFileInfo(privateFolder).isDir());
-    run.engine.cancel();
-    QVERIFY(!QFile::exists(privateFolder));
+    while (cancel ? run.engine.position() < 2 : !run.engine.isFinished())
+        BatchLoop::Turn(run.engine);
+    if (cancel)
+        run.engine.cancel();
+    else
+        QVERIFY(run.engine.report().isFatal());
     QVERIFY(!run.engine.isRunning());
+    QVERIFY(!QFile::exists(privateFolder));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), oldBytes);
+    // Nothing but the old database beside it: no half-built one under another name.
+    QCOMPARE(QDir(run.outDir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"sounds.db"});
     DatabaseReader reader(run.database());
-    QCOMPARE(reader.select("PRAGMA integrity_check"), QStringList{"ok"});
-    QCOMPARE(reader.select("SELECT word FROM sounds ORDER BY id"), QStringList({"a", "b"}));
+    QCOMPARE(reader.select("SELECT word FROM sounds ORDER BY id"), QStringList({"old"}));
 }
 
 void TestDatabaseEngine::createsEmptyTableWithoutTakes()

@@ -1,4 +1,5 @@
 #include "BatchBusy.h"
+#include "FakeUserDialogs.h"
 #include "SharedState.h"
 #include "TForm4.h"
 #include "TForm5.h"
@@ -6,7 +7,6 @@
 #include "TForm7.h"
 #include "TSOX_FORM.h"
 #include "support/FakeTakesFolder.h"
-#include "FakeUserDialogs.h"
 #include "support/TestTakes.h"
 
 #include <QApplication>
@@ -268,14 +268,22 @@ void TestExportWindows::batchWindowsShareTheBusyGuard()
     services.addTakes(2, 441);
     TForm4 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
     form.setTargetFolder(services.outDir.path());
+    form.show();
+    Click(form, "BitBtn2");
+    auto *timer = Child<QTimer>(form, "Timer1");
+    timer->stop(); // ticked by hand below
     {
         BatchBusy::Tick otherWindow(services.busy);
         form.Timer1Timer();
         QCOMPARE(StatusText(form), QString());
     }
     form.Timer1Timer();
-    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 1 из 2"));
+    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 0 из 2"));
     QVERIFY(!services.busy.isSet());
+    timer->start();
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 2 из 2"));
 }
 
 void TestExportWindows::mergeWindowMerges()
@@ -348,8 +356,8 @@ void TestExportWindows::databaseWindowStopsExportBeforeDialog()
     services.dialogs.fileAnswer.reset();
     Click(form, "BitBtn2");
     QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
-    const int rows = RowsIn(services.outDir.filePath("sounds.db"));
-    QVERIFY2(rows >= 1 && rows < 40, qPrintable(QString::number(rows)));
+    // The stopped export leaves no database, complete or not, and nothing else.
+    QCOMPARE(QDir(services.outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(services.dialogs.messages.isEmpty());
     Click(form, "BitBtn4");
     QVERIFY(!form.isVisible());

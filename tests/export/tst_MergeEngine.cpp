@@ -1,3 +1,4 @@
+#include "BatchLoop.h"
 #include "MergeEngine.h"
 #include "TakeListing.h"
 #include "support/TestTakes.h"
@@ -31,14 +32,15 @@ public:
     void start(const QString &outputName)
     {
         output = outDir.filePath(outputName);
-        engine.start(takesDir.path(), ListTakes(takesDir.path()), output,
-                     *MergeEngine::FormatOfPath(output), settings.soxPath);
+        engine.prepare(takesDir.path(), ListTakes(takesDir.path()), output,
+                       *MergeEngine::FormatOfPath(output), [this] { return settings; });
+        QVERIFY(!engine.start());
     }
     void runToEnd(const QString &outputName)
     {
         start(outputName);
         while (!engine.isFinished())
-            engine.step(settings);
+            BatchLoop::Turn(engine);
     }
     QByteArray indexBytes() const
     {
@@ -217,7 +219,7 @@ void TestMergeEngine::cancelRemovesTemporaryFiles()
     const QStringList takesBefore = run.takesNow();
     run.start("r.wav");
     while (run.engine.stage() != MergeEngine::Stage::Merging || run.engine.position() < 2)
-        run.engine.step(run.settings);
+        BatchLoop::Turn(run.engine);
     const QString privateFolder = run.engine.temporaryFolder();
     QVERIFY(QFile::exists(QDir(privateFolder).filePath("temp10_1.wav")));
     run.engine.cancel();
@@ -229,9 +231,7 @@ void TestMergeEngine::reportsFailedJoin()
 {
     MergeRun run({{"a.wav", 4410, 44100, 1}});
     run.settings.soxPath = "/nonexistent/sox";
-    run.start("r.wav");
-    while (!run.engine.isFinished())
-        run.engine.step(run.settings);
+    run.runToEnd("r.wav");
     QVERIFY2(run.engine.finalMessage().startsWith(
                  "Задание прервано: не удалось объединить файлы: не удалось запустить SoX"),
              qPrintable(run.engine.finalMessage()));

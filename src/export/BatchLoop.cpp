@@ -1,0 +1,31 @@
+#include "BatchLoop.h"
+
+#include "BatchEngine.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+namespace BatchLoop
+{
+
+void Turn(BatchEngine &engine)
+{
+    engine.step();
+    if (!engine.isFinished() && engine.isWaiting())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    else
+        QCoreApplication::processEvents();
+}
+
+void AwaitProcesses(BatchEngine &engine, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    // A tick, so that the wait below ends by the deadline even without a process event.
+    QTimer tick;
+    tick.start(50);
+    while (engine.hasProcesses() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace BatchLoop

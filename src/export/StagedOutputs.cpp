@@ -1,0 +1,62 @@
+#include "StagedOutputs.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+QString StagedOutputs::TemporaryPathFor(const QString &finalPath)
+{
+    static QAtomicInt counter;
+    const QFileInfo target(finalPath);
+    const QString suffix = target.suffix();
+    const QString unique = QStringLiteral(".%1.lexivo-%2-%3")
+                               .arg(target.completeBaseName())
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(counter.fetchAndAddRelaxed(1));
+    return target.dir().filePath(suffix.isEmpty() ? unique : unique + QLatin1Char('.') + suffix);
+}
+
+bool StagedOutputs::MoveIntoPlace(const QString &temporaryPath, const QString &finalPath,
+                                  QString *error)
+{
+    // rename(2) replaces the target in one step; QFile::rename would not replace it.
+    if (std::rename(QFile::encodeName(temporaryPath).constData(),
+                    QFile::encodeName(finalPath).constData()) == 0)
+        return true;
+    *error = QStringLiteral("не удалось записать \"%1\": %2")
+                 .arg(finalPath, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile::remove(temporaryPath);
+    return false;
+}
+
+QString StagedOutputs::add(const QString &finalPath)
+{
+    m_staged.push_back({TemporaryPathFor(finalPath), finalPath});
+    return m_staged.back().temporaryPath;
+}
+
+bool StagedOutputs::commit(QString *error)
+{
+    bool moved = true;
+    for (const Staged &staged : m_staged) {
+        if (moved)
+            moved = MoveIntoPlace(staged.temporaryPath, staged.finalPath, error);
+        else
+            QFile::remove(staged.temporaryPath);
+    }
+    m_staged.clear();
+    return moved;
+}
+
+void StagedOutputs::discard()
+{
+    for (const Staged &staged : m_staged)
+        QFile::remove(staged.temporaryPath);
+    m_staged.clear();
+}
