@@ -2,6 +2,8 @@
 
 #include "CommandLineProgress.h"
 #include "DatasetEngine.h"
+#include "ExportCommandLine.h"
+#include "ExportOptions.h"
 #include "TakeListing.h"
 
 #include <QFileInfo>
@@ -11,7 +13,6 @@ namespace
 {
 
 const int ExitSuccess = 0;
-const int ExitFailures = 1;
 const int ExitUsage = 2;
 
 const QStringList ValueOptions = {QStringLiteral("manifest"),    QStringLiteral("format"),
@@ -37,6 +38,7 @@ QString Usage()
         "  --mp3-quality 1..100     качество MP3 (50)\n"
         "  --ogg-quality -1..10     качество OGG (3)\n"
         "  --sox PATH               программа SoX (sox из PATH)\n"
+        "  --jobs N                 процессов SoX одновременно (число ядер)\n"
         "Записи - файлы *.wav папки TAKES в порядке имён. Папка OUT появляется\n"
         "только готовой.\n");
 }
@@ -65,6 +67,7 @@ class Parser
 {
 public:
     DatasetSettings settings;
+    int jobs = 0;
     QStringList given;
     QStringList positional;
 
@@ -128,6 +131,8 @@ private:
             settings.codec.oggQuality = QString::number(number);
         else if (name == QStringLiteral("sox") && !value.isEmpty())
             settings.soxPath = value;
+        else if (name == QStringLiteral("jobs") && ToInt(value, 1, ExportOptions::MaxJobs, &number))
+            jobs = number;
         else if (name == QStringLiteral("force") || ValueOptions.contains(name))
             return QStringLiteral("недопустимое значение --%1 \"%2\"").arg(name, value);
         else
@@ -167,22 +172,12 @@ int RunDatasetCommandLine(const QStringList &arguments, QIODevice &out, QIODevic
     const QString problem = parser.parse(arguments);
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    DatasetEngine engine;
-    if (const auto refusal =
-            engine.start(parser.settings, ListTakes(parser.settings.takesFolder))) {
+    if (const auto refusal = DatasetEngine::Refusal(parser.settings)) {
         WriteLine(err, QStringLiteral("lexivo export dataset: ") + *refusal);
         return ExitUsage;
     }
+    DatasetEngine engine;
+    engine.prepare(parser.settings, ListTakes(parser.settings.takesFolder));
     CommandLineProgress progress(err, errIsTerminal);
-    while (!engine.isFinished()) {
-        engine.step();
-        if (engine.position() > 0 && (engine.stage() == DatasetEngine::Stage::Converting ||
-                                      engine.stage() == DatasetEngine::Stage::Writing))
-            progress.show(engine.caption(), engine.position(), engine.maximum());
-    }
-    progress.done();
-    const BatchReport &report = engine.report();
-    const bool allDone = report.failureCount() == 0 && !report.isFatal();
-    WriteLine(allDone ? out : err, engine.finalMessage());
-    return allDone ? ExitSuccess : ExitFailures;
+    return DriveExport(engine, parser.jobs, out, err, progress);
 }

@@ -4,7 +4,6 @@
 #include "DatasetManifestWriter.h"
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
-#include "SoxRun.h"
 #include "TakeCheck.h"
 #include "TakeInfo.h"
 #include "UniqueNames.h"
@@ -13,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace
 {
@@ -61,57 +62,78 @@ std::optional<QString> DatasetEngine::Refusal(const DatasetSettings &settings)
     return problem;
 }
 
-DatasetEngine::DatasetEngine() = default;
-DatasetEngine::~DatasetEngine() = default;
+DatasetEngine::DatasetEngine()
+{
+    QObject::connect(&m_pool, &SoxPool::idle, &m_pool, [this] {
+        if (!m_abandoned.isEmpty())
+            QDir(m_abandoned).removeRecursively();
+        m_abandoned.clear();
+    });
+}
 
-std::optional<QString> DatasetEngine::start(const DatasetSettings &settings,
-                                            const QStringList &takeNames)
+DatasetEngine::~DatasetEngine()
+{
+    cancel();
+}
+
+void DatasetEngine::prepare(const DatasetSettings &settings, const QStringList &takeNames)
 {
     m_settings = settings;
     m_takeNames = takeNames;
+}
+
+std::optional<QString> DatasetEngine::start()
+{
+    cancel();
     m_stage = Stage::Reading;
     m_finished = false;
-    m_position = 0;
-    m_maximum = int(takeNames.size());
+    m_read = 0;
     m_readable.clear();
     m_units.clear();
     m_written.clear();
     m_renamed = 0;
     m_report.clear();
-    m_folder.reset();
-    if (auto refusal = Refusal(settings)) {
+    if (auto refusal = Refusal(m_settings)) {
         m_stage = Stage::Idle;
         m_finished = true;
         return refusal;
     }
-    m_folder = std::make_unique<DatasetFolder>(settings.outputFolder);
+    m_folder = std::make_unique<DatasetFolder>(m_settings.outputFolder);
     if (m_folder->workPath().isEmpty())
         fail(QStringLiteral("не удалось создать рабочую папку рядом с \"%1\": %2")
-                 .arg(settings.outputFolder, m_folder->errorString()));
+                 .arg(m_settings.outputFolder, m_folder->errorString()));
     return std::nullopt;
 }
 
 void DatasetEngine::step()
 {
-    switch (m_stage) {
-    case Stage::Reading:
-        return stepReading();
-    case Stage::Converting:
-        return stepConverting();
-    case Stage::Writing:
-        return stepWriting();
-    case Stage::Finish:
-        m_finished = true;
-        return;
-    case Stage::Idle:
-        return;
-    }
+    if (m_stage == Stage::Reading)
+        stepReading();
+    else if (m_stage == Stage::Converting && m_runs.isDone())
+        finishConverting();
 }
 
 void DatasetEngine::cancel()
 {
-    m_folder.reset();
-    m_stage = Stage::Idle;
+    m_runs.cancel();
+    dropWorkFolder();
+    if (m_stage != Stage::Finish)
+        m_stage = Stage::Idle;
+}
+
+bool DatasetEngine::isWaiting() const
+{
+    return m_stage == Stage::Converting && m_pool.hasProcesses();
+}
+
+int DatasetEngine::position() const
+{
+    return m_stage == Stage::Reading ? m_read : m_runs.handled();
+}
+
+int DatasetEngine::maximum() const
+{
+    return m_stage == Stage::Reading ? int(m_takeNames.size()) : int(m_units.size());
 }
 
 QString DatasetEngine::caption() const
@@ -135,25 +157,24 @@ void DatasetEngine::stepReading()
 {
     QElapsedTimer slice;
     slice.start();
-    while (m_position < m_maximum && slice.elapsed() < ReadingSliceMs) {
-        const QString &name = m_takeNames.at(m_position++);
+    while (m_read < m_takeNames.size() && slice.elapsed() < ReadingSliceMs) {
+        const QString &name = m_takeNames.at(m_read++);
         QString error;
         if (const auto unit = readTake(name, &error))
             m_readable << *unit;
         else
             m_report.addFailure(name, SkippedText(error));
     }
-    if (m_position < m_maximum)
+    if (m_read < m_takeNames.size())
         return;
     if (m_readable.isEmpty())
         return fail(QStringLiteral("нет ни одной записи, которую можно прочитать"));
-    planNames();
-    m_stage = Stage::Converting;
-    m_position = 0;
-    m_maximum = int(m_units.size());
+    planNames(std::exchange(m_readable, {}));
     const QString soundFolder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
     if (!soundFolder.isEmpty())
         QDir(m_folder->workPath()).mkpath(soundFolder);
+    m_stage = Stage::Converting;
+    m_runs.start(int(m_units.size()), [this](int index) { return runUnit(index); });
 }
 
 std::optional<DatasetEngine::Unit> DatasetEngine::readTake(const QString &takeName,
@@ -165,62 +186,73 @@ std::optional<DatasetEngine::Unit> DatasetEngine::readTake(const QString &takeNa
     *error = DatasetManifestWriter::Unwritable(m_settings.manifest, unit.entry.word);
     if (!error->isEmpty())
         return std::nullopt;
-    const QString path = JoinPath(m_settings.takesFolder, takeName);
-    // Only the CSV manifest shows the verdict; the others need just the header.
-    if (m_settings.manifest != DatasetManifest::Csv)
-        return TakeInfo::Read(path, error) ? std::optional<Unit>(unit) : std::nullopt;
-    const TakeCheckResult check = CheckTakeFile(path);
-    if (check.verdict == QStringLiteral("unreadable")) {
-        *error = check.problem;
+    const auto info = TakeInfo::Read(JoinPath(m_settings.takesFolder, takeName), error);
+    if (!info)
         return std::nullopt;
-    }
-    unit.entry.verdict = check.verdict;
+    unit.takeSeconds = info->seconds();
     return unit;
 }
 
-void DatasetEngine::planNames()
+void DatasetEngine::planNames(QList<Unit> readable)
 {
     const DatasetNaming naming;
     UniqueNames names;
     const QString folder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
-    for (Unit unit : std::as_const(m_readable)) {
+    for (Unit &unit : readable) {
         const QString file = names.claim(naming.fileName(m_settings.manifest, unit.entry.word,
                                                          m_settings.extension(),
                                                          m_settings.language, m_settings.pattern));
         unit.entry.file = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
-        m_units << unit;
     }
+    m_units = std::move(readable);
     m_renamed = names.renamedCount();
 }
 
-void DatasetEngine::stepConverting()
+OrderedSoxRuns::Unit DatasetEngine::runUnit(int index)
 {
-    Unit unit = m_units.at(m_position++);
+    const Unit &unit = m_units.at(index);
     const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
-    const SoxCommand command =
-        Command(JoinPath(m_settings.takesFolder, unit.takeName), output, m_settings);
-    const SoxRun run = SoxRun::Checked(command, m_settings.takesFolder, output);
-    if (!run.started)
-        return fail(run.error);
-    QString error = run.error;
-    std::optional<TakeInfo> info;
-    if (run.succeeded)
-        info = TakeInfo::Read(output, &error);
-    if (info) {
-        unit.entry.seconds = info->seconds();
-        unit.entry.rate = info->rate;
-        unit.entry.channels = info->channels;
-        m_written << unit;
-    } else {
-        QFile::remove(output);
-        m_report.addFailure(unit.takeName, SkippedText(error));
-    }
-    if (m_position == m_maximum)
-        m_stage = Stage::Writing;
+    OrderedSoxRuns::Unit run;
+    run.job.command = Command(JoinPath(m_settings.takesFolder, unit.takeName), output, m_settings);
+    run.job.workingFolder = m_settings.takesFolder;
+    run.job.outputPath = output;
+    run.job.shownPath = unit.entry.file;
+    run.job.expectedSeconds = unit.takeSeconds;
+    run.handle = [this, index](const SoxRun &result) { return converted(index, result); };
+    return run;
 }
 
-void DatasetEngine::stepWriting()
+// Runs in the list's order while later takes are still being converted.
+bool DatasetEngine::converted(int index, const SoxRun &run)
 {
+    Unit unit = m_units.at(index);
+    if (!run.started) {
+        m_report.setFatal(run.error);
+        return false;
+    }
+    const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
+    QString error = run.error;
+    const std::optional<TakeInfo> info =
+        run.succeeded ? TakeInfo::Read(output, &error) : std::nullopt;
+    if (!info) {
+        QFile::remove(output);
+        m_report.addFailure(unit.takeName, SkippedText(error));
+        return true;
+    }
+    unit.entry.seconds = info->seconds();
+    unit.entry.rate = info->rate;
+    unit.entry.channels = info->channels;
+    // Only the CSV manifest shows the take check's verdict.
+    if (m_settings.manifest == DatasetManifest::Csv)
+        unit.entry.verdict = CheckTakeFile(JoinPath(m_settings.takesFolder, unit.takeName)).verdict;
+    m_written << unit;
+    return true;
+}
+
+void DatasetEngine::finishConverting()
+{
+    if (m_report.isFatal())
+        return fail(QString());
     QString error;
     if (m_written.isEmpty())
         return fail(QStringLiteral("ни одну запись не удалось преобразовать"));
@@ -228,6 +260,7 @@ void DatasetEngine::stepWriting()
         return fail(error);
     m_folder.reset();
     m_stage = Stage::Finish;
+    m_finished = true;
 }
 
 bool DatasetEngine::writeManifest(QString *error)
@@ -246,10 +279,21 @@ bool DatasetEngine::writeManifest(QString *error)
     return false;
 }
 
+void DatasetEngine::dropWorkFolder()
+{
+    if (!m_folder)
+        return;
+    if (m_pool.hasProcesses())
+        m_abandoned = m_folder->workPath();
+    m_folder.reset();
+}
+
 void DatasetEngine::fail(const QString &reason)
 {
-    m_report.setFatal(reason);
-    m_folder.reset();
+    if (!reason.isEmpty())
+        m_report.setFatal(reason);
+    m_runs.cancel();
+    dropWorkFolder();
     m_stage = Stage::Finish;
     m_finished = true;
 }

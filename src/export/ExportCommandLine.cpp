@@ -20,6 +20,9 @@ const int ExitSuccess = 0;
 const int ExitFailures = 1;
 const int ExitUsage = 2;
 
+// How long a stopped run may take to see its SoX processes gone.
+const int StopWaitMs = 5000;
+
 void WriteLine(QIODevice &device, const QString &text)
 {
     device.write((text + QLatin1Char('\n')).toUtf8());
@@ -32,16 +35,68 @@ int UsageError(QIODevice &err, const QString &problem)
     return ExitUsage;
 }
 
-// How long a stopped run may take to see its SoX processes gone.
-const int StopWaitMs = 5000;
+int RunConversion(const ExportOptions &options, const QStringList &takes, QIODevice &out,
+                  QIODevice &err, CommandLineProgress &progress)
+{
+    ConversionSettings settings;
+    settings.soxPath = options.soxPath;
+    settings.takesFolder = options.takesFolder;
+    settings.targetFolder = options.target;
+    settings.format = options.audio;
+    settings.type =
+        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
+    settings.codec = options.codec;
+    ConversionEngine engine;
+    engine.prepare(takes, [settings] { return settings; });
+    return DriveExport(engine, options.jobs, out, err, progress);
+}
 
-// Runs an engine to its end, or until SIGINT or SIGTERM stops it.
-int Drive(BatchEngine &engine, const ExportOptions &options, QIODevice &out, QIODevice &err,
-          CommandLineProgress &progress)
+int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &out, QIODevice &err,
+             CommandLineProgress &progress)
+{
+    const MergeSettings settings{options.soxPath, options.audio, options.codec};
+    MergeEngine engine;
+    engine.prepare(options.takesFolder, takes, options.target,
+                   *MergeEngine::FormatOfPath(options.target), [settings] { return settings; });
+    return DriveExport(engine, options.jobs, out, err, progress);
+}
+
+int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevice &out,
+                QIODevice &err, CommandLineProgress &progress)
+{
+    DatabaseSettings settings;
+    settings.soxPath = options.soxPath;
+    settings.format = options.audio;
+    settings.type = SoundType(DatabaseEngine::TypeItems().indexOf(options.type));
+    settings.codec = options.codec;
+    DatabaseEngine engine;
+    engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
+    return DriveExport(engine, options.jobs, out, err, progress);
+}
+
+QString CheckPaths(ExportOptions &options)
+{
+    const QFileInfo takes(options.takesFolder);
+    if (!takes.isDir())
+        return QStringLiteral("нет папки с записями \"%1\"").arg(options.takesFolder);
+    options.takesFolder = takes.absoluteFilePath();
+    options.target = QFileInfo(options.target).absoluteFilePath();
+    if (options.command == QStringLiteral("convert") && !QDir().mkpath(options.target))
+        return QStringLiteral("не удалось создать папку \"%1\"").arg(options.target);
+    if (options.command == QStringLiteral("merge") && !MergeEngine::FormatOfPath(options.target))
+        return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
+            .arg(options.target);
+    return QString();
+}
+
+} // namespace
+
+int DriveExport(BatchEngine &engine, int jobs, QIODevice &out, QIODevice &err,
+                CommandLineProgress &progress)
 {
     InterruptSignals interrupts;
-    if (options.jobs > 0)
-        engine.setJobs(options.jobs);
+    if (jobs > 0)
+        engine.setJobs(jobs);
     if (const auto problem = engine.start()) {
         WriteLine(err, *problem);
         return ExitFailures;
@@ -63,62 +118,6 @@ int Drive(BatchEngine &engine, const ExportOptions &options, QIODevice &out, QIO
     WriteLine(allTakesDone ? out : err, engine.finalMessage());
     return allTakesDone ? ExitSuccess : ExitFailures;
 }
-
-int RunConversion(const ExportOptions &options, const QStringList &takes, QIODevice &out,
-                  QIODevice &err, CommandLineProgress &progress)
-{
-    ConversionSettings settings;
-    settings.soxPath = options.soxPath;
-    settings.takesFolder = options.takesFolder;
-    settings.targetFolder = options.target;
-    settings.format = options.audio;
-    settings.type =
-        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
-    settings.codec = options.codec;
-    ConversionEngine engine;
-    engine.prepare(takes, [settings] { return settings; });
-    return Drive(engine, options, out, err, progress);
-}
-
-int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &out, QIODevice &err,
-             CommandLineProgress &progress)
-{
-    const MergeSettings settings{options.soxPath, options.audio, options.codec};
-    MergeEngine engine;
-    engine.prepare(options.takesFolder, takes, options.target,
-                   *MergeEngine::FormatOfPath(options.target), [settings] { return settings; });
-    return Drive(engine, options, out, err, progress);
-}
-
-int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevice &out,
-                QIODevice &err, CommandLineProgress &progress)
-{
-    DatabaseSettings settings;
-    settings.soxPath = options.soxPath;
-    settings.format = options.audio;
-    settings.type = SoundType(DatabaseEngine::TypeItems().indexOf(options.type));
-    settings.codec = options.codec;
-    DatabaseEngine engine;
-    engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
-    return Drive(engine, options, out, err, progress);
-}
-
-QString CheckPaths(ExportOptions &options)
-{
-    const QFileInfo takes(options.takesFolder);
-    if (!takes.isDir())
-        return QStringLiteral("нет папки с записями \"%1\"").arg(options.takesFolder);
-    options.takesFolder = takes.absoluteFilePath();
-    options.target = QFileInfo(options.target).absoluteFilePath();
-    if (options.command == QStringLiteral("convert") && !QDir().mkpath(options.target))
-        return QStringLiteral("не удалось создать папку \"%1\"").arg(options.target);
-    if (options.command == QStringLiteral("merge") && !MergeEngine::FormatOfPath(options.target))
-        return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
-            .arg(options.target);
-    return QString();
-}
-
-} // namespace
 
 int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
                          bool errIsTerminal)

@@ -1,6 +1,5 @@
 #include "TForm8.h"
 
-#include "BatchBusy.h"
 #include "BatchWindowParts.h"
 #include "DatasetFolder.h"
 #include "SharedState.h"
@@ -79,7 +78,6 @@ TForm8::TForm8(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     connect(create, &QPushButton::clicked, this, &TForm8::BitBtn2Click);
     connect(cancel, &QPushButton::clicked, this, &TForm8::BitBtn3Click);
     connect(closeButton, &QPushButton::clicked, this, &TForm8::BitBtn4Click);
-    connect(m_timer1, &QTimer::timeout, this, &TForm8::Timer1Timer);
 }
 
 QWidget *TForm8::createDatasetGroup()
@@ -121,36 +119,19 @@ void TForm8::BitBtn2Click()
     DatasetSettings settings = currentSettings();
     if (!confirmFolder(settings))
         return;
-    if (const auto refusal = m_engine.start(settings, m_takes.takeNames())) {
-        m_dialogs.message(this, *refusal);
-        return;
-    }
-    m_progressBar1->setValue(0);
-    m_progressBar1->setMaximum(std::max(1, m_engine.maximum()));
-    m_busy.clear();
-    m_timer1->start();
+    m_engine.prepare(settings, m_takes.takeNames());
+    startRun();
 }
 
 void TForm8::BitBtn3Click()
 {
-    m_timer1->stop();
-    m_engine.cancel();
+    cancelRun();
 }
 
-void TForm8::Timer1Timer()
+void TForm8::showProgress()
 {
-    BatchBusy::Tick tick(m_busy);
-    if (!tick.owns())
-        return;
-    m_engine.step();
-    if (m_engine.isFinished()) {
-        m_progressBar1->setValue(m_progressBar1->maximum());
-        return finishRun(m_engine.finalMessage());
-    }
     m_groupBox1->setTitle(m_engine.caption());
-    m_progressBar1->setMaximum(std::max(1, m_engine.maximum()));
-    m_progressBar1->setValue(m_engine.position());
-    m_statusBar1.setText(BatchWindowParts::ProgressText(m_engine.position(), m_engine.maximum()));
+    BatchWindow::showProgress();
 }
 
 void TForm8::ComboBox1Change()

@@ -22,13 +22,14 @@ public Q_SLOTS:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
-    void Timer1Timer();
     void ComboBox1Change();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void showProgress() override;
 
 private:
+    BatchEngine &engine() override { return m_engine; }
     QWidget *createDatasetGroup();
     DatasetSettings currentSettings() const;
     // False when the user keeps a folder that holds files, or the choices are refused.

@@ -1,3 +1,4 @@
+#include "BatchLoop.h"
 #include "DatasetEngine.h"
 #include "ExportCommandLine.h"
 #include "TakeListing.h"
@@ -299,11 +300,15 @@ void TestDatasetExport::cancelLeavesNoFolder()
     settings.takesFolder = m_takes;
     settings.outputFolder = out();
     DatasetEngine engine;
-    QVERIFY(!engine.start(settings, ListTakes(m_takes)));
+    engine.setJobs(2);
+    engine.prepare(settings, ListTakes(m_takes));
+    QVERIFY(!engine.start());
     while (engine.stage() != DatasetEngine::Stage::Converting || engine.position() < 3)
-        engine.step();
+        BatchLoop::Turn(engine);
     QVERIFY(!HiddenEntries(m_root->path()).isEmpty());
     engine.cancel();
+    BatchLoop::AwaitProcesses(engine, 5000);
+    QVERIFY(!engine.hasProcesses());
     QVERIFY(!QFileInfo::exists(out()));
     QCOMPARE(HiddenEntries(m_root->path()), QStringList());
 }
