@@ -15,11 +15,11 @@ namespace
 const int ExitSuccess = 0;
 const int ExitUsage = 2;
 
-const QStringList ValueOptions = {QStringLiteral("manifest"),    QStringLiteral("format"),
-                                  QStringLiteral("rate"),        QStringLiteral("channels"),
-                                  QStringLiteral("lang"),        QStringLiteral("pattern"),
-                                  QStringLiteral("mp3-bitrate"), QStringLiteral("mp3-quality"),
-                                  QStringLiteral("ogg-quality"), QStringLiteral("sox")};
+const QStringList ValueOptions = {
+    QStringLiteral("manifest"),    QStringLiteral("format"),      QStringLiteral("rate"),
+    QStringLiteral("channels"),    QStringLiteral("lang"),        QStringLiteral("pattern"),
+    QStringLiteral("mp3-bitrate"), QStringLiteral("mp3-quality"), QStringLiteral("ogg-quality"),
+    QStringLiteral("sox"),         QStringLiteral("jobs")};
 
 QString Usage()
 {

@@ -146,7 +146,7 @@ QString DatasetEngine::finalMessage() const
 {
     QString message =
         m_report.finalMessage(QStringLiteral("Задание выполнено"), int(m_takeNames.size()));
-    if (m_renamed > 0)
+    if (m_renamed > 0 && !m_report.isFatal())
         message += QStringLiteral("\nПереименовано файлов: %1 (их имена совпали с именами "
                                   "других слов)")
                        .arg(m_renamed);

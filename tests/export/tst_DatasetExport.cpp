@@ -1,6 +1,7 @@
 #include "BatchLoop.h"
 #include "DatasetEngine.h"
 #include "ExportCommandLine.h"
+#include "FaultySox.h"
 #include "TakeListing.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void refuses();
     void forceReplacesTheFolder();
     void failedRunLeavesNoFolder();
+    void failedConversionLeavesTheTakeOut_data();
+    void failedConversionLeavesTheTakeOut();
     void cancelLeavesNoFolder();
 
 private:
@@ -290,6 +293,27 @@ void TestDatasetExport::failedRunLeavesNoFolder()
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.err.contains("не удалось запустить SoX"), qPrintable(outcome.err));
     QVERIFY(!QFileInfo::exists(out()));
+    QCOMPARE(HiddenEntries(m_root->path()), QStringList());
+}
+
+void TestDatasetExport::failedConversionLeavesTheTakeOut_data()
+{
+    QTest::addColumn<FaultySox::Fault>("fault");
+    QTest::newRow("exit status") << FaultySox::Fault::ExitStatus;
+    QTest::newRow("FAIL line") << FaultySox::Fault::FailLine;
+}
+
+void TestDatasetExport::failedConversionLeavesTheTakeOut()
+{
+    QFETCH(FaultySox::Fault, fault);
+    const FaultySox sox(m_root->path(), TestTakes::SoxPath(), 3, fault);
+    const Outcome outcome = Run(
+        {"dataset", "--manifest", "ljspeech", "--jobs", "1", "--sox", sox.path(), m_takes, out()});
+    QVERIFY2(outcome.status == 1, qPrintable(outcome.err));
+    QVERIFY2(outcome.err.contains("Не обработано файлов: 1 из 8."), qPrintable(outcome.err));
+    const Pairs pairs = FromLjSpeech(out());
+    QCOMPARE(pairs.size(), Words.size() - 1);
+    QCOMPARE(QDir(QDir(out()).filePath("wavs")).entryList(QDir::Files).size(), Words.size() - 1);
     QCOMPARE(HiddenEntries(m_root->path()), QStringList());
 }
 
