@@ -184,7 +184,8 @@ void TestDatasetWindow::cancelLeavesNothing()
     Click(form, "BitBtn3");
     QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
     QVERIFY(!QFileInfo::exists(out));
-    QCOMPARE(HiddenEntries(services.outRoot.path()), QStringList());
+    // SoX processes being stopped may still touch the work folder; it goes once they are gone.
+    QTRY_COMPARE(HiddenEntries(services.outRoot.path()), QStringList());
     QVERIFY(services.dialogs.messages.isEmpty());
     Click(form, "BitBtn4");
     QVERIFY(!form.isVisible());
