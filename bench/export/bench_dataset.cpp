@@ -117,6 +117,11 @@ int main(int argc, char *argv[])
             if (seconds < 0)
                 return 1;
             test.seconds.push_back(seconds);
+            report << QStringLiteral("round %1  %2  %3 s\n")
+                          .arg(round + 1)
+                          .arg(test.name, -40)
+                          .arg(seconds, 0, 'f', 2);
+            report.flush();
         }
     const double reference = Median(cases.front().seconds);
     for (const Case &test : cases)
