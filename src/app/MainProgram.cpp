@@ -19,8 +19,8 @@
 #include "TForm6.h"
 #include "TForm7.h"
 #include "TForm8.h"
-#include "TakeCheckCommandLine.h"
 #include "TSOX_FORM.h"
+#include "TakeCheckCommandLine.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ int RunWindows(QtUserDialogs &dialogs)
 
     // Every window is made once and lives for the whole run; closing one hides it.
     // The codec window comes before the batch windows, which read it.
-    TForm1 form1(dialogs, state, player, QDir::currentPath());
+    TForm1 form1(dialogs, state, player, state.recordDir);
     TForm2 form2(dialogs, &form1);
     // The noise model records with a player of its own: its countdown goes on after
     // its window closes and must never mix with a take.

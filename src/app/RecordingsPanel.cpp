@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,6 +25,12 @@ RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
       m_folder(QDir::cleanPath(startFolder))
 {
     setFixedWidth(257);
+    // Takes go where the panel starts; from then on, wherever it is moved.
+    m_state.recordDir = m_folder;
+    FolderLabel = new QLabel(this);
+    FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    FolderLabel->setWordWrap(true);
+    FolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
 
@@ -59,6 +66,7 @@ RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(FolderLabel);
     layout->addWidget(DriveComboBox1);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
@@ -71,13 +79,17 @@ RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
             showFolderInTree(m_folder);
     });
     showFolderInTree(m_folder);
+    showFolderPath();
     reread();
 
     connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this,
             &RecordingsPanel::DriveComboBox1Change);
-    connect(DirectoryListBox1, &QTreeView::activated, this, [this](const QModelIndex &index) {
-        DirectoryListBox1Change(m_folders->filePath(index));
-    });
+    const auto chooseFolder = [this](const QModelIndex &index) {
+        if (QDir::cleanPath(m_folders->filePath(index)) != m_folder)
+            DirectoryListBox1Change(m_folders->filePath(index));
+    };
+    connect(DirectoryListBox1, &QTreeView::clicked, this, chooseFolder);
+    connect(DirectoryListBox1, &QTreeView::activated, this, chooseFolder);
     connect(FileListBox1, &QListWidget::currentRowChanged, this,
             [this] { Q_EMIT fileListChanged(FileListBox1->count()); });
     connect(FileListBox1, &QListWidget::itemClicked, this,
@@ -131,6 +143,7 @@ void RecordingsPanel::reread()
     if (!selected.isEmpty() && !again.isEmpty())
         FileListBox1->setCurrentItem(again.constFirst());
     Q_EMIT fileListChanged(FileListBox1->count());
+    Q_EMIT takesChanged();
 }
 
 void RecordingsPanel::DirectoryListBox1Change(const QString &folder)
@@ -138,6 +151,7 @@ void RecordingsPanel::DirectoryListBox1Change(const QString &folder)
     m_folder = QDir::cleanPath(folder);
     m_state.recordDir = m_folder;
     showFolderInTree(m_folder);
+    showFolderPath();
     reread();
 }
 
@@ -171,4 +185,14 @@ void RecordingsPanel::BitBtn9Click()
     for (const QString &name : takeNames())
         QFile::remove(JoinPath(m_folder, name));
     DirectoryListBox1Change(m_folder);
+}
+
+void RecordingsPanel::showFolderPath()
+{
+    // A break may fall after any separator, so a long path wraps instead of hiding.
+    QString breakable = QDir::toNativeSeparators(m_folder).toHtmlEscaped();
+    breakable.replace(QLatin1Char('/'), QStringLiteral("/&#8203;"));
+    FolderLabel->setText(QStringLiteral("Записи сохраняются в:<br><b>") + breakable +
+                         QStringLiteral("</b>"));
+    FolderLabel->setToolTip(QDir::toNativeSeparators(m_folder));
 }

@@ -6,14 +6,16 @@
 
 class MediaPlayer;
 class QComboBox;
+class QLabel;
 class QFileSystemModel;
 class QListWidget;
 class QPushButton;
 class QTreeView;
 struct SharedState;
 
-// The folder of takes: a drive list, a folder tree and the list of WAV files
-// of the chosen folder, with the two delete buttons.
+// The folder of takes: its full path, a drive list, a folder tree and the
+// list of WAV files of the chosen folder, with the two delete buttons. The
+// folder shown is always the one new takes go to (`RecordDir`).
 class RecordingsPanel : public QWidget, public TakesFolderView
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     RecordingsPanel(SharedState &state, MediaPlayer &player, const QString &startFolder,
                     QWidget *parent = nullptr);
 
+    QLabel *FolderLabel; // the full path of the takes folder
     QComboBox *DriveComboBox1;
     QTreeView *DirectoryListBox1;
     QListWidget *FileListBox1;
@@ -31,7 +34,8 @@ public:
     QStringList takeNames() const override;
     void reread() override;
 
-    // The tree's folder changes: new takes go there and the list is read again.
+    // The tree's folder changes (a click on a folder is enough): new takes go
+    // there and the list is read again.
     void DirectoryListBox1Change(const QString &folder);
     // Full path of the selected take; empty with nothing selected.
     QString selectedTakePath() const;
@@ -43,12 +47,15 @@ Q_SIGNALS:
     void fileListChanged(int count);
     // A click on a take: its full path.
     void takeClicked(const QString &path);
+    // The list was read again, from the same folder or another.
+    void takesChanged();
 
 private:
     void fillDrives();
     void DriveComboBox1Change(int index);
     void showFolderInTree(const QString &folder);
     void releasePlayer();
+    void showFolderPath();
 
     SharedState &m_state;
     MediaPlayer &m_player;

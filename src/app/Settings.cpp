@@ -9,6 +9,7 @@ const QString Format = QStringLiteral("Format");
 const QString Improvements = QStringLiteral("Improvements");
 const QString Effects = QStringLiteral("Effects");
 const QString SaveParameters = QStringLiteral("Save parameters");
+const QString Session = QStringLiteral("Session");
 } // namespace
 
 Settings Settings::ReadFrom(const IniFile &file)
@@ -31,6 +32,7 @@ Settings Settings::ReadFrom(const IniFile &file)
     s.mp3BitRate = file.readString(SaveParameters, QStringLiteral("MP3_BitRate"), d.mp3BitRate);
     s.mp3Quality = file.readInteger(SaveParameters, QStringLiteral("MP3_Quality"), d.mp3Quality);
     s.oggQuality = file.readInteger(SaveParameters, QStringLiteral("OGG_Quality"), d.oggQuality);
+    s.skipRecorded = file.readBool(Session, QStringLiteral("SkipRecorded"), d.skipRecorded);
     return s;
 }
 
@@ -52,4 +54,5 @@ void Settings::writeTo(IniFile &file) const
     file.writeString(SaveParameters, QStringLiteral("MP3_BitRate"), mp3BitRate);
     file.writeInteger(SaveParameters, QStringLiteral("MP3_Quality"), mp3Quality);
     file.writeInteger(SaveParameters, QStringLiteral("OGG_Quality"), oggQuality);
+    file.writeBool(Session, QStringLiteral("SkipRecorded"), skipRecorded);
 }

@@ -24,6 +24,7 @@ struct Settings {
     QString mp3BitRate = CodecParameters::DefaultBitRate();
     int mp3Quality = CodecParameters::DefaultMp3QualityPosition;
     int oggQuality = CodecParameters::DefaultOggQualityPosition;
+    bool skipRecorded = false; // the list moves past words that have a take
 
     // Each key read in its section, missing or malformed ones giving the default.
     static Settings ReadFrom(const IniFile &file);

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "MediaPlayer.h"
+#include "MenuKeysFirst.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "Settings.h"
@@ -9,11 +10,13 @@
 #include "SharedState.h"
 #include "TForm2.h"
 #include "TForm7.h"
+#include "TakeListing.h"
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
 #include "TextFile.h"
 #include "UserDialogs.h"
 #include "WaveformChart.h"
+#include "WordListMarks.h"
 #include "WordListNavigation.h"
 
 #include <QChart>
@@ -33,6 +36,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -45,7 +49,11 @@
 namespace
 {
 
-constexpr int StatusPanelCount = 5;
+constexpr int StatusPanelCount = 7;
+// Panels after the five of old: how much of the list has takes, and what
+// became of the last take when it was not stored or has a problem.
+constexpr int ProgressPanel = 5;
+constexpr int TakePanel = 6;
 constexpr int MinWordFontSize = 8;
 constexpr int MaxWordFontSize = 60;
 
@@ -100,6 +108,10 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
         BitBtn4->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
     });
     connect(Panel3, &RecordingsPanel::takeClicked, this, &TForm1::FileListBox1Click);
+    connect(Panel3, &RecordingsPanel::takesChanged, this,
+            [this] { m_marks->setTakes(Panel3->takesFolder(), Panel3->takeNames()); });
+    connect(m_marks, &WordListMarks::progressChanged, this,
+            [this](const QString &text) { setStatusText(ProgressPanel, text); });
     connect(Panel3, &RecordingsPanel::fileListChanged, this, [this](int count) {
         setStatusText(3, QStringLiteral("Файлов в каталоге: ") + QString::number(count));
     });
@@ -109,6 +121,7 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
     findSoxIfUnset();
     UpdateTitle();
     ListBox1->addItems(BuiltInWordList());
+    m_marks->setTakes(Panel3->takesFolder(), Panel3->takeNames());
     selectPosition(0);
 
     Timer2 = new QTimer(this);
@@ -163,6 +176,7 @@ QWidget *TForm1::createWordListPanel()
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
+    m_marks = new WordListMarks(ListBox1, this);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(ListBox1);
 
@@ -230,16 +244,22 @@ void TForm1::createStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    const int widths[StatusPanelCount] = {170, 700, 180, 190, 50};
+    // The path of the take played and the take panel share what the fixed
+    // panels leave of the window's width.
+    const int widths[StatusPanelCount] = {170, 0, 180, 190, 50, 150, 0};
     const Qt::Alignment alignments[StatusPanelCount] = {
-        Qt::AlignCenter, Qt::AlignLeft, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft};
+        Qt::AlignCenter, Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignCenter,
+        Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignLeft};
     for (int panel = 0; panel < StatusPanelCount; ++panel) {
         auto *label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
-        label->setFixedWidth(widths[panel]);
+        if (widths[panel] > 0)
+            label->setFixedWidth(widths[panel]);
+        else
+            label->setMinimumWidth(150);
         label->setAlignment(alignments[panel] | Qt::AlignVCenter);
         label->setFrameShape(QFrame::StyledPanel);
-        bar->addWidget(label);
+        bar->addWidget(label, widths[panel] > 0 ? 0 : 1);
         m_statusPanels.append(label);
     }
 }
@@ -251,7 +271,7 @@ void TForm1::createMenus()
         QKeySequence shortcut;
         std::function<void()> run;
     };
-    const auto addMenu = [this](const QString &title, const std::vector<Item> &items) {
+    const auto addMenu = [this](const QString &title, const std::vector<Item> &items) -> QMenu * {
         QMenu *menu = menuBar()->addMenu(title);
         for (const Item &item : items) {
             if (QString::fromUtf8(item.caption) == QLatin1String("-")) {
@@ -262,6 +282,7 @@ void TForm1::createMenus()
             action->setShortcut(item.shortcut);
             connect(action, &QAction::triggered, this, item.run);
         }
+        return menu;
     };
     addMenu(QStringLiteral("Файл"),
             {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenListClick(); }},
@@ -277,12 +298,14 @@ void TForm1::createMenus()
         {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { BitBtn3Click(); }},
          {"-", {}, {}},
          {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { BitBtn7Click(); }}});
-    addMenu(QStringLiteral("Запись"),
-            {{"Запись", QKeySequence(Qt::Key_F2), [this] { BitBtn4->click(); }},
-             {"-", {}, {}},
-             {"Проиграть", QKeySequence(Qt::Key_F3), [this] { BitBtn5->click(); }},
-             {"-", {}, {}},
-             {"Назад", QKeySequence(Qt::Key_F4), [this] { BitBtn6Click(); }}});
+    QMenu *recording =
+        addMenu(QStringLiteral("Запись"),
+                {{"Запись", QKeySequence(Qt::Key_F2), [this] { BitBtn4->click(); }},
+                 {"-", {}, {}},
+                 {"Проиграть", QKeySequence(Qt::Key_F3), [this] { BitBtn5->click(); }},
+                 {"-", {}, {}},
+                 {"Назад", QKeySequence(Qt::Key_F4), [this] { BitBtn6Click(); }}});
+    addSessionCommands(recording);
     addMenu(
         QStringLiteral("Экспорт"),
         {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
@@ -314,6 +337,20 @@ void TForm1::createMenus()
               [this] { showModally(m_windows.about); }}});
 }
 
+void TForm1::addSessionCommands(QMenu *menu)
+{
+    menu->addSeparator();
+    const QKeySequence nextKey(Qt::CTRL | Qt::Key_Right);
+    menu->addAction(QStringLiteral("Следующее незаписанное"), nextKey, this,
+                    &TForm1::nextUnrecordedClick);
+    new MenuKeysFirst(Edit1, {nextKey});
+    m_skipRecorded = menu->addAction(QStringLiteral("Пропускать записанные"));
+    m_skipRecorded->setCheckable(true);
+    connect(m_skipRecorded, &QAction::toggled, m_marks, &WordListMarks::setSkipRecorded);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TForm1::discardRecording);
+}
+
 void TForm1::showModally(QDialog *window)
 {
     if (window)
@@ -327,8 +364,11 @@ QString TForm1::statusText(int panel) const
 
 void TForm1::setStatusText(int panel, const QString &text)
 {
-    if (QLabel *label = m_statusPanels.value(panel))
+    if (QLabel *label = m_statusPanels.value(panel)) {
         label->setText(text);
+        // A panel too narrow for its text shows the rest when pointed at.
+        label->setToolTip(text);
+    }
 }
 
 void TForm1::UpdateTitle()
@@ -360,10 +400,16 @@ void TForm1::BitBtn6Click()
         selectPosition(position);
 }
 
+void TForm1::nextUnrecordedClick()
+{
+    const int position = m_marks->nextUnrecorded();
+    if (position >= 0)
+        selectPosition(position);
+}
+
 void TForm1::Advance()
 {
-    const int position =
-        WordListNavigation::AdvancePosition(ListBox1->count(), ListBox1->currentRow());
+    const int position = m_marks->advancePosition();
     if (position < 0) {
         m_dialogs.message(this, QStringLiteral("Конец текста"));
         return;
@@ -395,18 +441,32 @@ RecordingSettings TForm1::recordingSettings() const
 void TForm1::BitBtn4Click()
 {
     const RecorderPaths paths{m_state.recordDir, m_state.programDir, m_state.soxPath};
-    const TakeRecorder::Outcome outcome =
-        m_recorder->toggle(Edit1->text(), recordingSettings(), paths);
+    const QString word = Edit1->text();
+    const TakeRecorder::Outcome outcome = m_recorder->toggle(word, recordingSettings(), paths);
+    if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
+        setStatusText(TakePanel, QString());
+    if (outcome.kind == TakeRecorder::Outcome::Kind::Empty)
+        setStatusText(TakePanel, QStringLiteral("Запись не сохранена: в ней нет звука"));
     if (outcome.kind == TakeRecorder::Outcome::Kind::Stored)
-        storeTake(outcome.takePath);
+        storeTake(outcome.takePath, outcome.check);
 }
 
-void TForm1::storeTake(const QString &path)
+void TForm1::discardRecording()
+{
+    if (m_recorder->discard().kind == TakeRecorder::Outcome::Kind::Discarded)
+        setStatusText(TakePanel, QStringLiteral("Запись отменена"));
+}
+
+void TForm1::storeTake(const QString &path, const TakeCheckResult &check)
 {
     m_state.currentTake = path;
     ++m_state.recordedCount;
     setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_state.recordedCount));
     Panel3->reread();
+    const QString word = TakeWord(FileNameOf(path));
+    m_marks->markTakeProblem(word, check.problem);
+    setStatusText(TakePanel, check.problem.isEmpty() ? QString()
+                                                     : word + QStringLiteral(": ") + check.problem);
     PlayFile();
     Advance();
 }
@@ -439,6 +499,7 @@ void TForm1::BitBtn7Click()
 {
     ListBox1->clear();
     Edit1->clear();
+    m_marks->remark();
 }
 
 void TForm1::BitBtn3Click()
@@ -459,6 +520,7 @@ void TForm1::replaceList(const QStringList &lines)
     ListBox1->clear();
     ListBox1->addItems(lines);
     ListBox1->setCurrentRow(-1);
+    m_marks->remark();
 }
 
 void TForm1::OpenListClick()
@@ -510,6 +572,10 @@ void TForm1::ReadINI()
     m_state.soxPath = s.soxPath;
     findSoxIfUnset();
     Strip->apply(s);
+    m_skipRecorded->setChecked(s.skipRecorded);
+    // With the skip on, a sitting starts where the last one stopped.
+    if (s.skipRecorded && m_marks->recordedWords().isRecorded(Edit1->text()))
+        nextUnrecordedClick();
     if (TForm7 *codecs = m_windows.codecs) {
         codecs->comboBox1()->setCurrentText(s.mp3BitRate);
         codecs->comboBox2()->setCurrentIndex(s.mp3Quality);
@@ -522,6 +588,7 @@ void TForm1::WriteINI()
     Settings s;
     s.soxPath = m_state.soxPath;
     Strip->collect(s);
+    s.skipRecorded = m_skipRecorded->isChecked();
     if (const TForm7 *codecs = m_windows.codecs) {
         s.mp3BitRate = codecs->comboBox1()->currentText();
         s.mp3Quality = codecs->comboBox2()->currentIndex();

@@ -7,7 +7,9 @@
 class MediaPlayer;
 class QChartView;
 class QGroupBox;
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -16,7 +18,9 @@ class RecordingSettingsStrip;
 class RecordingsPanel;
 class TakeRecorder;
 class WaveformChart;
+class WordListMarks;
 struct RecordingSettings;
+struct TakeCheckResult;
 class TForm2;
 class TForm7;
 class UserDialogs;
@@ -84,6 +88,12 @@ public:
     // The recording settings strip as the record command reads it.
     RecordingSettings recordingSettings() const;
     TakeRecorder &recorder() const { return *m_recorder; }
+    // The marks of recorded words and of takes with a problem in the word list.
+    WordListMarks &marks() const { return *m_marks; }
+    // Esc while recording: the recording is thrown away.
+    void discardRecording();
+    // "Следующее незаписанное".
+    void nextUnrecordedClick();
     WaveformChart &waveform() const { return *m_waveform; }
     // The editor's "OK": its lines become the list, with nothing selected.
     void replaceList(const QStringList &lines);
@@ -105,7 +115,8 @@ private:
     void findSoxIfUnset();
     QString iniPath() const;
 
-    void storeTake(const QString &path);
+    void storeTake(const QString &path, const TakeCheckResult &check);
+    void addSessionCommands(QMenu *menu);
     void prepareRecording();
 
     UserDialogs &m_dialogs;
@@ -116,5 +127,7 @@ private:
     QWidget *m_wordStrip = nullptr;
     WaveformChart *m_waveform = nullptr;
     TakeRecorder *m_recorder = nullptr;
+    WordListMarks *m_marks = nullptr;
+    QAction *m_skipRecorded = nullptr;
     TextEncoding m_listEncoding = TextEncoding::Utf8;
 };

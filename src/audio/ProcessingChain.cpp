@@ -43,6 +43,7 @@ std::vector<ProcessingStep> ProcessingChain(const RecordingSettings &settings,
         SoxCommand command = head;
         command.word(QStringLiteral("gain")).word(QStringLiteral("-n"));
         steps.push_back(Step(QStringLiteral("Нормировка сигнала"), command));
+        steps.back().normalises = true;
     }
     if (settings.pitch.active()) {
         SoxCommand command = head;

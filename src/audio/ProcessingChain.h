@@ -10,6 +10,7 @@ struct ProcessingStep {
     QString name; // shown to the user when the step fails
     SoxCommand command;
     bool confirm; // its command line is shown in a message box first
+    bool normalises = false;
 };
 
 // The SoX runs that the settings choose, in the order they are made: noise

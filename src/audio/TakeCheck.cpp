@@ -26,7 +26,9 @@ constexpr int ClipRun = 3;
 constexpr sf_count_t BlockFrames = 8192;
 
 // Walks the samples block by block, keeping per channel the length of the
-// current run at full scale across block borders.
+// current run at full scale across block borders. Most blocks hold no sample
+// at full scale and need only the level sums and the search for sound, which
+// stops at the first sound from either end.
 class Scanner
 {
 public:
@@ -34,22 +36,15 @@ public:
 
     void add(const float *samples, sf_count_t frames)
     {
-        for (sf_count_t frame = 0; frame < frames; ++frame, ++m_frame) {
-            bool sound = false;
-            for (int channel = 0; channel < m_channels; ++channel) {
-                const float value = samples[frame * m_channels + channel];
-                const float magnitude = std::fabs(value);
-                m_peak = std::max(m_peak, double(magnitude));
-                m_sumSquares += double(value) * value;
-                sound = sound || magnitude >= float(SoundThreshold);
-                countClip(channel, magnitude >= FullScale);
-            }
-            if (sound) {
-                if (m_measures.firstSoundFrame < 0)
-                    m_measures.firstSoundFrame = m_frame;
-                m_measures.lastSoundFrame = m_frame;
-            }
-        }
+        const sf_count_t count = frames * m_channels;
+        const float blockPeak = addLevels(samples, count);
+        if (blockPeak >= float(SoundThreshold))
+            findSound(samples, frames);
+        if (blockPeak >= FullScale)
+            countClips(samples, frames);
+        else
+            std::fill(m_runs.begin(), m_runs.end(), 0);
+        m_frame += frames;
     }
 
     TakeMeasures finish(int rate)
@@ -63,19 +58,77 @@ public:
     }
 
 private:
-    void countClip(int channel, bool atFullScale)
+    // Partial sums in several lanes let the compiler work on several samples
+    // at once; a block's float sums are exact enough for a level in dB.
+    float addLevels(const float *samples, sf_count_t count)
     {
-        qint64 &run = m_runs[size_t(channel)];
-        if (!atFullScale) {
-            run = 0;
-            return;
+        constexpr int Lanes = 8;
+        float peaks[Lanes] = {};
+        float squares[Lanes] = {};
+        sf_count_t i = 0;
+        for (; i + Lanes <= count; i += Lanes) {
+            for (int lane = 0; lane < Lanes; ++lane) {
+                const float value = samples[i + lane];
+                peaks[lane] = std::max(peaks[lane], std::fabs(value));
+                squares[lane] += value * value;
+            }
         }
-        ++run;
-        // The run's first samples count once it is long enough.
-        if (run == ClipRun)
-            m_measures.clippedSamples += ClipRun;
-        else if (run > ClipRun)
-            ++m_measures.clippedSamples;
+        for (; i < count; ++i) {
+            peaks[0] = std::max(peaks[0], std::fabs(samples[i]));
+            squares[0] += samples[i] * samples[i];
+        }
+        float peak = 0;
+        for (int lane = 0; lane < Lanes; ++lane) {
+            peak = std::max(peak, peaks[lane]);
+            m_sumSquares += double(squares[lane]);
+        }
+        m_peak = std::max(m_peak, double(peak));
+        return peak;
+    }
+
+    bool soundAt(const float *samples, sf_count_t frame) const
+    {
+        for (int channel = 0; channel < m_channels; ++channel)
+            if (std::fabs(samples[frame * m_channels + channel]) >= float(SoundThreshold))
+                return true;
+        return false;
+    }
+
+    void findSound(const float *samples, sf_count_t frames)
+    {
+        if (m_measures.firstSoundFrame < 0) {
+            for (sf_count_t frame = 0; frame < frames; ++frame) {
+                if (soundAt(samples, frame)) {
+                    m_measures.firstSoundFrame = m_frame + frame;
+                    break;
+                }
+            }
+        }
+        for (sf_count_t frame = frames - 1; frame >= 0; --frame) {
+            if (soundAt(samples, frame)) {
+                m_measures.lastSoundFrame = m_frame + frame;
+                break;
+            }
+        }
+    }
+
+    void countClips(const float *samples, sf_count_t frames)
+    {
+        for (sf_count_t frame = 0; frame < frames; ++frame) {
+            for (int channel = 0; channel < m_channels; ++channel) {
+                qint64 &run = m_runs[size_t(channel)];
+                if (std::fabs(samples[frame * m_channels + channel]) < FullScale) {
+                    run = 0;
+                    continue;
+                }
+                ++run;
+                // The run's first samples count once it is long enough.
+                if (run == ClipRun)
+                    m_measures.clippedSamples += ClipRun;
+                else if (run > ClipRun)
+                    ++m_measures.clippedSamples;
+            }
+        }
     }
 
     std::vector<qint64> m_runs;
@@ -160,7 +213,7 @@ TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint6
     } else if (clippedSamples > 0) {
         result.verdict = QStringLiteral("clipped");
         result.problem = QStringLiteral("Перегрузка: ") + QString::number(clippedSamples) +
-                         QStringLiteral(" отсчётов на пределе шкалы");
+                         QStringLiteral(" отсчётов на пределе");
     } else if (ToDbfs(peakForQuietness) < QuietPeakDbfs) {
         result.verdict = QStringLiteral("quiet");
         result.problem = QStringLiteral("Слишком тихо: пик ") +
@@ -179,11 +232,4 @@ TakeCheckResult CheckTakeFile(const QString &path)
 {
     const TakeMeasures measures = MeasureTake(path);
     return JudgeTake(FileNameOf(path), measures, measures.clippedSamples, measures.peak);
-}
-
-TakeCheckResult CheckRecordedTake(const QString &storedPath, const TakeMeasures &rawCapture,
-                                  double peakBeforeNormalisation)
-{
-    return JudgeTake(FileNameOf(storedPath), MeasureTake(storedPath), rawCapture.clippedSamples,
-                     peakBeforeNormalisation);
 }

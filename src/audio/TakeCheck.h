@@ -48,13 +48,9 @@ TakeMeasures MeasureTake(const QString &path);
 // The one-file check that `lexivo check` prints.
 TakeCheckResult CheckTakeFile(const QString &path);
 
-// The check of a take just recorded: duration, sound and silences come from
-// the stored take; clipping from the raw capture, which normalisation and the
-// effects would hide; quietness from the peak before normalisation.
-TakeCheckResult CheckRecordedTake(const QString &storedPath, const TakeMeasures &rawCapture,
-                                  double peakBeforeNormalisation);
-
-// The verdict on measures already taken.
+// The verdict on measures already taken. A take just recorded is judged on
+// its stored file, with clipping counted in the raw capture (normalisation and
+// the effects would hide it) and quietness from the peak before normalisation.
 TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint64 clippedSamples,
                           double peakForQuietness);
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -140,7 +141,50 @@ TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSet
         outcome.kind = Outcome::Kind::NotStored;
         return outcome;
     }
-    return store(word, paths, runChain(settings, paths));
+    return storeOrDrop(word, settings, paths);
+}
+
+TakeRecorder::Outcome TakeRecorder::discard()
+{
+    Outcome outcome;
+    if (!m_recording)
+        return outcome;
+    try {
+        m_player.Stop();
+        m_player.Close();
+    } catch (const std::exception &) {
+        // Nothing of the recording is kept, whatever the player says.
+    }
+    m_workDir.reset();
+    m_recording = false;
+    Q_EMIT recordingChanged(false);
+    outcome.kind = Outcome::Kind::Discarded;
+    return outcome;
+}
+
+// Clipping is counted in the raw capture, which normalisation would hide.
+// Normalisation lifts hiss to full scale, so whether the take holds sound, and
+// how loud it was, is told by its level before normalisation.
+TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
+                                                const RecordingSettings &settings,
+                                                const RecorderPaths &paths)
+{
+    const TakeMeasures capture = MeasureTake(workFile("temp.wav"));
+    std::optional<TakeMeasures> beforeNormalisation;
+    QStringList failedSteps = runChain(settings, paths, beforeNormalisation);
+    const TakeMeasures processed = MeasureTake(workFile("temp.wav"));
+    const TakeMeasures &level = beforeNormalisation ? *beforeNormalisation : processed;
+    if (processed.readable() && (!processed.hasSound() || !level.hasSound())) {
+        m_workDir.reset();
+        Outcome outcome;
+        outcome.kind = Outcome::Kind::Empty;
+        return outcome;
+    }
+    Outcome outcome = store(word, paths, std::move(failedSteps));
+    if (outcome.kind == Outcome::Kind::Stored)
+        outcome.check =
+            JudgeTake(FileNameOf(outcome.takePath), processed, capture.clippedSamples, level.peak);
+    return outcome;
 }
 
 QString TakeRecorder::finishPlayer()
@@ -160,12 +204,15 @@ QString TakeRecorder::finishPlayer()
     }
 }
 
-QStringList TakeRecorder::runChain(const RecordingSettings &settings, const RecorderPaths &paths)
+QStringList TakeRecorder::runChain(const RecordingSettings &settings, const RecorderPaths &paths,
+                                   std::optional<TakeMeasures> &beforeNormalisation)
 {
     const QString take = workFile("temp.wav");
     const QString output = workFile("temp2.wav");
     QStringList failures;
     for (const ProcessingStep &step : ProcessingChain(settings, paths, take, output)) {
+        if (step.normalises)
+            beforeNormalisation = MeasureTake(take);
         if (step.confirm)
             tell(step.command.text());
         QFile::remove(output);

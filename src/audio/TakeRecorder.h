@@ -2,11 +2,13 @@
 
 #include "MediaPlayer.h"
 #include "RecordingSettings.h"
+#include "TakeCheck.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 class QWidget;
@@ -28,10 +30,13 @@ public:
             Stored,     // the take is at takePath
             NotStored,  // recording ended but no take was stored; user told
             Deferred,   // the word shown cannot name a file; recording goes on
+            Empty,      // no sound after the chain: nothing stored, an earlier take stays
+            Discarded,  // recording thrown away: nothing stored, an earlier take stays
         };
         Kind kind = Kind::Ignored;
         QString takePath;
         QStringList failedSteps; // the SoX steps the take went without
+        TakeCheckResult check;   // of the stored take
     };
 
     TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent = nullptr);
@@ -44,6 +49,9 @@ public:
     // Starts when idle, stops and stores when recording.
     Outcome toggle(const QString &word, const RecordingSettings &settings,
                    const RecorderPaths &paths);
+
+    // Stops a recording and throws it away; does nothing when idle.
+    Outcome discard();
 
     // Why a word cannot name a take; empty when it can.
     static QString refusalOf(const QString &word);
@@ -60,7 +68,10 @@ private:
                  const RecorderPaths &paths);
     bool startPlayer(const QString &file);
     QString finishPlayer();
-    QStringList runChain(const RecordingSettings &settings, const RecorderPaths &paths);
+    QStringList runChain(const RecordingSettings &settings, const RecorderPaths &paths,
+                         std::optional<TakeMeasures> &beforeNormalisation);
+    Outcome storeOrDrop(const QString &word, const RecordingSettings &settings,
+                        const RecorderPaths &paths);
     Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
     QString workFile(const char *name) const;
     void tell(const QString &text);

@@ -584,7 +584,8 @@ void TestMainWindow::deleteAllStopsPlaybackFirst()
 void TestMainWindow::folderChangeMovesRecordDir()
 {
     Fixture f;
-    QCOMPARE(f.state.recordDir, f.home.path());
+    // Takes go to the folder the panel shows from the start.
+    QCOMPARE(f.state.recordDir, QDir::cleanPath(f.takes.path()));
     QCOMPARE(f.window->Panel3->takesFolder(), QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("inner")));
     const QString inner = f.takes.filePath(QStringLiteral("inner"));
@@ -668,8 +669,15 @@ void TestMainWindow::menus_data()
     QTest::newRow("Редактирование")
         << "Редактирование" << QStringList{"Редактировать список", "-", "Очистить список"}
         << QStringList{"Ctrl+E", "", "Ctrl+N"};
-    QTest::newRow("Запись") << "Запись" << QStringList{"Запись", "-", "Проиграть", "-", "Назад"}
-                            << QStringList{"F2", "", "F3", "", "F4"};
+    QTest::newRow("Запись") << "Запись" << QStringList{"Запись",
+                                                       "-",
+                                                       "Проиграть",
+                                                       "-",
+                                                       "Назад",
+                                                       "-",
+                                                       "Следующее незаписанное",
+                                                       "Пропускать записанные"}
+                            << QStringList{"F2", "", "F3", "", "F4", "", "Ctrl+Right", ""};
     QTest::newRow("Экспорт") << "Экспорт"
                              << QStringList{"Преобразование аудио файлов",
                                             "-",

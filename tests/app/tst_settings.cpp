@@ -73,6 +73,7 @@ void TestSettings::roundTrip()
     written.mp3BitRate = QStringLiteral("128");
     written.mp3Quality = 0;
     written.oggQuality = 11;
+    written.skipRecorded = true;
     const QString path = m_dir.filePath(QStringLiteral("round.ini"));
     {
         IniFile file(path);
@@ -93,6 +94,7 @@ void TestSettings::roundTrip()
     QCOMPARE(read.mp3BitRate, QStringLiteral("128"));
     QCOMPARE(read.mp3Quality, 0);
     QCOMPARE(read.oggQuality, 11);
+    QCOMPARE(read.skipRecorded, true);
 }
 
 void TestSettings::fileFromScratchIsInWritingOrder()
@@ -107,11 +109,11 @@ void TestSettings::fileFromScratchIsInWritingOrder()
     QStringList lines = QString::fromUtf8(raw.readAll()).split(QLatin1Char('\n'));
     lines.removeAll(QString());
     const QStringList expected = {
-        "[Utilities]",  "SOX=",           "[Format]",          "Bits=0",          "Channels=0",
-        "Frequency=1",  "[Improvements]", "RemoveNoise=0",     "DeleteSilence=0", "Normalize=0",
-        "[Effects]",    "Pitch=0",        "Tempo=0",           "Speed=0",         "PitchValue=100",
-        "TempoValue=1", "SpeedValue=1",   "[Save parameters]", "MP3_BitRate=64",  "MP3_Quality=49",
-        "OGG_Quality=4"};
+        "[Utilities]",   "SOX=",           "[Format]",          "Bits=0",          "Channels=0",
+        "Frequency=1",   "[Improvements]", "RemoveNoise=0",     "DeleteSilence=0", "Normalize=0",
+        "[Effects]",     "Pitch=0",        "Tempo=0",           "Speed=0",         "PitchValue=100",
+        "TempoValue=1",  "SpeedValue=1",   "[Save parameters]", "MP3_BitRate=64",  "MP3_Quality=49",
+        "OGG_Quality=4", "[Session]",      "SkipRecorded=0"};
     QCOMPARE(lines, expected);
 }
 

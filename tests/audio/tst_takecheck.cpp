@@ -62,7 +62,7 @@ class TestTakeCheck : public QObject
 private Q_SLOTS:
     void verdicts_data();
     void verdicts();
-    void recordedTakeTakesClippingAndLevelFromTheCapture();
+    void judgedWithTheRawCapture();
     void commandLine();
     void commandLineAsProcess();
 };
@@ -135,7 +135,7 @@ void TestTakeCheck::verdicts()
         QCOMPARE(result.clippedSamples, qint64(3));
 }
 
-void TestTakeCheck::recordedTakeTakesClippingAndLevelFromTheCapture()
+void TestTakeCheck::judgedWithTheRawCapture()
 {
     QTemporaryDir dir;
     const QString raw = dir.filePath(QStringLiteral("raw.wav"));
@@ -144,12 +144,16 @@ void TestTakeCheck::recordedTakeTakesClippingAndLevelFromTheCapture()
     QVERIFY(Tone(0.2, 0.5, 2.0)(raw));
     QVERIFY(Tone(0, 0.5, 0.9)(stored));
     const TakeMeasures capture = MeasureTake(raw);
-    QCOMPARE(CheckRecordedTake(stored, capture, capture.peak).verdict, QStringLiteral("clipped"));
+    QCOMPARE(JudgeTake(QStringLiteral("ДА.wav"), MeasureTake(stored), capture.clippedSamples,
+                       capture.peak)
+                 .verdict,
+             QStringLiteral("clipped"));
 
     // A quiet capture normalised to a loud take is still quiet.
     QVERIFY(Tone(0.2, 0.5, 0.01)(raw));
     const TakeMeasures quiet = MeasureTake(raw);
-    const TakeCheckResult result = CheckRecordedTake(stored, quiet, quiet.peak);
+    const TakeCheckResult result =
+        JudgeTake(QStringLiteral("ДА.wav"), MeasureTake(stored), quiet.clippedSamples, quiet.peak);
     QCOMPARE(result.verdict, QStringLiteral("quiet"));
     QCOMPARE(result.file, QStringLiteral("ДА.wav"));
     QVERIFY(result.problem.contains(QStringLiteral("тихо")));

@@ -12,8 +12,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <vector>
 
 using SignalFiles::Peak;
+
+Q_DECLARE_METATYPE(std::vector<float>)
 
 namespace
 {
@@ -314,6 +317,95 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, Kind::NotStarted);
         QCOMPARE(m_dialogs->messages, QStringList{"Не могу открыть рабочий файл!"});
         QVERIFY(!m_recorder->isRecording());
+    }
+
+    void takeWithoutSoundIsNotStored_data()
+    {
+        QTest::addColumn<std::vector<float>>("signal");
+        QTest::addColumn<bool>("trim");
+        const std::vector<float> silence(44100, 0.0f);
+        QTest::newRow("silence, trimmed to nothing") << silence << true;
+        QTest::newRow("silence, untrimmed") << silence << false;
+        QTest::newRow("hiss, normalised")
+            << SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.5, 0.005) << false;
+        QTest::newRow("nothing captured") << std::vector<float>() << false;
+    }
+    void takeWithoutSoundIsNotStored()
+    {
+        QFETCH(std::vector<float>, signal);
+        QFETCH(bool, trim);
+        const QString earlier = m_paths.recordDir + QStringLiteral("/тишь.wav");
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier take");
+        file.close();
+        m_player->signal = signal;
+        RecordingSettings settings;
+        settings.deleteSilence = trim;
+        settings.normalize = true;
+        QSignalSpy changes(m_recorder.get(), &TakeRecorder::recordingChanged);
+
+        const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("тишь"), settings);
+
+        QCOMPARE(outcome.kind, Kind::Empty);
+        QVERIFY(outcome.takePath.isEmpty());
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(!m_recorder->isRecording());
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join('\n')));
+        QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
+        QCOMPARE(TakesFolderEntries(), QStringList{"тишь.wav"});
+    }
+
+    void discardWritesNothing()
+    {
+        const QString earlier = m_paths.recordDir + QStringLiteral("/кот.wav");
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier take");
+        file.close();
+        QCOMPARE(m_recorder->discard().kind, Kind::Ignored);
+        QVERIFY(m_player->calls.isEmpty());
+        QCOMPARE(m_recorder->toggle(QStringLiteral("кот"), {}, m_paths).kind, Kind::Started);
+        QSignalSpy changes(m_recorder.get(), &TakeRecorder::recordingChanged);
+
+        QCOMPARE(m_recorder->discard().kind, Kind::Discarded);
+
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!m_recorder->isRecording());
+        QVERIFY(!m_player->calls.contains(QStringLiteral("Save")));
+        QCOMPARE(m_player->mode(), MediaPlayer::Mode::NotReady);
+        QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
+        QCOMPARE(TakesFolderEntries(), QStringList{"кот.wav"});
+        // The next F2 starts a new recording.
+        QCOMPARE(m_recorder->toggle(QStringLiteral("кот"), {}, m_paths).kind, Kind::Started);
+    }
+
+    void storedTakeIsChecked_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<double>("toneSeconds");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("clipped, then normalised") << 2.0 << 0.5 << "clipped";
+        QTest::newRow("quiet, then normalised") << 0.015 << 0.5 << "quiet";
+        // SoX's trim keeps sound that lasts 0.1 s; under 0.15 s is short.
+        QTest::newRow("short") << 0.5 << 0.12 << "short";
+        QTest::newRow("good") << 0.5 << 0.5 << "ok";
+    }
+    void storedTakeIsChecked()
+    {
+        QFETCH(double, level);
+        QFETCH(double, toneSeconds);
+        QFETCH(QString, verdict);
+        m_player->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.3, toneSeconds, level);
+        RecordingSettings settings;
+        settings.deleteSilence = settings.normalize = true;
+        const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("ба"), settings);
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QCOMPARE(outcome.check.file, QStringLiteral("ба.wav"));
+        QCOMPARE(outcome.check.verdict, verdict);
+        // Trimmed and normalised: the stored take itself starts with sound and peaks at full scale.
+        QVERIFY(outcome.check.leadingSilenceS < 0.01);
+        QVERIFY(outcome.check.peakDbfs > -0.5);
     }
 
 private:

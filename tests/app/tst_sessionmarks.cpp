@@ -1,0 +1,330 @@
+#include "FakeMediaPlayer.h"
+#include "FakeUserDialogs.h"
+#include "RecordedWords.h"
+#include "RecordingSettingsStrip.h"
+#include "RecordingsPanel.h"
+#include "SharedState.h"
+#include "SignalFiles.h"
+#include "TForm1.h"
+#include "WordListMarks.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+const QStringList Words{"А", "БА", "ВА", "ГА", "ДА"};
+
+// The main window over a folder of takes, with a fake player whose "capture"
+// is a prepared signal, and the real SoX.
+struct Fixture {
+    QTemporaryDir home;
+    QTemporaryDir takes;
+    FakeUserDialogs dialogs;
+    FakeMediaPlayer player;
+    SharedState state;
+    std::unique_ptr<TForm1> window;
+
+    explicit Fixture(const QStringList &recorded = {})
+    {
+        for (const QString &name : recorded)
+            touch(name);
+        state.programDir = home.path();
+        state.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
+        window = std::make_unique<TForm1>(dialogs, state, player, takes.path());
+        window->Timer2->stop();
+        window->replaceList(Words);
+        window->ListBox1->setCurrentRow(0);
+    }
+    void touch(const QString &name) const
+    {
+        QFile file(takes.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("take");
+    }
+    // The rows whose word shows the given mark.
+    QList<int> marked(int mark) const
+    {
+        QList<int> rows;
+        for (int row = 0; row < window->ListBox1->count(); ++row)
+            if (window->ListBox1->item(row)->data(WordListMarks::MarkRole).toInt() & mark)
+                rows << row;
+        return rows;
+    }
+    QString progress() const { return window->statusText(5); }
+    QString takeStatus() const { return window->statusText(6); }
+    void record()
+    {
+        window->BitBtn4->click();
+        window->BitBtn4->click();
+    }
+};
+
+} // namespace
+
+class TestSessionMarks : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void nextUnrecorded_data();
+    void nextUnrecorded();
+    void takeNamesMatchAsThePanelLists();
+
+    void marksFollowTakesDeletesAndFolders();
+    void marksFollowListEdits();
+    void problemMarkHasItsTooltip();
+    void nextUnrecordedKey();
+    void skipRecordedOnAdvanceAndAtStart();
+    void emptyTakeIsNotStored();
+    void escapeDiscards();
+    void oneClickChoosesTheTakesFolder();
+};
+
+void TestSessionMarks::nextUnrecorded_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("takes");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("count");
+    QTest::newRow("next after current") << Words << QStringList{"БА.wav"} << 0 << 2 << 1;
+    QTest::newRow("wraps to the top") << Words << QStringList{"ГА.wav", "ДА.wav"} << 3 << 0 << 2;
+    QTest::newRow("only the current is left")
+        << Words << QStringList{"А.wav", "БА.wav", "ГА.wav", "ДА.wav"} << 2 << 2 << 4;
+    QTest::newRow("all recorded") << Words
+                                  << QStringList{"А.wav", "БА.wav", "ВА.wav", "ГА.wav", "ДА.wav"}
+                                  << 1 << -1 << 5;
+    QTest::newRow("nothing selected") << Words << QStringList{"А.wav"} << -1 << 1 << 1;
+    QTest::newRow("empty items are passed over")
+        << QStringList{"А", "", "БА"} << QStringList{"А.wav"} << 0 << 2 << 1;
+    QTest::newRow("repeated words")
+        << QStringList{"А", "А", "БА"} << QStringList{"А.wav"} << 0 << 2 << 2;
+    QTest::newRow("empty list") << QStringList() << QStringList() << -1 << -1 << 0;
+}
+
+void TestSessionMarks::nextUnrecorded()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, takes);
+    QFETCH(int, current);
+    QFETCH(int, next);
+    QFETCH(int, count);
+    RecordedWords recorded;
+    recorded.setTakes(QStringLiteral("/takes"), takes);
+    QCOMPARE(recorded.nextUnrecorded(words, current), next);
+    QCOMPARE(recorded.countIn(words), count);
+}
+
+void TestSessionMarks::takeNamesMatchAsThePanelLists()
+{
+    RecordedWords recorded;
+    recorded.setTakes(QStringLiteral("/takes"),
+                      {"ДА.WAV", "да.Wav", "НЕТ.wav.bak", "notes.txt", ".wav", "ПРО БА.wav"});
+    QVERIFY(recorded.isRecorded(QStringLiteral("ДА")));
+    QVERIFY(recorded.isRecorded(QStringLiteral("да")));
+    QVERIFY(recorded.isRecorded(QStringLiteral("ПРО БА")));
+    QVERIFY(!recorded.isRecorded(QStringLiteral("Да")));
+    QVERIFY(!recorded.isRecorded(QStringLiteral("НЕТ")));
+    QVERIFY(!recorded.isRecorded(QStringLiteral("НЕТ.wav")));
+    QVERIFY(!recorded.isRecorded(QStringLiteral("notes")));
+    QVERIFY(!recorded.isRecorded(QString()));
+}
+
+void TestSessionMarks::marksFollowTakesDeletesAndFolders()
+{
+    Fixture f({"БА.wav", "ВА.WAV", "ЕЩЁ.wav"});
+    QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{1, 2}));
+    QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 5"));
+
+    f.record(); // "А"
+    QCOMPARE(f.window->Panel3->takeNames().size(), 4);
+    QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 1, 2}));
+    QCOMPARE(f.progress(), QStringLiteral("Записано 3 из 5"));
+
+    RecordingsPanel &panel = *f.window->Panel3;
+    panel.FileListBox1->setCurrentRow(panel.takeNames().indexOf(QStringLiteral("БА.wav")));
+    panel.BitBtn8->click();
+    QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 2}));
+    QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 5"));
+
+    QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("другая")));
+    panel.DirectoryListBox1Change(f.takes.filePath(QStringLiteral("другая")));
+    QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
+    QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 5"));
+    panel.DirectoryListBox1Change(f.takes.path());
+    panel.BitBtn9->click();
+    QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void TestSessionMarks::marksFollowListEdits()
+{
+    Fixture f({"БА.wav"});
+    f.window->replaceList({"БА", "БА", "ЖА", ""});
+    QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 1}));
+    QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 3"));
+
+    QFile list(f.home.filePath(QStringLiteral("list.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("ЖА\nБА\n");
+    list.close();
+    f.dialogs.answerPath(list.fileName());
+    f.window->OpenListClick();
+    QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
+    QCOMPARE(f.progress(), QStringLiteral("Записано 1 из 2"));
+
+    f.window->BitBtn7->click();
+    QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 0"));
+}
+
+void TestSessionMarks::problemMarkHasItsTooltip()
+{
+    Fixture f({"БА.wav"});
+    f.window->marks().markTakeProblem(QStringLiteral("БА"), QStringLiteral("Перегрузка"));
+    QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{1});
+    QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
+    QCOMPARE(f.window->ListBox1->item(1)->toolTip(), QStringLiteral("Перегрузка"));
+
+    // A new take of the word that passes the check clears the mark.
+    f.window->ListBox1->setCurrentRow(1);
+    f.window->ListBox1Click();
+    f.record();
+    QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
+    QVERIFY(f.window->ListBox1->item(1)->toolTip().isEmpty());
+
+    // A take the check finds wanting is marked, and the status bar says why.
+    f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.01);
+    f.window->ListBox1->setCurrentRow(3);
+    f.window->ListBox1Click();
+    f.record();
+    QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{3});
+    QVERIFY(f.window->ListBox1->item(3)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
+    QVERIFY(f.takeStatus().startsWith(QStringLiteral("ГА: Слишком тихо")));
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    // Its mark goes with the take.
+    QVERIFY(QFile::remove(f.takes.filePath(QStringLiteral("ГА.wav"))));
+    f.window->Panel3->reread();
+    QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
+}
+
+void TestSessionMarks::nextUnrecordedKey()
+{
+    Fixture f({"БА.wav", "ВА.wav"});
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    // Even from the word field, where Ctrl+Right would move the cursor.
+    f.window->Edit1->setFocus();
+    QTest::keyClick(f.window->Edit1, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(f.window->ListBox1->currentRow(), 3);
+    QCOMPARE(f.window->Edit1->text(), QStringLiteral("ГА"));
+    QTest::keyClick(f.window->ListBox1, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(f.window->ListBox1->currentRow(), 4);
+    QTest::keyClick(f.window.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(f.window->ListBox1->currentRow(), 0);
+}
+
+void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
+{
+    {
+        Fixture f({"БА.wav", "ВА.wav", "ГА.wav"});
+        f.record(); // "А": without the skip the list moves on by one
+        QCOMPARE(f.window->ListBox1->currentRow(), 1);
+    }
+    QTemporaryDir takes;
+    Fixture f({"А.wav", "БА.wav", "ВА.wav"});
+    QFile ini(f.home.filePath(QStringLiteral("Lexivo.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Session]\nSkipRecorded=1\n");
+    ini.close();
+    f.window->ReadINI();
+    QCOMPARE(f.window->ListBox1->currentRow(), 3);
+    QCOMPARE(f.window->Edit1->text(), QStringLiteral("ГА"));
+
+    f.window->ListBox1->setCurrentRow(0);
+    f.record(); // "А" again: past the three recorded words to the fourth
+    QCOMPARE(f.window->ListBox1->currentRow(), 3);
+    f.record();
+    f.record();
+    QCOMPARE(f.window->ListBox1->currentRow(), 4);
+    QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Конец текста")});
+
+    f.window->WriteINI();
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("[Session]\nSkipRecorded=1"));
+}
+
+void TestSessionMarks::emptyTakeIsNotStored()
+{
+    Fixture f({"А.wav"});
+    f.window->Strip->CheckBox5->setChecked(true);
+    f.player.signal.assign(44100, 0.0f);
+    f.record();
+    QCOMPARE(f.takeStatus(), QStringLiteral("Запись не сохранена: в ней нет звука"));
+    QCOMPARE(f.window->ListBox1->currentRow(), 0);
+    QCOMPARE(f.state.recordedCount, 0);
+    QFile earlier(f.takes.filePath(QStringLiteral("А.wav")));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("take"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.window->BitBtn4->text(), QStringLiteral("Запись"));
+}
+
+void TestSessionMarks::escapeDiscards()
+{
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::keyClick(f.window.get(), Qt::Key_Escape); // idle: nothing to throw away
+    QVERIFY(f.takeStatus().isEmpty());
+    QTest::keyClick(f.window.get(), Qt::Key_F2);
+    QCOMPARE(f.window->BitBtn4->text(), QStringLiteral("Стоп"));
+    QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    QCOMPARE(f.window->BitBtn4->text(), QStringLiteral("Запись"));
+    QCOMPARE(f.takeStatus(), QStringLiteral("Запись отменена"));
+    QCOMPARE(f.window->ListBox1->currentRow(), 0);
+    QVERIFY(QDir(f.takes.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty());
+    QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 5"));
+    // F2 starts afresh, and its status clears the old news.
+    QTest::keyClick(f.window.get(), Qt::Key_F2);
+    QVERIFY(f.takeStatus().isEmpty());
+}
+
+void TestSessionMarks::oneClickChoosesTheTakesFolder()
+{
+    Fixture f;
+    RecordingsPanel &panel = *f.window->Panel3;
+    QCOMPARE(f.state.recordDir, QDir::cleanPath(f.takes.path()));
+    QVERIFY(panel.FolderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
+    QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("вторая")));
+    const QString second = QDir::cleanPath(f.takes.filePath(QStringLiteral("вторая")));
+    auto *model = qobject_cast<QFileSystemModel *>(panel.DirectoryListBox1->model());
+    QVERIFY(model);
+    Q_EMIT panel.DirectoryListBox1->clicked(model->index(second));
+    QCOMPARE(f.state.recordDir, second);
+    QCOMPARE(panel.takesFolder(), second);
+    QCOMPARE(panel.FolderLabel->toolTip(), second);
+    QVERIFY(panel.FolderLabel->text().contains(QStringLiteral("вторая")));
+    f.record();
+    QVERIFY(QFile::exists(second + QStringLiteral("/А.wav")));
+    QCOMPARE(panel.takeNames(), QStringList{"А.wav"});
+}
+
+QTEST_MAIN(TestSessionMarks)
+#include "tst_sessionmarks.moc"
