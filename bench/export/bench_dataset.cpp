@@ -1,5 +1,7 @@
 // Times the dataset export beside the plain convert export of the same takes to
-// the same format, alternating the two so that both meet the same load.
+// the same format, alternating the two so that both meet the same load. Wall
+// time shows what the user waits; processor time (Lexivo and its SoX runs) is
+// the cost that a loaded machine does not blur.
 //   bench_dataset [TAKES] [ROUNDS]   (defaults 2049 and 3)
 
 #include "ExportCommandLine.h"
@@ -14,6 +16,7 @@
 #include <QTextStream>
 
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,20 +52,39 @@ bool WriteTakes(const QString &folder, int count)
     return QFile::remove(first);
 }
 
-double TimeExport(const QStringList &arguments)
+// User and system time of this process and of its ended children (the SoX runs).
+double CpuSeconds()
+{
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
+}
+
+struct Cost {
+    double wall = -1;
+    double cpu = -1;
+};
+
+Cost TimeExport(const QStringList &arguments)
 {
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     QElapsedTimer timer;
+    const double cpuBefore = CpuSeconds();
     timer.start();
     const int status = RunExportCommandLine(arguments, out, err, false);
-    const double seconds = timer.elapsed() / 1000.0;
+    const Cost cost{timer.elapsed() / 1000.0, CpuSeconds() - cpuBefore};
     if (status != 0) {
         std::fprintf(stderr, "%s\n", err.data().right(2000).constData());
-        return -1;
+        return Cost();
     }
-    return seconds;
+    return cost;
 }
 
 double Median(std::vector<double> values)
@@ -97,7 +119,8 @@ int main(int argc, char *argv[])
     struct Case {
         QString name;
         QStringList options;
-        std::vector<double> seconds;
+        std::vector<double> wall;
+        std::vector<double> cpu;
     };
     std::vector<Case> cases = {
         {"convert --format ogg (reference)", {"convert", "--format", "ogg"}, {}},
@@ -113,21 +136,26 @@ int main(int argc, char *argv[])
         for (Case &test : cases) {
             const QString out = work.filePath(QStringLiteral("out"));
             QDir(out).removeRecursively();
-            const double seconds = TimeExport(test.options + QStringList{takes, out});
-            if (seconds < 0)
+            const Cost cost = TimeExport(test.options + QStringList{takes, out});
+            if (cost.wall < 0)
                 return 1;
-            test.seconds.push_back(seconds);
-            report << QStringLiteral("round %1  %2  %3 s\n")
+            test.wall.push_back(cost.wall);
+            test.cpu.push_back(cost.cpu);
+            report << QStringLiteral("round %1  %2  wall %3 s  cpu %4 s\n")
                           .arg(round + 1)
                           .arg(test.name, -40)
-                          .arg(seconds, 0, 'f', 2);
+                          .arg(cost.wall, 0, 'f', 2)
+                          .arg(cost.cpu, 0, 'f', 2);
             report.flush();
         }
-    const double reference = Median(cases.front().seconds);
+    const double wallReference = Median(cases.front().wall);
+    const double cpuReference = Median(cases.front().cpu);
     for (const Case &test : cases)
-        report << QStringLiteral("%1  median %2 s  ratio to convert %3\n")
+        report << QStringLiteral("%1  median wall %2 s (ratio %3)  cpu %4 s (ratio %5)\n")
                       .arg(test.name, -40)
-                      .arg(Median(test.seconds), 0, 'f', 2)
-                      .arg(Median(test.seconds) / reference, 0, 'f', 3);
+                      .arg(Median(test.wall), 0, 'f', 2)
+                      .arg(Median(test.wall) / wallReference, 0, 'f', 3)
+                      .arg(Median(test.cpu), 0, 'f', 2)
+                      .arg(Median(test.cpu) / cpuReference, 0, 'f', 3);
     return 0;
 }
