@@ -123,13 +123,15 @@ int main(int argc, char *argv[])
         std::vector<double> cpu;
     };
     std::vector<Case> cases = {
-        {"convert --format ogg (reference)", {"convert", "--format", "ogg"}, {}},
-        {"dataset --manifest commons", {"dataset", "--manifest", "commons"}, {}},
+        {"convert --format ogg (reference)", {"convert", "--format", "ogg"}, {}, {}},
+        {"dataset --manifest commons", {"dataset", "--manifest", "commons"}, {}, {}},
         {"dataset --manifest anki --format ogg",
          {"dataset", "--manifest", "anki", "--format", "ogg"},
+         {},
          {}},
         {"dataset --manifest csv --format ogg",
          {"dataset", "--manifest", "csv", "--format", "ogg"},
+         {},
          {}},
     };
     for (int round = 0; round < rounds; ++round)
