@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
   sqlite3
+  hunspell-ru
 )
 
 SUDO=""

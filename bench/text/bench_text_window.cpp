@@ -1,6 +1,9 @@
 // Times the text processing window itself on a 150,000-line list: loading the
-// list, commands through the menu, the undo recording tick, the status bar tick
-// and the hand-back. Runs off screen unless QT_QPA_PLATFORM says otherwise.
+// list, commands through the menu, the undo recording tick, undo and redo, the
+// status bar tick and the hand-back. The reference, timed in the same run, is a
+// plain text control given the same list by setPlainText. Each figure is elapsed
+// time and the process's CPU time. Runs off screen unless QT_QPA_PLATFORM says
+// otherwise.
 
 #include "QtUserDialogs.h"
 #include "TForm2.h"
@@ -9,9 +12,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTextStream>
 
+#include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 namespace
 {
@@ -28,15 +35,56 @@ QStringList MakeList(const QStringList &syllables)
     return list;
 }
 
-void Report(QTextStream &out, const QString &name, const std::function<void()> &work)
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing Time(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpu = CpuMilliseconds();
     work();
     QCoreApplication::processEvents();
-    out << QStringLiteral("%1 %2 ms\n").arg(name, -36).arg(timer.nsecsElapsed() / 1e6, 9, 'f', 1);
-    out.flush();
+    return {timer.nsecsElapsed() / 1e6, CpuMilliseconds() - cpu};
 }
+
+class Reporter
+{
+public:
+    Reporter(QTextStream &out, Timing reference) : out_(out), reference_(reference)
+    {
+        line(QStringLiteral("reference: setPlainText of the list"), reference);
+    }
+
+    void operator()(const QString &name, const std::function<void()> &work)
+    {
+        line(name, Time(work));
+    }
+
+private:
+    void line(const QString &name, Timing timing)
+    {
+        out_ << QStringLiteral("%1 %2 ms %3 ms cpu   %4 %5 of the reference\n")
+                    .arg(name, -40)
+                    .arg(timing.wall, 8, 'f', 1)
+                    .arg(timing.cpu, 8, 'f', 1)
+                    .arg(timing.wall / reference_.wall, 5, 'f', 2)
+                    .arg(timing.cpu / reference_.cpu, 5, 'f', 2);
+        out_.flush();
+    }
+
+    QTextStream &out_;
+    Timing reference_;
+};
 
 } // namespace
 
@@ -51,27 +99,47 @@ int main(int argc, char *argv[])
     const QStringList list =
         MakeList(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
 
+    QString listText;
+    for (const QString &line : list)
+        listText += line + QLatin1Char('\n');
+    QPlainTextEdit plain;
+    plain.resize(783, 600);
+    plain.show();
+    const Timing reference = Time([&] { plain.setPlainText(listText); });
+
     QtUserDialogs dialogs;
     TForm2 form(dialogs);
     QTextStream out(stdout);
     out << "window with a list of " << list.size() << " lines\n";
-    Report(out, QStringLiteral("load the list"), [&] { form.loadLines(list); });
-    Report(out, QStringLiteral("show"), [&] { form.show(); });
+    Reporter report(out, reference);
+    report(QStringLiteral("load the list"), [&] { form.loadLines(list); });
+    report(QStringLiteral("show"), [&] { form.show(); });
     const auto trigger = [&form](const char *name) {
         form.findChild<QAction *>(QLatin1String(name))->trigger();
     };
-    Report(out, QStringLiteral("undo recording tick (first)"),
-           [&] { QMetaObject::invokeMethod(&form, "Timer2Timer"); });
-    Report(out, QStringLiteral("status bar tick"),
+    const auto tick = [&form] { QMetaObject::invokeMethod(&form, "Timer2Timer"); };
+    report(QStringLiteral("undo recording tick (first)"), tick);
+    report(QStringLiteral("status bar tick"),
            [&] { QMetaObject::invokeMethod(&form, "Timer1Timer"); });
-    Report(out, QStringLiteral("menu: syllables"), [&] { trigger("N19"); });
-    Report(out, QStringLiteral("menu: sort"), [&] { trigger("N27"); });
-    Report(out, QStringLiteral("menu: group"), [&] { trigger("N31"); });
-    Report(out, QStringLiteral("undo recording tick (changed)"),
-           [&] { QMetaObject::invokeMethod(&form, "Timer2Timer"); });
-    Report(out, QStringLiteral("undo recording tick (unchanged)"),
-           [&] { QMetaObject::invokeMethod(&form, "Timer2Timer"); });
-    Report(out, QStringLiteral("undo"), [&] { trigger("N35"); });
-    Report(out, QStringLiteral("hand-back lines"), [&] { form.lines(); });
+    report(QStringLiteral("menu: sort"), [&] { trigger("N27"); });
+    report(QStringLiteral("undo recording tick (changed)"), tick);
+    report(QStringLiteral("undo recording tick (unchanged)"), tick);
+    report(QStringLiteral("undo of the sort"), [&] { trigger("N35"); });
+    report(QStringLiteral("redo of the sort"), [&] { trigger("N36"); });
+    report(QStringLiteral("menu: reverse"), [&] { trigger("N29"); });
+    tick();
+    auto *memo = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    report(QStringLiteral("type a word"), [&] { QTest::keyClicks(memo, QStringLiteral("slovo")); });
+    report(QStringLiteral("undo recording tick (typed)"), tick);
+    report(QStringLiteral("undo of the typing"), [&] { trigger("N35"); });
+    report(QStringLiteral("menu: upper case"), [&] { trigger("N21"); });
+    report(QStringLiteral("menu: syllables (twice the lines)"), [&] { trigger("N19"); });
+    report(QStringLiteral("menu: group"), [&] { trigger("N31"); });
+    tick();
+    report(QStringLiteral("undo of the commands since the tick"), [&] { trigger("N35"); });
+    report(QStringLiteral("hand-back lines"), [&] { form.lines(); });
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "peak resident set: " << usage.ru_maxrss / 1024 << " MB\n";
     return 0;
 }

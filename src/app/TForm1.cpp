@@ -1,6 +1,8 @@
 #include "TForm1.h"
 
 #include "IniFile.h"
+#include "InputLevelMeter.h"
+#include "LeftoverRecording.h"
 #include "MediaPlayer.h"
 #include "MenuKeysFirst.h"
 #include "RecordingSettingsStrip.h"
@@ -130,6 +132,8 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, &TForm1::ReadINI);
     Timer2->start();
+    // Once the window is up: a recording that a crash left behind.
+    QTimer::singleShot(0, this, &TForm1::offerLeftovers);
 }
 
 TForm1::~TForm1() = default;
@@ -154,6 +158,10 @@ QWidget *TForm1::createWordStrip()
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
     layout->addWidget(Edit1, 1);
+    if (LevelMeter *level = m_player.inputLevel()) {
+        layout->addSpacing(6);
+        layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
+    }
     for (QPushButton *button : {BitBtn1, BitBtn2}) {
         button->setFixedWidth(40);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -464,11 +472,21 @@ void TForm1::storeTake(const QString &path, const TakeCheckResult &check)
     setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_state.recordedCount));
     Panel3->reread();
     const QString word = TakeWord(FileNameOf(path));
-    m_marks->markTakeProblem(word, check.problem);
-    setStatusText(TakePanel, check.problem.isEmpty() ? QString()
-                                                     : word + QStringLiteral(": ") + check.problem);
+    // The clip light sees every sample at full scale, also single ones that
+    // the check's runs of three leave out: a take recorded under it is marked.
+    QString problem = check.problem;
+    if (problem.isEmpty() && m_player.lastTakeClipped())
+        problem = QStringLiteral("Перегрузка: сигнал достигал предела");
+    m_marks->markTakeProblem(word, problem);
+    setStatusText(TakePanel, problem.isEmpty() ? QString() : word + QStringLiteral(": ") + problem);
     PlayFile();
     Advance();
+}
+
+void TForm1::offerLeftovers()
+{
+    if (!OfferLeftoverRecordings(m_dialogs, this, m_state.recordDir).isEmpty())
+        Panel3->reread();
 }
 
 void TForm1::BitBtn5Click()

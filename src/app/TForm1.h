@@ -85,6 +85,8 @@ public:
     void BitBtn5Click();
     void FileListBox1Click();
     void PlayFile();
+    // Offers to keep or throw away recordings that a crash left in the takes folder.
+    void offerLeftovers();
     // The recording settings strip as the record command reads it.
     RecordingSettings recordingSettings() const;
     TakeRecorder &recorder() const { return *m_recorder; }

@@ -2,6 +2,8 @@
 
 #include "WavFile.h"
 
+class LevelMeter;
+
 #include <QString>
 
 // The operations that recording, playback and the batch windows need of a
@@ -21,7 +23,7 @@ public:
     virtual void Close() = 0;
     virtual void StartRecording() = 0;
     virtual void Stop() = 0;
-    // Writes what was recorded to the file as a PCM WAV file.
+    // Completes the PCM WAV file that the recording went to.
     virtual void Save() = 0;
     virtual void Play() = 0;
     virtual Mode mode() const = 0;
@@ -31,4 +33,9 @@ public:
     // player whose input runs ahead can have it ready. Players without
     // such an input ignore it.
     virtual void PrepareRecording(const WavFormat &) {}
+    // The level of the running input, for a meter; null when the player has
+    // no input of its own.
+    virtual LevelMeter *inputLevel() { return nullptr; }
+    // Whether the sound of the last recording reached full scale.
+    virtual bool lastTakeClipped() const { return false; }
 };

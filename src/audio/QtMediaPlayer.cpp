@@ -1,17 +1,16 @@
 #include "QtMediaPlayer.h"
 
+#include "SoundFileStream.h"
 #include "TakeAudio.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QAudioSource>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <sndfile.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -69,34 +68,22 @@ qsizetype SmallBufferBytes(const QAudioFormat &format)
     return format.bytesForDuration(10000);
 }
 
-struct SndFileCloser {
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
-
-// The whole file as samples the sink plays: 16-bit integers when the file
-// holds no more, floats otherwise.
-QByteArray ReadForPlayback(const QString &path, QAudioFormat &format)
+LevelMeter::SampleType MeterSampleType(int bits)
 {
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(
-        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
-    if (!file || info.channels <= 0 || info.samplerate <= 0)
-        throw Failure(QStringLiteral("Не могу прочесть файл ") + path);
-    const int subtype = info.format & SF_FORMAT_SUBMASK;
-    const bool narrow =
-        subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8;
-    format.setSampleRate(info.samplerate);
-    format.setChannelCount(info.channels);
-    format.setSampleFormat(narrow ? QAudioFormat::Int16 : QAudioFormat::Float);
-    const qint64 frameBytes = qint64(info.channels) * (narrow ? 2 : 4);
-    const qint64 fileBytes = QFileInfo(path).size();
-    const sf_count_t frames = std::clamp<sf_count_t>(info.frames, 0, fileBytes / info.channels);
-    QByteArray data(qsizetype(frames * frameBytes), Qt::Uninitialized);
-    const sf_count_t got =
-        narrow ? sf_readf_short(file.get(), reinterpret_cast<short *>(data.data()), frames)
-               : sf_readf_float(file.get(), reinterpret_cast<float *>(data.data()), frames);
-    data.truncate(qsizetype(std::max<sf_count_t>(got, 0) * frameBytes));
-    return data;
+    switch (bits) {
+    case 8:
+        return LevelMeter::SampleType::UInt8;
+    case 16:
+        return LevelMeter::SampleType::Int16;
+    default:
+        return LevelMeter::SampleType::Int32;
+    }
+}
+
+std::runtime_error SaveFailure(const QString &path, const QString &reason)
+{
+    return Failure(QStringLiteral("Не могу сохранить запись в файл ") + path +
+                   QStringLiteral(": ") + reason);
 }
 
 } // namespace
@@ -154,7 +141,7 @@ void QtMediaPlayer::Close()
 {
     stopPlayback();
     m_capturing = false;
-    m_recorded.clear();
+    m_writer.finish();
     m_fileFrames = 0;
     m_mode = Mode::NotReady;
 }
@@ -170,8 +157,13 @@ void QtMediaPlayer::StartRecording()
     if (!problem.isEmpty())
         throw Failure(problem);
     // Sound that waited in the stream was captured before this moment.
-    m_sourceDevice->readAll();
-    m_recorded.clear();
+    readInput();
+    if (!m_writer.open(m_fileName, m_fileFormat))
+        throw SaveFailure(m_fileName, m_writer.errorString());
+    m_writeError.clear();
+    // A new take starts with the clip light off.
+    m_meter.resetClip();
+    m_clipsAtStart = m_meter.clippedSamples();
     m_capturing = true;
     m_mode = Mode::Recording;
 }
@@ -181,6 +173,7 @@ void QtMediaPlayer::Stop()
     if (m_mode == Mode::Recording) {
         readInput();
         m_capturing = false;
+        m_lastTakeClipped = m_meter.clippedSamples() > m_clipsAtStart;
     }
     stopPlayback();
     if (m_mode != Mode::NotReady)
@@ -189,17 +182,15 @@ void QtMediaPlayer::Stop()
 
 void QtMediaPlayer::Save()
 {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Failure(QStringLiteral("Не могу сохранить запись в файл ") + m_fileName);
-    const QByteArray data = m_fileFormat.bits == 24 ? Packed24(m_recorded) : m_recorded;
-    const qint64 written =
-        file.write(CanonicalWavHeader(m_fileFormat, quint32(data.size())) + data);
-    if (written != 44 + data.size() || !file.flush())
-        throw Failure(QStringLiteral("Не могу сохранить запись в файл ") + m_fileName);
-    m_fileFrames =
-        m_fileFormat.bytesPerFrame() > 0 ? data.size() / m_fileFormat.bytesPerFrame() : 0;
-    m_recorded.clear();
+    m_capturing = false;
+    // Saved without a recording: a file without sound.
+    if (!m_writer.isOpen() && !m_writer.open(m_fileName, m_fileFormat))
+        throw SaveFailure(m_fileName, m_writer.errorString());
+    const qint64 bytes = m_writer.dataBytes();
+    const QString reason = m_writer.errorString();
+    if (!m_writer.finish() || !m_writeError.isEmpty())
+        throw SaveFailure(m_fileName, m_writeError.isEmpty() ? reason : m_writeError);
+    m_fileFrames = m_fileFormat.bytesPerFrame() > 0 ? bytes / m_fileFormat.bytesPerFrame() : 0;
 }
 
 void QtMediaPlayer::Play()
@@ -207,14 +198,14 @@ void QtMediaPlayer::Play()
     if (m_mode == Mode::NotReady)
         throw Failure(QStringLiteral("Файл для проигрывания не открыт"));
     stopPlayback();
-    QAudioFormat format;
-    m_playData = ReadForPlayback(m_fileName, format);
-    m_playBuffer.setData(m_playData);
-    m_playBuffer.open(QIODevice::ReadOnly);
-    m_sink = std::make_unique<QAudioSink>(m_devices.defaultAudioOutput(), format);
+    auto stream = std::make_unique<SoundFileStream>(m_fileName);
+    if (!stream->open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Не могу прочесть файл ") + m_fileName);
+    m_playStream = std::move(stream);
+    m_sink = std::make_unique<QAudioSink>(m_devices.defaultAudioOutput(), m_playStream->format());
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtMediaPlayer::playbackStateChanged);
     m_mode = Mode::Playing;
-    m_sink->start(&m_playBuffer);
+    m_sink->start(m_playStream.get());
 }
 
 qint64 QtMediaPlayer::lengthMs() const
@@ -239,6 +230,7 @@ void QtMediaPlayer::openInput(const WavFormat &format)
 {
     closeInput();
     m_inputFormat = format;
+    m_inputSampleType = MeterSampleType(format.bits);
     const QAudioDevice device = m_devices.defaultAudioInput();
     m_inputDeviceId = device.id();
     if (device.isNull() || !device.isFormatSupported(CaptureFormat(format)))
@@ -263,8 +255,20 @@ void QtMediaPlayer::readInput()
     if (!m_sourceDevice)
         return;
     const QByteArray data = m_sourceDevice->readAll();
+    if (data.isEmpty())
+        return;
+    m_meter.addBlock(data, m_inputSampleType);
     if (m_capturing)
-        m_recorded += data;
+        capture(data);
+}
+
+void QtMediaPlayer::capture(const QByteArray &data)
+{
+    if (m_writer.append(m_fileFormat.bits == 24 ? Packed24(data) : data))
+        return;
+    // Recording goes on, so that the user hears of the failure at Stop.
+    if (m_writeError.isEmpty())
+        m_writeError = m_writer.errorString();
 }
 
 void QtMediaPlayer::defaultInputChanged()
@@ -282,7 +286,7 @@ void QtMediaPlayer::stopPlayback()
     m_sink->disconnect(this);
     m_sink->stop();
     m_sink.reset();
-    m_playBuffer.close();
+    m_playStream.reset();
     if (m_mode == Mode::Playing)
         m_mode = Mode::Stopped;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "LevelMeter.h"
 #include "MediaPlayer.h"
 #include "WavFile.h"
+#include "WavStreamWriter.h"
 
 #include <QAudioFormat>
-#include <QBuffer>
 #include <QMediaDevices>
 #include <QObject>
 
@@ -12,12 +13,15 @@
 
 class QAudioSink;
 class QAudioSource;
+class SoundFileStream;
 
 // The sound player over Qt Multimedia. The input stream runs from construction
 // on, in the format of the last recording (or the one given), so that a take
 // holds everything from the moment recording starts: opening a stream takes
-// a tenth of a second or more. Captured sound is only kept between
-// StartRecording and Stop. Everything runs on the caller's thread through
+// a tenth of a second or more. Everything the input hears feeds the level
+// meter; sound captured between StartRecording and Stop is written to the
+// opened file as it arrives, and playback reads its file as it plays, so no
+// take is ever held in memory. Everything runs on the caller's thread through
 // its event loop; no call waits for sound to end.
 class QtMediaPlayer : public QObject, public MediaPlayer
 {
@@ -41,6 +45,8 @@ public:
     // StartRecording need not reopen it.
     void PrepareRecording(const WavFormat &format) override;
     bool inputRunning() const;
+    LevelMeter *inputLevel() override { return &m_meter; }
+    bool lastTakeClipped() const override { return m_lastTakeClipped; }
 
 Q_SIGNALS:
     // Playback reached the end of the file.
@@ -54,18 +60,23 @@ private:
     void stopPlayback();
     void playbackStateChanged();
     QString inputProblem(const WavFormat &format) const;
+    void capture(const QByteArray &data);
 
     QMediaDevices m_devices;
     QByteArray m_inputDeviceId;
     std::unique_ptr<QAudioSource> m_source;
     QIODevice *m_sourceDevice = nullptr;
     WavFormat m_inputFormat;
+    LevelMeter::SampleType m_inputSampleType = LevelMeter::SampleType::Int16;
+    LevelMeter m_meter;
+    qint64 m_clipsAtStart = 0;
+    bool m_lastTakeClipped = false;
     bool m_capturing = false;
-    QByteArray m_recorded;
+    WavStreamWriter m_writer;
+    QString m_writeError;
 
     std::unique_ptr<QAudioSink> m_sink;
-    QByteArray m_playData;
-    QBuffer m_playBuffer;
+    std::unique_ptr<SoundFileStream> m_playStream;
 
     QString m_fileName;
     WavFormat m_fileFormat;

@@ -89,31 +89,118 @@ QString TakeTitle(int rate, int bits, int channels)
            (channels == 2 ? QStringLiteral("стерео") : QStringLiteral("моно"));
 }
 
-TakeAudio TakeReader::read(const QString &path, TakeReadError &error)
+namespace
+{
+
+// Opens a take for reading; on failure sets error and returns null.
+SndFilePtr OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, TakeReadError &error)
 {
     error = {};
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir())
-        return Fail(error, TakeReadError::Kind::NotFound, QStringLiteral("no such file"));
+    if (path.isEmpty() || !info.exists() || info.isDir()) {
+        Fail(error, TakeReadError::Kind::NotFound, QStringLiteral("no such file"));
+        return nullptr;
+    }
     QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        return Fail(error, TakeReadError::Kind::CannotOpen, probe.errorString());
+    if (!probe.open(QIODevice::ReadOnly)) {
+        Fail(error, TakeReadError::Kind::CannotOpen, probe.errorString());
+        return nullptr;
+    }
     probe.close();
-
-    SF_INFO sfInfo{};
+    fileBytes = info.size();
+    sfInfo = SF_INFO{};
     SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &sfInfo));
-    if (!file)
-        return Fail(error, TakeReadError::Kind::CannotRead,
-                    QString::fromUtf8(sf_strerror(nullptr)));
-    if (sfInfo.channels <= 0 || sfInfo.samplerate <= 0)
-        return Fail(error, TakeReadError::Kind::CannotRead, QStringLiteral("no channels or rate"));
+    if (!file) {
+        Fail(error, TakeReadError::Kind::CannotRead, QString::fromUtf8(sf_strerror(nullptr)));
+        return nullptr;
+    }
+    if (sfInfo.channels <= 0 || sfInfo.samplerate <= 0) {
+        Fail(error, TakeReadError::Kind::CannotRead, QStringLiteral("no channels or rate"));
+        return nullptr;
+    }
+    return file;
+}
 
+sf_count_t ReadBlock(SNDFILE *file, short *block, sf_count_t frames)
+{
+    return sf_readf_short(file, block, frames);
+}
+
+sf_count_t ReadBlock(SNDFILE *file, float *block, sf_count_t frames)
+{
+    return sf_readf_float(file, block, frames);
+}
+
+// Feeds the whole file to the builder in blocks the size of a fast cache, so
+// that reading and reducing stay in step; returns the frames read.
+template <typename Sample>
+qint64 ReadInBlocks(SNDFILE *file, int channels, WaveformEnvelope::Builder &builder)
+{
+    constexpr sf_count_t BlockSamples = 1 << 15;
+    const sf_count_t blockFrames = std::max<sf_count_t>(1, BlockSamples / channels);
+    std::vector<Sample> block(size_t(blockFrames * channels));
+    qint64 frames = 0;
+    for (;;) {
+        const sf_count_t got = ReadBlock(file, block.data(), blockFrames);
+        if (got <= 0)
+            return frames;
+        builder.add(block.data(), got);
+        frames += got;
+    }
+}
+
+} // namespace
+
+TakeAudio TakeReader::read(const QString &path, TakeReadError &error)
+{
+    SF_INFO sfInfo{};
+    qint64 fileBytes = 0;
+    const SndFilePtr file = OpenTake(path, sfInfo, fileBytes, error);
+    if (!file)
+        return {};
     TakeAudio take;
     take.rate = sfInfo.samplerate;
     take.channels = sfInfo.channels;
     take.bits = BitsOf(sfInfo.format);
-    if (!ReadFrames(file.get(), sfInfo, info.size(), take.samples))
+    if (!ReadFrames(file.get(), sfInfo, fileBytes, take.samples))
         return Fail(error, TakeReadError::Kind::CannotRead,
                     QString::fromUtf8(sf_strerror(file.get())));
     return take;
+}
+
+TakeOutline TakeReader::readOutline(const QString &path, int columns, TakeReadError &error)
+{
+    SF_INFO sfInfo{};
+    qint64 fileBytes = 0;
+    const SndFilePtr file = OpenTake(path, sfInfo, fileBytes, error);
+    if (!file)
+        return {};
+    TakeOutline outline;
+    outline.rate = sfInfo.samplerate;
+    outline.channels = sfInfo.channels;
+    outline.bits = BitsOf(sfInfo.format);
+    const sf_count_t promised =
+        std::clamp<sf_count_t>(sfInfo.frames, 0, fileBytes / sfInfo.channels);
+    WaveformEnvelope::Builder builder(promised, sfInfo.channels, sfInfo.samplerate, columns);
+    // 16-bit takes, the common case, are reduced as integers: no conversion
+    // of every sample to a float.
+    const qint64 frames =
+        outline.bits == 16 && (sfInfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16
+            ? ReadInBlocks<short>(file.get(), sfInfo.channels, builder)
+            : ReadInBlocks<float>(file.get(), sfInfo.channels, builder);
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
+        Fail(error, TakeReadError::Kind::CannotRead, QString::fromUtf8(sf_strerror(file.get())));
+        return {};
+    }
+    if (frames != promised) {
+        // The header was wrong about the length: the columns are placed anew
+        // over the frames that are there.
+        const TakeAudio take = read(path, error);
+        outline.envelope = WaveformEnvelope::reduce(take, columns);
+        outline.frames = take.frames();
+        return error ? TakeOutline{} : outline;
+    }
+    outline.frames = frames;
+    outline.envelope = builder.finish();
+    return outline;
 }

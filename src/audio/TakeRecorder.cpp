@@ -1,6 +1,7 @@
 #include "TakeRecorder.h"
 
 #include "FileReplacement.h"
+#include "LeftoverRecording.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
 #include "SharedHelpers.h"
@@ -83,7 +84,9 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
     const WavFormat format = settings.format();
     m_workDir = std::make_unique<QTemporaryDir>(
         JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")));
-    if (!m_workDir->isValid() ||
+    // Names the word, so that a recording left by a crash can be kept.
+    m_workLock = m_workDir->isValid() ? LeftoverRecording::claim(m_workDir->path(), word) : nullptr;
+    if (!m_workLock ||
         CreateWavFile(workFile("temp.wav"), format.bits, format.channels, format.rate) == -1) {
         m_workDir.reset();
         tell(WorkFileError);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QFile;
 class QTemporaryDir;
 class QWidget;
 class UserDialogs;
@@ -81,4 +82,5 @@ private:
     QWidget *m_dialogParent = nullptr;
     bool m_recording = false;
     std::unique_ptr<QTemporaryDir> m_workDir;
+    std::unique_ptr<QFile> m_workLock; // marks m_workDir as in use, see LeftoverRecording
 };

@@ -88,23 +88,28 @@ WaveformChart::WaveformChart(QWidget *parent)
 
 void WaveformChart::show(const TakeAudio &take)
 {
-    m_chart->setTitle(TakeTitle(take.rate, take.bits, take.channels));
-    const WaveformEnvelope envelope = WaveformEnvelope::reduce(take, columns());
-    m_series1->replace(Points(envelope.columnSeconds, envelope.upper));
-    m_series2->replace(Points(envelope.columnSeconds, envelope.lower));
-    m_axisX->setRange(0, take.seconds() > 0 ? take.seconds() : 1);
+    draw(TakeTitle(take.rate, take.bits, take.channels), take.seconds(),
+         WaveformEnvelope::reduce(take, columns()));
 }
 
 bool WaveformChart::showFile(const QString &path, UserDialogs &dialogs, QWidget *dialogParent)
 {
     TakeReadError error;
-    const TakeAudio take = TakeReader::read(path, error);
+    const TakeOutline take = TakeReader::readOutline(path, columns(), error);
     if (error) {
         dialogs.message(dialogParent, error.message(path));
         return false;
     }
-    show(take);
+    draw(TakeTitle(take.rate, take.bits, take.channels), take.seconds(), take.envelope);
     return true;
+}
+
+void WaveformChart::draw(const QString &title, double seconds, const WaveformEnvelope &envelope)
+{
+    m_chart->setTitle(title);
+    m_series1->replace(Points(envelope.columnSeconds, envelope.upper));
+    m_series2->replace(Points(envelope.columnSeconds, envelope.lower));
+    m_axisX->setRange(0, seconds > 0 ? seconds : 1);
 }
 
 int WaveformChart::columns() const

@@ -10,6 +10,7 @@ class QLineSeries;
 class QValueAxis;
 class QWidget;
 class UserDialogs;
+struct WaveformEnvelope;
 
 // The waveform view of the main window: a dark chart with the upper line
 // (Series1) and, for stereo takes, the lower line (Series2) of a take over a
@@ -29,12 +30,13 @@ public:
 
     // Draws the take; the title shows its format.
     void show(const TakeAudio &take);
-    // Reads and draws a take file. On failure shows the reason through the
+    // Reads a take file block by block and draws it. On failure shows the reason through the
     // dialogs, keeps what the chart showed and returns false.
     bool showFile(const QString &path, UserDialogs &dialogs, QWidget *dialogParent);
 
 private:
     int columns() const;
+    void draw(const QString &title, double seconds, const WaveformEnvelope &envelope);
 
     QChartView *m_view;
     QChart *m_chart;

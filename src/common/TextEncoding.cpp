@@ -143,16 +143,26 @@ QString Decode(const QByteArray &bytes, TextEncoding encoding, const QLocale &lo
     Converter converter = OpenConverter(ConverterName(encoding, locale));
     QString text;
     if (!bytes.isEmpty()) {
-        // Each input byte yields at most two UTF-16 units, plus room for a flush.
-        text.resize(bytes.size() * 2 + 16);
+        // One UTF-16 unit per input byte, plus room for a flush, holds every encoding
+        // offered; should a converter need more, it says how much and runs again.
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length =
-            ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), text.size(),
-                          bytes.constData(), bytes.size(), &status);
+        int32_t length = int32_t(bytes.size()) + 16;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            text.resize(length);
+            status = U_ZERO_ERROR;
+            length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()),
+                                   int32_t(text.size()), bytes.constData(), int32_t(bytes.size()),
+                                   &status);
+            if (status != U_BUFFER_OVERFLOW_ERROR)
+                break;
+        }
         if (U_FAILURE(status))
             throw std::runtime_error("The text cannot be decoded as " +
                                      ConverterName(encoding, locale).toStdString());
         text.resize(length);
+        // Cyrillic takes two bytes a unit: give back the unused half of the buffer.
+        if (text.capacity() > length + length / 8)
+            text.squeeze();
     }
     if (IsUnicode(encoding) && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

@@ -1,9 +1,11 @@
 #include "LineOperations.h"
 
 #include "TextEncoding.h"
+#include "TextSink.h"
 #include "TextSplitting.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -19,25 +21,26 @@ bool IsTrimmed(QChar c)
 
 // Quicksort over [0, size) with the middle element as pivot; pending ranges are
 // kept on a growable stack, the larger half pushed so the stack stays shallow.
-template <typename Less> void QuickSort(QStringList &items, Less less)
+template <typename List, typename Less> void QuickSort(List &items, Less less)
 {
+    using std::swap;
     std::vector<std::pair<qsizetype, qsizetype>> pending;
     if (items.size() > 1)
-        pending.emplace_back(0, items.size() - 1);
+        pending.emplace_back(0, qsizetype(items.size()) - 1);
     while (!pending.empty()) {
         auto [low, high] = pending.back();
         pending.pop_back();
         while (low < high) {
-            const QString pivot = items.at(low + (high - low) / 2);
+            const typename List::value_type pivot = items[low + (high - low) / 2];
             qsizetype i = low;
             qsizetype j = high;
             while (i <= j) {
-                while (less(items.at(i), pivot))
+                while (less(items[i], pivot))
                     ++i;
-                while (less(pivot, items.at(j)))
+                while (less(pivot, items[j]))
                     --j;
                 if (i <= j)
-                    items.swapItemsAt(i++, j--);
+                    swap(items[i++], items[j--]);
             }
             if (j - low < high - i) {
                 if (i < high)
@@ -52,18 +55,38 @@ template <typename Less> void QuickSort(QStringList &items, Less less)
     }
 }
 
-QString CountField(qsizetype count)
+bool ViewLess(QStringView a, QStringView b)
 {
-    return QStringLiteral("%1 ").arg(count, CountFieldWidth - 1);
+    return a.compare(b) < 0;
 }
 
-template <typename Transform> QString MapLetters(const QString &text, Transform transform)
+bool ShorterOrLess(QStringView a, QStringView b)
 {
-    QString result(text);
-    QChar *data = result.data();
-    for (qsizetype i = 0; i < result.size(); ++i)
+    return a.size() != b.size() ? a.size() < b.size() : ViewLess(a, b);
+}
+
+// The "%5i " field: the count right-aligned in five places, then a blank; a wider
+// count takes the room it needs.
+void AppendCountField(TextSink &sink, qsizetype count)
+{
+    std::array<char16_t, 32> field{};
+    std::size_t start = field.size() - 1;
+    field[start] = u' ';
+    do {
+        field[--start] = char16_t(u'0' + count % 10);
+        count /= 10;
+    } while (count > 0);
+    while (field.size() - start < std::size_t(CountFieldWidth))
+        field[--start] = u' ';
+    sink.append(QStringView(field.data() + start, qsizetype(field.size() - start)));
+}
+
+template <typename Transform> QString MapLetters(QString text, Transform transform)
+{
+    QChar *data = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
         data[i] = transform(data[i]);
-    return result;
+    return text;
 }
 
 bool IsSmallLetter(char16_t u)
@@ -86,20 +109,20 @@ QStringList TextLines(const QString &text)
     return TextEncodings::SplitLines(text);
 }
 
-QString UpperCaseText(const QString &text)
+QString UpperCaseText(QString text)
 {
-    return text.toUpper();
+    return std::move(text).toUpper();
 }
 
-QString LowerCaseText(const QString &text)
+QString LowerCaseText(QString text)
 {
-    return text.toLower();
+    return std::move(text).toLower();
 }
 
-QString CapitalizeWords(const QString &text)
+QString CapitalizeWords(QString text)
 {
     bool wordStart = true;
-    return MapLetters(text, [&wordStart](QChar c) {
+    return MapLetters(std::move(text), [&wordStart](QChar c) {
         if (IsWordSeparator(c)) {
             wordStart = true;
             return c;
@@ -118,9 +141,9 @@ QString CapitalizeWords(const QString &text)
     });
 }
 
-QString InvertCase(const QString &text)
+QString InvertCase(QString text)
 {
-    return MapLetters(text, [](QChar c) {
+    return MapLetters(std::move(text), [](QChar c) {
         const char16_t u = c.unicode();
         if (IsCapitalLetter(u))
             return QChar(u + 32);
@@ -136,9 +159,7 @@ QString InvertCase(const QString &text)
 
 bool OrdinalLess(const QString &a, const QString &b)
 {
-    const char16_t *pa = reinterpret_cast<const char16_t *>(a.constData());
-    const char16_t *pb = reinterpret_cast<const char16_t *>(b.constData());
-    return std::lexicographical_compare(pa, pa + a.size(), pb, pb + b.size());
+    return ViewLess(a, b);
 }
 
 void SortLines(QStringList &lines)
@@ -148,9 +169,17 @@ void SortLines(QStringList &lines)
 
 void SortLinesByLength(QStringList &lines)
 {
-    QuickSort(lines, [](const QString &a, const QString &b) {
-        return a.size() != b.size() ? a.size() < b.size() : OrdinalLess(a, b);
-    });
+    QuickSort(lines, [](const QString &a, const QString &b) { return ShorterOrLess(a, b); });
+}
+
+void SortLineViews(LineViewList &lines)
+{
+    QuickSort(lines, ViewLess);
+}
+
+void SortLineViewsByLength(LineViewList &lines)
+{
+    QuickSort(lines, ShorterOrLess);
 }
 
 QStringList GroupLines(const QStringList &lines)
@@ -161,26 +190,64 @@ QStringList GroupLines(const QStringList &lines)
         ++count;
         if (i + 1 < lines.size() && lines.at(i + 1) == lines.at(i))
             continue;
-        groups.append(CountField(count) + lines.at(i));
+        StringSink group(CountFieldWidth + lines.at(i).size());
+        AppendCountField(group, count);
+        group.append(lines.at(i));
+        groups.append(group.take());
         count = 0;
     }
     return groups;
 }
 
-QString WithoutStatistics(const QString &line)
+void WriteGroups(const LineViewList &lines, TextSink &sink)
 {
-    qsizetype cut = CountFieldWidth;
+    qsizetype count = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ++count;
+        if (i + 1 < lines.size() && lines[i + 1] == lines[i])
+            continue;
+        AppendCountField(sink, count);
+        sink.appendLine(lines[i]);
+        count = 0;
+    }
+}
+
+namespace
+{
+
+// The first `count` characters' length in units: a surrogate pair is one character.
+qsizetype CharactersLength(QStringView line, qsizetype count)
+{
+    qsizetype units = 0;
+    for (; count > 0 && units < line.size(); --count) {
+        const bool pair = line[units].isHighSurrogate() && units + 1 < line.size() &&
+                          line[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return units;
+}
+
+} // namespace
+
+QStringView StatisticsCut(QStringView line)
+{
+    qsizetype cut = CharactersLength(line, CountFieldWidth);
     // A count of 100,000 or more fills the field with digits and pushes its blank on.
     const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     if (line.size() > CountFieldWidth &&
         std::all_of(line.begin(), line.begin() + CountFieldWidth, isDigit)) {
         qsizetype end = CountFieldWidth;
-        while (end < line.size() && isDigit(line.at(end)))
+        while (end < line.size() && isDigit(line[end]))
             ++end;
-        if (end < line.size() && line.at(end) == QLatin1Char(' '))
+        if (end < line.size() && line[end] == QLatin1Char(' '))
             cut = end + 1;
     }
-    return line.mid(cut);
+    return line.mid(std::min(cut, line.size()));
+}
+
+QString WithoutStatistics(const QString &line)
+{
+    return StatisticsCut(line).toString();
 }
 
 QStringList WithoutRepeats(const QStringList &lines)
@@ -193,20 +260,38 @@ QStringList WithoutRepeats(const QStringList &lines)
     return kept;
 }
 
-QString TrimStart(const QString &line)
+void WriteWithoutRepeats(const LineViewList &lines, TextSink &sink)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 || lines[i] != lines[i - 1])
+            sink.appendLine(lines[i]);
+    }
+}
+
+QStringView TrimmedStart(QStringView line)
 {
     qsizetype first = 0;
-    while (first < line.size() && IsTrimmed(line.at(first)))
+    while (first < line.size() && IsTrimmed(line[first]))
         ++first;
     return line.mid(first);
 }
 
-QString TrimEnd(const QString &line)
+QStringView TrimmedEnd(QStringView line)
 {
     qsizetype last = line.size();
-    while (last > 0 && IsTrimmed(line.at(last - 1)))
+    while (last > 0 && IsTrimmed(line[last - 1]))
         --last;
     return line.left(last);
+}
+
+QString TrimStart(const QString &line)
+{
+    return TrimmedStart(line).toString();
+}
+
+QString TrimEnd(const QString &line)
+{
+    return TrimmedEnd(line).toString();
 }
 
 QString TrimBoth(const QString &line)
@@ -217,17 +302,23 @@ QString TrimBoth(const QString &line)
 QString CollapseBlanks(const QString &line)
 {
     QString result;
-    result.reserve(line.size());
+    CollapseBlanksInto(line, result);
+    return result;
+}
+
+void CollapseBlanksInto(QStringView line, QString &out)
+{
+    out.truncate(0);
+    out.reserve(line.size());
     bool previousIsBlank = true;
     for (const QChar c : line) {
         const bool isBlank = c == QLatin1Char(' ');
         if (!(isBlank && previousIsBlank))
-            result.append(c);
+            out.append(c);
         previousIsBlank = isBlank;
     }
-    if (result.endsWith(QLatin1Char(' ')))
-        result.chop(1);
-    return result;
+    if (out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
 }
 
 QStringList WithoutEmptyLines(const QStringList &lines)

@@ -2,6 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+class TextSink;
 
 // Commands that rewrite a whole word list. The editor's text has CR LF breaks;
 // its lines are the pieces between breaks, a break at the very end starts no line,
@@ -11,12 +16,12 @@
 QStringList TextLines(const QString &text);
 
 // Case changes work on the text in place and keep its line breaks and its end.
-QString UpperCaseText(const QString &text); // full Unicode mapping
-QString LowerCaseText(const QString &text); // full Unicode mapping
+QString UpperCaseText(QString text); // full Unicode mapping
+QString LowerCaseText(QString text); // full Unicode mapping
 // Latin and Russian letters only: the first letter of each word capital, the rest small.
-QString CapitalizeWords(const QString &text);
+QString CapitalizeWords(QString text);
 // Latin and Russian letters only: capitals become small and small become capitals.
-QString InvertCase(const QString &text);
+QString InvertCase(QString text);
 
 // Ordinal order: UTF-16 code units compared one by one, a prefix first.
 bool OrdinalLess(const QString &a, const QString &b);
@@ -42,3 +47,18 @@ QString TrimBoth(const QString &line);
 QString CollapseBlanks(const QString &line);
 // Empty lines go; every other line is trimmed at its end.
 QStringList WithoutEmptyLines(const QStringList &lines);
+
+// The same commands over lines seen as views into one text, for texts too large to
+// copy line by line. The views must outlive nothing they look into.
+using LineViewList = std::vector<QStringView>;
+void SortLineViews(LineViewList &lines);
+void SortLineViewsByLength(LineViewList &lines);
+// Writes each group as GroupLines makes it, followed by CR LF.
+void WriteGroups(const LineViewList &lines, TextSink &sink);
+// Writes every line that differs from the line before it, followed by CR LF.
+void WriteWithoutRepeats(const LineViewList &lines, TextSink &sink);
+QStringView StatisticsCut(QStringView line);
+QStringView TrimmedStart(QStringView line);
+QStringView TrimmedEnd(QStringView line);
+// CollapseBlanks into `out`, which is emptied first.
+void CollapseBlanksInto(QStringView line, QString &out);

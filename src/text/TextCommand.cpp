@@ -1,6 +1,8 @@
 #include "TextCommand.h"
 
+#include "LineBreaks.h"
 #include "LineOperations.h"
+#include "TextSink.h"
 #include "TextSplitting.h"
 
 #include <algorithm>
@@ -8,89 +10,122 @@
 namespace
 {
 
-using SplitFunction = int (*)(const QString &, QStringList &);
-
-QString Split(SplitFunction split, const QString &text)
+void WriteItems(void (*visit)(QStringView, const ItemVisitor &), QStringView text, TextSink &sink)
 {
-    QStringList list;
-    split(text, list);
-    return ListText(list);
+    visit(text, [&sink](QStringView item) { sink.appendLine(item); });
 }
 
-template <typename Transform> QString EachLine(const QString &text, Transform transform)
+template <typename Transform>
+void WriteEachLine(const LineViewList &lines, TextSink &sink, Transform transform)
 {
-    QStringList lines = TextLines(text);
-    for (QString &line : lines)
-        line = transform(line);
-    return ListText(lines);
+    for (const QStringView line : lines)
+        sink.appendLine(transform(line));
 }
 
-template <typename Transform> QString AllLines(const QString &text, Transform transform)
+void WriteAll(const LineViewList &lines, TextSink &sink)
 {
-    return ListText(transform(TextLines(text)));
+    WriteEachLine(lines, sink, [](QStringView line) { return line; });
 }
 
-QStringList Sorted(QStringList lines)
+void WriteCollapsed(const LineViewList &lines, TextSink &sink)
 {
-    SortLines(lines);
-    return lines;
+    QString collapsed;
+    for (const QStringView line : lines) {
+        CollapseBlanksInto(line, collapsed);
+        sink.appendLine(collapsed);
+    }
 }
 
-QStringList SortedByLength(QStringList lines)
+void WriteNonEmpty(const LineViewList &lines, TextSink &sink)
 {
-    SortLinesByLength(lines);
-    return lines;
+    for (const QStringView line : lines) {
+        if (!line.isEmpty())
+            sink.appendLine(TrimmedEnd(line));
+    }
 }
 
-QStringList Reversed(QStringList lines)
+bool IsCaseChange(TextCommand command)
 {
-    std::reverse(lines.begin(), lines.end());
-    return lines;
+    return command == TextCommand::Upper || command == TextCommand::Lower ||
+           command == TextCommand::Title || command == TextCommand::Invert;
+}
+
+// The case commands work on the text in place when it is not shared.
+QString ChangeCase(TextCommand command, QString text)
+{
+    switch (command) {
+    case TextCommand::Upper:
+        return UpperCaseText(std::move(text));
+    case TextCommand::Lower:
+        return LowerCaseText(std::move(text));
+    case TextCommand::Title:
+        return CapitalizeWords(std::move(text));
+    default:
+        return InvertCase(std::move(text));
+    }
+}
+
+void WriteLineCommand(TextCommand command, QStringView text, TextSink &sink)
+{
+    LineViewList lines = LineViews(text);
+    switch (command) {
+    case TextCommand::Sort:
+        SortLineViews(lines);
+        return WriteAll(lines, sink);
+    case TextCommand::SortLength:
+        SortLineViewsByLength(lines);
+        return WriteAll(lines, sink);
+    case TextCommand::Reverse:
+        std::reverse(lines.begin(), lines.end());
+        return WriteAll(lines, sink);
+    case TextCommand::Group:
+        return WriteGroups(lines, sink);
+    case TextCommand::Ungroup:
+        return WriteEachLine(lines, sink, StatisticsCut);
+    case TextCommand::Dedupe:
+        return WriteWithoutRepeats(lines, sink);
+    case TextCommand::TrimStart:
+        return WriteEachLine(lines, sink, TrimmedStart);
+    case TextCommand::TrimEnd:
+        return WriteEachLine(lines, sink, TrimmedEnd);
+    case TextCommand::Trim:
+        return WriteEachLine(lines, sink,
+                             [](QStringView line) { return TrimmedStart(TrimmedEnd(line)); });
+    case TextCommand::Collapse:
+        return WriteCollapsed(lines, sink);
+    case TextCommand::DropEmpty:
+        return WriteNonEmpty(lines, sink);
+    default:
+        return;
+    }
 }
 
 } // namespace
 
 QString ApplyTextCommand(TextCommand command, const QString &text)
 {
+    if (IsCaseChange(command))
+        return ChangeCase(command, text);
+    StringSink sink(text.size() + 2);
+    WriteTextCommand(command, text, sink);
+    return sink.take();
+}
+
+void WriteTextCommand(TextCommand command, QString text, TextSink &sink)
+{
     switch (command) {
     case TextCommand::Sentences:
-        return Split(SplitIntoSentences, JoinWrappedLines(text));
+        return WriteItems(VisitSentences, JoinWrappedLines(text), sink);
     case TextCommand::Words:
-        return Split(SplitIntoWords, JoinWrappedLines(text));
+        return WriteItems(VisitWords, JoinWrappedLines(text), sink);
     case TextCommand::Syllables:
-        return Split(SplitIntoSyllables, text);
-    case TextCommand::Upper:
-        return UpperCaseText(text);
-    case TextCommand::Lower:
-        return LowerCaseText(text);
-    case TextCommand::Title:
-        return CapitalizeWords(text);
-    case TextCommand::Invert:
-        return InvertCase(text);
-    case TextCommand::Sort:
-        return AllLines(text, Sorted);
-    case TextCommand::SortLength:
-        return AllLines(text, SortedByLength);
-    case TextCommand::Reverse:
-        return AllLines(text, Reversed);
-    case TextCommand::Group:
-        return AllLines(text, GroupLines);
-    case TextCommand::Ungroup:
-        return EachLine(text, WithoutStatistics);
-    case TextCommand::Dedupe:
-        return AllLines(text, WithoutRepeats);
-    case TextCommand::TrimStart:
-        return EachLine(text, TrimStart);
-    case TextCommand::TrimEnd:
-        return EachLine(text, TrimEnd);
-    case TextCommand::Trim:
-        return EachLine(text, TrimBoth);
-    case TextCommand::Collapse:
-        return EachLine(text, CollapseBlanks);
-    case TextCommand::DropEmpty:
-        return AllLines(text, WithoutEmptyLines);
+        return WriteItems(VisitSyllables, text, sink);
+    default:
+        break;
     }
-    return text;
+    if (IsCaseChange(command))
+        return sink.append(ChangeCase(command, std::move(text)));
+    WriteLineCommand(command, text, sink);
 }
 
 QStringList TextCommandNames()

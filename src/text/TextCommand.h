@@ -28,8 +28,13 @@ enum class TextCommand {
     DropEmpty,
 };
 
+class TextSink;
+
 // The editor text (CR LF breaks) after the command.
 QString ApplyTextCommand(TextCommand command, const QString &text);
+// The same, written to `sink` piece by piece; lines are worked on as views into
+// `text`, never copied one by one.
+void WriteTextCommand(TextCommand command, QString text, TextSink &sink);
 
 // Command-line names ("sentences", "sort-length", ...), in the order of the enum.
 QStringList TextCommandNames();

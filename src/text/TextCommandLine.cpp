@@ -1,8 +1,10 @@
 #include "TextCommandLine.h"
 
 #include "FindReplace.h"
+#include "LineBreaks.h"
 #include "TextCommand.h"
 #include "TextEncoding.h"
+#include "Utf8Writer.h"
 
 #include <QFile>
 
@@ -122,14 +124,13 @@ Invocation Parse(const QStringList &arguments)
     return invocation;
 }
 
-// The input with every line break (CR LF, LF or CR) made CR LF, as the editor holds it.
-QString EditorText(const QByteArray &bytes)
+// The input with every line break (CR LF, LF or CR) made CR LF, as the editor holds
+// it. The bytes go as soon as they are decoded.
+QString EditorText(QByteArray bytes)
 {
-    QString text = TextEncodings::Decode(bytes, TextEncoding::Utf8);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
+    const QString decoded = TextEncodings::Decode(bytes, TextEncoding::Utf8);
+    bytes.clear();
+    return WithCrLfBreaks(decoded);
 }
 
 std::optional<QByteArray> ReadInput(const Invocation &invocation, QIODevice &in, QIODevice &err)
@@ -145,15 +146,15 @@ std::optional<QByteArray> ReadInput(const Invocation &invocation, QIODevice &in,
     return file.readAll();
 }
 
-QString Run(const Invocation &invocation, const QString &text, QIODevice &err)
+void Run(const Invocation &invocation, QString text, TextSink &sink, QIODevice &err)
 {
     if (invocation.command != QLatin1String("replace"))
-        return ApplyTextCommand(*TextCommandNamed(invocation.command), text);
+        return WriteTextCommand(*TextCommandNamed(invocation.command), std::move(text), sink);
     const ReplaceRequest &replace = invocation.replace;
     const Replacement done =
         ReplaceMatches(text, *replace.find, *replace.replacement, replace.options);
     Write(err, QStringLiteral("replacements: %1\n").arg(done.count));
-    return done.text;
+    sink.append(done.text);
 }
 
 } // namespace
@@ -171,17 +172,18 @@ int RunTextCommandLine(const QStringList &arguments, QIODevice &in, QIODevice &o
               QStringLiteral("lexivo text: ") + invocation.problem + QLatin1Char('\n') + Usage());
         return BadUsage;
     }
-    const std::optional<QByteArray> input = ReadInput(invocation, in, err);
+    std::optional<QByteArray> input = ReadInput(invocation, in, err);
     if (!input)
         return InputFailed;
-    QString result;
+    QString text;
     try {
-        result = Run(invocation, EditorText(*input), err);
+        text = EditorText(*std::move(input));
     } catch (const std::runtime_error &error) {
         Write(err, QStringLiteral("lexivo text: %1\n").arg(QString::fromStdString(error.what())));
         return InputFailed;
     }
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Write(out, result);
+    Utf8Writer writer(out);
+    Run(invocation, std::move(text), writer, err);
+    writer.finish();
     return Done;
 }

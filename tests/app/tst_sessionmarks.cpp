@@ -216,10 +216,21 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     QVERIFY(f.takeStatus().startsWith(QStringLiteral("ГА: Слишком тихо")));
     QVERIFY(f.dialogs.messages.isEmpty());
 
+    // A take recorded while the clip light was lit is marked, though its
+    // samples pass the check.
+    f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
+    f.player.clipped = true;
+    f.window->ListBox1->setCurrentRow(4);
+    f.window->ListBox1Click();
+    f.record();
+    QCOMPARE(f.marked(WordListMarks::Problem), (QList<int>{3, 4}));
+    QVERIFY(f.window->ListBox1->item(4)->toolTip().startsWith(QStringLiteral("Перегрузка")));
+    f.player.clipped = false;
+
     // Its mark goes with the take.
     QVERIFY(QFile::remove(f.takes.filePath(QStringLiteral("ГА.wav"))));
     f.window->Panel3->reread();
-    QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
+    QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{4});
 }
 
 void TestSessionMarks::nextUnrecordedKey()

@@ -39,6 +39,20 @@ QByteArray Canonical(const WavFormat &format, const QByteArray &data)
     return CanonicalWavHeader(format, quint32(data.size())) + data;
 }
 
+bool SameRanges(const std::vector<ColumnRange> &a, const std::vector<ColumnRange> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ColumnRange &x, const ColumnRange &y) {
+                          return x.low == y.low && x.high == y.high;
+                      });
+}
+
+bool SameEnvelope(const WaveformEnvelope &a, const WaveformEnvelope &b)
+{
+    return a.columnSeconds == b.columnSeconds && SameRanges(a.upper, b.upper) &&
+           SameRanges(a.lower, b.lower);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<float>)
@@ -255,8 +269,76 @@ private Q_SLOTS:
             const WaveformEnvelope envelope = WaveformEnvelope::reduce(take, 300);
             for (const ColumnRange &range : envelope.upper)
                 QVERIFY(range.low >= -1 && range.high <= 1 && range.low <= range.high);
+            const TakeOutline outline = TakeReader::readOutline(path, 300, error);
+            QVERIFY(!error);
+            QCOMPARE(outline.frames, take.frames());
+            QVERIFY(SameEnvelope(outline.envelope, envelope));
         }
         QVERIFY(readable > 0);
+    }
+
+    // The block-wise reading draws exactly what reducing the whole take did,
+    // whatever the format and however the columns fall across the blocks.
+    void envelopeReadInBlocksEqualsWholeTake_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("8 mono") << 8 << 1 << 32000 << 1.0 << 700;
+        QTest::newRow("16 mono, many blocks") << 16 << 1 << 44100 << 3.0 << 1000;
+        QTest::newRow("16 stereo, long") << 16 << 2 << 96000 << 20.0 << 1999;
+        QTest::newRow("24 stereo") << 24 << 2 << 48000 << 2.0 << 1024;
+        QTest::newRow("32 mono") << 32 << 1 << 96000 << 1.5 << 333;
+        QTest::newRow("fewer frames than columns") << 16 << 2 << 44100 << 0.005 << 800;
+        QTest::newRow("one frame") << 16 << 1 << 44100 << 1.0 / 44100 << 800;
+    }
+    void envelopeReadInBlocksEqualsWholeTake()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, channels);
+        QFETCH(int, rate);
+        QFETCH(double, seconds);
+        QFETCH(int, columns);
+        const WavFormat format{bits, channels, rate};
+        std::vector<float> samples =
+            SignalFiles::ToneBetweenSilence(format, seconds / 4, seconds / 2, 0.7);
+        // Spikes of different sizes on either channel, so every column differs.
+        QRandomGenerator random(quint32(bits * channels + columns));
+        for (float &sample : samples)
+            sample += float(random.bounded(0.3) - 0.15);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("take.wav"));
+        QVERIFY(SignalFiles::WriteWav(path, format, samples));
+
+        TakeReadError error;
+        const TakeAudio whole = TakeReader::read(path, error);
+        QVERIFY(!error);
+        const TakeOutline outline = TakeReader::readOutline(path, columns, error);
+        QVERIFY(!error);
+
+        QCOMPARE(outline.rate, whole.rate);
+        QCOMPARE(outline.bits, whole.bits);
+        QCOMPARE(outline.channels, whole.channels);
+        QCOMPARE(outline.frames, whole.frames());
+        QVERIFY(SameEnvelope(outline.envelope, WaveformEnvelope::reduce(whole, columns)));
+    }
+
+    void outlineErrorsAreTheReadErrors()
+    {
+        QTemporaryDir dir;
+        const QString broken =
+            WriteFile(dir, QStringLiteral("broken.wav"), QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16));
+        for (const QString &path : {dir.filePath(QStringLiteral("missing.wav")), broken}) {
+            TakeReadError readError;
+            TakeReader::read(path, readError);
+            TakeReadError outlineError;
+            const TakeOutline outline = TakeReader::readOutline(path, 800, outlineError);
+            QCOMPARE(outlineError.kind, readError.kind);
+            QVERIFY(outlineError);
+            QCOMPARE(outline.frames, qint64(0));
+        }
     }
 
     void everyFrameReachesItsColumn()

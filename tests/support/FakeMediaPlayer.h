@@ -18,6 +18,7 @@ public:
     QString saveError;         // thrown by Save when set
     QStringList calls;
     WavFormat openedFormat;
+    bool clipped = false; // what lastTakeClipped reports
 
     void setFileName(const QString &path) override { m_fileName = path; }
     QString fileName() const override { return m_fileName; }
@@ -29,6 +30,7 @@ public:
     void Play() override;
     Mode mode() const override { return m_mode; }
     qint64 lengthMs() const override { return 0; }
+    bool lastTakeClipped() const override { return clipped; }
 
     void setMode(Mode mode) { m_mode = mode; }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAudioFormat>
+#include <QIODevice>
+
+#include <memory>
+
+struct sf_private_tag;
+
+// A sound file as the samples an audio sink plays, decoded block by block as
+// the sink asks: 16-bit integers when the file holds no more, floats
+// otherwise. Playback starts at once however long the take, and the take is
+// never held in memory.
+class SoundFileStream : public QIODevice
+{
+    Q_OBJECT
+public:
+    explicit SoundFileStream(const QString &path, QObject *parent = nullptr);
+    ~SoundFileStream() override;
+
+    // Opens the file for reading; false when it is no sound file.
+    bool open(OpenMode mode) override;
+    void close() override;
+    QAudioFormat format() const { return m_format; }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override;
+    bool seek(qint64 position) override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    struct Closer {
+        void operator()(sf_private_tag *file) const;
+    };
+
+    QString m_path;
+    std::unique_ptr<sf_private_tag, Closer> m_file;
+    QAudioFormat m_format;
+    qint64 m_frames = 0;
+    qint64 m_frameBytes = 0;
+};

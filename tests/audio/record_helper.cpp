@@ -1,0 +1,44 @@
+// Records a word with the real player and the record command into a takes
+// folder, then goes on recording until it is killed: the recording process
+// that the crash test kills. Arguments: the takes folder and the word.
+#include "FakeUserDialogs.h"
+#include "QtMediaPlayer.h"
+#include "SoundServer.h"
+#include "TakeRecorder.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    SoundServer::Start();
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 3)
+        return 2;
+    QtMediaPlayer player;
+    FakeUserDialogs dialogs;
+    TakeRecorder recorder(player, dialogs);
+    const RecorderPaths paths{arguments.at(1), arguments.at(1), QStringLiteral("sox")};
+    const auto start = [&] {
+        if (!player.inputRunning()) {
+            QTimer::singleShot(50, &app, [] {});
+            return false;
+        }
+        const auto outcome = recorder.toggle(arguments.at(2), RecordingSettings(), paths);
+        std::printf("%s\n", outcome.kind == TakeRecorder::Outcome::Kind::Started
+                                ? "recording"
+                                : qPrintable(dialogs.messages.join(' ')));
+        std::fflush(stdout);
+        return true;
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (start())
+            poll.stop();
+    });
+    poll.start(50);
+    return QCoreApplication::exec();
+}
