@@ -1,23 +1,34 @@
-// Times each batch export on a folder of one-second takes, and beside it a plain
-// shell loop that calls sox once per take on the same takes.
-//   bench_export [TAKES]   (default 2049)
+// Times each batch export on a folder of one-second takes beside its reference,
+// measured in the same run and interleaved with it, so that each figure is a
+// ratio to something that ran on the same machine at the same moment:
+//   convert   vs a serial shell loop of sox and vs xargs -P<cores> sox
+//   merge     vs one sox call joining every take (and the work folder's peak
+//             size vs the takes' size)
+//   db wav    vs xargs -P<cores> sox converting to the same WAV format
+//   db ogg    vs the convert export to OGG
+//   bench_export [TAKES] [REPEATS]   (defaults 2049 and 3; medians are shown)
 
 #include "ExportCommandLine.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace
@@ -46,33 +57,63 @@ bool WriteTakes(const QString &folder, int count)
     return true;
 }
 
-double TimeExport(const QStringList &arguments, int *status)
+qint64 SizeOf(const QString &folder)
+{
+    qint64 size = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        size += files.fileInfo().size();
+    }
+    return size;
+}
+
+void Fresh(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+}
+
+// Seconds of one `lexivo export`, or -1 when it failed.
+double TimeExport(const QStringList &arguments)
 {
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     QElapsedTimer timer;
     timer.start();
-    *status = RunExportCommandLine(arguments, out, err, false);
+    const int status = RunExportCommandLine(arguments, out, err, false);
     const double seconds = timer.elapsed() / 1000.0;
-    if (*status != 0)
-        std::fprintf(stderr, "%s\n", err.data().right(2000).constData());
-    return seconds;
+    if (status == 0)
+        return seconds;
+    std::fprintf(stderr, "%s\n", err.data().right(2000).constData());
+    return -1;
 }
 
-double TimeShellLoop(const QString &takes, const QString &out, const QString &options,
-                     const QString &extension)
+// Seconds of a bash script run with the given arguments, or -1 when it failed.
+double TimeShell(const QString &script, const QStringList &arguments)
 {
-    const QString script = QStringLiteral("cd \"$1\" && for f in *.wav; do sox \"$f\" %1 "
-                                          "\"$2/${f%.wav}%2\" 2>/dev/null || exit 1; done")
-                               .arg(options, extension);
     QElapsedTimer timer;
     timer.start();
-    const int status = QProcess::execute(
-        QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("loop"), takes, out});
+    const int status = QProcess::execute(QStringLiteral("bash"),
+                                         QStringList{"-c", script, "bench"} + arguments);
     const double seconds = timer.elapsed() / 1000.0;
     return status == 0 ? seconds : -1;
 }
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// A shell loop converting every take of $1 into $2 with the options $3 and the extension $4.
+const QString SerialLoop = QStringLiteral(
+    "cd \"$1\" && for f in *.wav; do sox \"$f\" $3 \"$2/${f%.wav}$4\" 2>/dev/null || exit 1; done");
+// The same with $5 processes at once.
+const QString ParallelXargs = QStringLiteral(
+    "cd \"$1\" && printf '%s\\0' *.wav | xargs -0 -P \"$5\" -I{} "
+    "sh -c 'f=\"$1\"; exec sox \"$f\" $3 \"$2/${f%.wav}$4\" 2>/dev/null' x {} \"$2\" \"$3\" \"$4\"");
 
 } // namespace
 
@@ -80,66 +121,96 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2049;
+    const int repeats = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
     QTextStream report(stdout);
-    if (count <= 0 || QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty()) {
-        report << "usage: bench_export [TAKES]; sox must be on PATH\n";
+    if (count <= 0 || repeats <= 0 ||
+        QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty()) {
+        report << "usage: bench_export [TAKES] [REPEATS]; sox must be on PATH\n";
         return 2;
     }
     QTemporaryDir work;
-    const QString takes = work.filePath(QStringLiteral("takes"));
+    // The exports' own work folders go into a folder of the benchmark's, to be measured.
+    const QString systemTemp = work.filePath("tmp");
+    QDir().mkpath(systemTemp);
+    qputenv("TMPDIR", QFile::encodeName(systemTemp));
+    const QString takes = work.filePath("takes");
     QDir().mkpath(takes);
     if (!WriteTakes(takes, count)) {
         report << "cannot write the takes\n";
         return 1;
     }
-    report << "Takes: " << count << " one-second 16-bit mono WAV files at 44100 Hz\n";
+    const qint64 takesSize = SizeOf(takes);
+    const QString cores = QString::number(QThread::idealThreadCount());
+    report << "Takes: " << count << " one-second 16-bit mono WAV files at 44100 Hz, "
+           << takesSize / 1e6 << " MB; " << cores << " cores; medians of " << repeats
+           << " interleaved runs\n";
     report.flush();
 
-    struct Case {
-        QString name;
-        QStringList arguments;
-        QString loopOptions;
-        QString loopExtension;
+    const QString out = work.filePath("out");
+    const QString wav = QStringLiteral("--bits 16 --channels 1 --rate 44100");
+    std::map<QString, std::vector<double>> times;
+    qint64 mergePeak = 0;
+    // Each measurement runs into a fresh output folder.
+    const std::vector<std::pair<QString, std::function<double()>>> runs = {
+        {"convert ogg: lexivo",
+         [&] { return TimeExport({"convert", "--format", "ogg", takes, out}); }},
+        {"convert ogg: serial sox loop",
+         [&] { return TimeShell(SerialLoop, {takes, out, wav + " -C 3", ".ogg"}); }},
+        {"convert ogg: xargs -P sox",
+         [&] { return TimeShell(ParallelXargs, {takes, out, wav + " -C 3", ".ogg", cores}); }},
+        {"convert mp3: lexivo",
+         [&] { return TimeExport({"convert", "--format", "mp3", takes, out}); }},
+        {"convert mp3: serial sox loop",
+         [&] { return TimeShell(SerialLoop, {takes, out, wav + " -C 128.50", ".mp3"}); }},
+        {"convert mp3: xargs -P sox",
+         [&] {
+             return TimeShell(ParallelXargs, {takes, out, wav + " -C 128.50", ".mp3", cores});
+         }},
+        {"merge wav: lexivo",
+         [&] {
+             QTimer sampler;
+             QObject::connect(&sampler, &QTimer::timeout,
+                              [&] { mergePeak = qMax(mergePeak, SizeOf(systemTemp)); });
+             sampler.start(5);
+             return TimeExport({"merge", takes, QDir(out).filePath("all.wav")});
+         }},
+        {"merge wav: one sox call",
+         [&] {
+             return TimeShell("cd \"$1\" && sox *.wav \"$2/all.wav\"", {takes, out});
+         }},
+        {"db wav: lexivo",
+         [&] { return TimeExport({"db", "--type", "wav", takes, QDir(out).filePath("s.db")}); }},
+        {"db wav: xargs -P sox to wav",
+         [&] { return TimeShell(ParallelXargs, {takes, out, wav, ".wav", cores}); }},
+        {"db ogg: lexivo",
+         [&] { return TimeExport({"db", "--type", "ogg", takes, QDir(out).filePath("s.db")}); }},
     };
-    const QString options = QStringLiteral(" --bits 16 --channels 1 --rate 44100");
-    const QList<Case> cases = {
-        {"convert --format ogg",
-         {"convert", "--format", "ogg", takes, work.filePath("ogg")},
-         options + " -C 3",
-         ".ogg"},
-        {"convert --format mp3",
-         {"convert", "--format", "mp3", takes, work.filePath("mp3")},
-         options + " -C 128.50",
-         ".mp3"},
-        {"merge (wav)", {"merge", takes, work.filePath("merged/all.wav")}, QString(), QString()},
-        {"merge (mp3)", {"merge", takes, work.filePath("merged/all.mp3")}, QString(), QString()},
-        {"db --type wav",
-         {"db", "--type", "wav", takes, work.filePath("db/wav.db")},
-         options,
-         ".wav"},
-        {"db --type ogg",
-         {"db", "--type", "ogg", takes, work.filePath("db/ogg.db")},
-         QString(),
-         QString()},
-    };
-    QDir().mkpath(work.filePath("merged"));
-    QDir().mkpath(work.filePath("db"));
-    for (const Case &test : cases) {
-        int status = 0;
-        const double seconds = TimeExport(test.arguments, &status);
-        report << QStringLiteral("%1  lexivo export: %2 s (exit %3)")
-                      .arg(test.name, -22)
-                      .arg(seconds, 0, 'f', 1)
-                      .arg(status);
-        if (!test.loopOptions.isEmpty()) {
-            const QString loopOut = work.filePath("loop");
-            QDir(loopOut).removeRecursively();
-            QDir().mkpath(loopOut);
-            const double loop = TimeShellLoop(takes, loopOut, test.loopOptions, test.loopExtension);
-            report << QStringLiteral(";  shell loop of sox: %1 s").arg(loop, 0, 'f', 1);
+    for (int round = 0; round < repeats; ++round)
+        for (const auto &[name, run] : runs) {
+            Fresh(out);
+            times[name].push_back(run());
         }
-        report << "\n";
-        report.flush();
-    }
+
+    const auto median = [&](const QString &name) { return Median(times[name]); };
+    const auto line = [&](const QString &name, const QString &reference, const QString &goal) {
+        report << QStringLiteral("%1 %2 s  vs %3 %4 s  = %5x   (goal %6)\n")
+                      .arg(name, -22)
+                      .arg(median(name), 6, 'f', 2)
+                      .arg(reference, -30)
+                      .arg(median(reference), 6, 'f', 2)
+                      .arg(median(name) / median(reference), 0, 'f', 2)
+                      .arg(goal);
+    };
+    line("convert ogg: lexivo", "convert ogg: serial sox loop", "<= 0.6");
+    line("convert ogg: lexivo", "convert ogg: xargs -P sox", "<= 1.0");
+    line("convert mp3: lexivo", "convert mp3: serial sox loop", "<= 0.6");
+    line("convert mp3: lexivo", "convert mp3: xargs -P sox", "<= 1.0");
+    line("merge wav: lexivo", "merge wav: one sox call", "<= 3");
+    report << QStringLiteral("merge wav: work folder peak %1 MB vs takes %2 MB = %3x   (goal <= 2)\n")
+                  .arg(mergePeak / 1e6, 0, 'f', 1)
+                  .arg(takesSize / 1e6, 0, 'f', 1)
+                  .arg(double(mergePeak) / double(takesSize), 0, 'f', 2);
+    line("db wav: lexivo", "db wav: xargs -P sox to wav", "<= 1.1");
+    line("db ogg: lexivo", "convert ogg: lexivo", "<= 1.1");
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "RecordingSettings.h"
 #include "SharedHelpers.h"
 #include "UserDialogs.h"
+#include "WavFile.h"
+#include "RecordingWorkFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,12 +30,11 @@ bool NoiseProfileRecorder::start(const WavFormat &format, const QString &program
     if (m_timer.isActive())
         return false;
     m_programDir = programDir;
-    m_workDir = std::make_unique<QTemporaryDir>(
-        JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")));
-    if (!m_workDir->isValid() ||
-        CreateWavFile(workFile("temp.wav"), format.bits, format.channels, format.rate) == -1) {
-        m_workDir.reset();
-        tell(QStringLiteral("Не могу открыть рабочий файл!"));
+    QString error;
+    m_workDir = RecordingWorkFolder(JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")),
+                                    format, error);
+    if (!m_workDir) {
+        tell(error);
         return false;
     }
     try {

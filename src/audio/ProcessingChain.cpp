@@ -16,6 +16,11 @@ ProcessingStep Step(const QString &name, SoxCommand command, bool confirm = fals
     return ProcessingStep{name, std::move(command), confirm};
 }
 
+ProcessingStep SameLengthStep(const QString &name, SoxCommand command)
+{
+    return ProcessingStep{name, std::move(command), false, true};
+}
+
 } // namespace
 
 std::vector<ProcessingStep> ProcessingChain(const RecordingSettings &settings,
@@ -42,7 +47,7 @@ std::vector<ProcessingStep> ProcessingChain(const RecordingSettings &settings,
     if (settings.normalize) {
         SoxCommand command = head;
         command.word(QStringLiteral("gain")).word(QStringLiteral("-n"));
-        steps.push_back(Step(QStringLiteral("Нормировка сигнала"), command));
+        steps.push_back(SameLengthStep(QStringLiteral("Нормировка сигнала"), command));
         steps.back().normalises = true;
     }
     if (settings.pitch.active()) {

@@ -9,7 +9,8 @@
 struct ProcessingStep {
     QString name; // shown to the user when the step fails
     SoxCommand command;
-    bool confirm; // its command line is shown in a message box first
+    bool confirm;             // its command line is shown in a message box first
+    bool keepsLength = false; // its output is exactly as long as its input
     bool normalises = false;
 };
 

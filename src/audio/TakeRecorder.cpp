@@ -1,10 +1,13 @@
 #include "TakeRecorder.h"
 
+#include "FileErrorText.h"
 #include "FileReplacement.h"
 #include "LeftoverRecording.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
+#include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
+#include "SoxOutputCheck.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
 
@@ -12,27 +15,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
-
-namespace
-{
-
-const QString WorkFileError = QStringLiteral("Не могу открыть рабочий файл!");
-
-QString FailureReason(const RunResult &result, bool outputMade)
-{
-    if (!result.started || result.crashed || result.exitCode != 0) {
-        if (!result.errorOutput.isEmpty())
-            return result.errorOutput;
-        if (result.crashed)
-            return QStringLiteral("SoX завершилась аварийно");
-        return QStringLiteral("SoX завершилась с кодом ") + QString::number(result.exitCode);
-    }
-    return outputMade ? QString() : QStringLiteral("SoX не создала выходной файл");
-}
-
-} // namespace
 
 TakeRecorder::TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent)
     : QObject(parent), m_player(player), m_dialogs(dialogs)
@@ -82,14 +67,18 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
     }
 
     const WavFormat format = settings.format();
-    m_workDir = std::make_unique<QTemporaryDir>(
-        JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")));
+    QString error;
+    m_workDir = RecordingWorkFolder(JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")),
+                                    format, error);
     // Names the word, so that a recording left by a crash can be kept.
-    m_workLock = m_workDir->isValid() ? LeftoverRecording::claim(m_workDir->path(), word) : nullptr;
-    if (!m_workLock ||
-        CreateWavFile(workFile("temp.wav"), format.bits, format.channels, format.rate) == -1) {
+    m_workLock = m_workDir ? LeftoverRecording::claim(m_workDir->path(), word) : nullptr;
+    const std::error_code claimError(errno, std::generic_category());
+    if (!m_workLock) {
+        if (m_workDir)
+            error = FileErrorText::WithReason(QStringLiteral("Не могу открыть рабочий файл!"),
+                                              m_workDir->path(), FileErrorText::Reason(claimError));
         m_workDir.reset();
-        tell(WorkFileError);
+        tell(error);
         return outcome;
     }
     if (!startPlayer(workFile("temp.wav"))) {
@@ -219,14 +208,15 @@ QStringList TakeRecorder::runChain(const RecordingSettings &settings, const Reco
         if (step.confirm)
             tell(step.command.text());
         QFile::remove(output);
-        const RunResult result = RunAndWait(step.command, paths.programDir);
-        const bool outputMade = QFileInfo(output).size() > 0;
-        const QString reason = FailureReason(result, outputMade);
+        const std::optional<double> expected =
+            step.keepsLength ? SoxOutputCheck::DecodedSeconds(take) : std::nullopt;
+        const SoxOutputCheck check =
+            SoxOutputCheck::Of(RunAndWait(step.command, paths.programDir), output, expected);
         QString renameError;
-        if (reason.isEmpty() && ReplaceFile(output, take, renameError))
+        if (check.ok() && ReplaceFile(output, take, renameError))
             continue;
         QFile::remove(output);
-        failures << step.name + QStringLiteral(": ") + (reason.isEmpty() ? renameError : reason);
+        failures << step.name + QStringLiteral(": ") + (check.ok() ? renameError : check.reason());
     }
     return failures;
 }
@@ -237,6 +227,8 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
     Outcome outcome;
     outcome.failedSteps = std::move(failedSteps);
     const QString target = JoinPath(paths.recordDir, word + QStringLiteral(".wav"));
+    if (!outcome.failedSteps.isEmpty() && QFileInfo::exists(target))
+        return keepEarlierTake(target, outcome);
     QString error;
     if (!ReplaceFile(workFile("temp.wav"), target, error)) {
         m_workDir->setAutoRemove(false);
@@ -252,6 +244,22 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
     if (!outcome.failedSteps.isEmpty())
         tell(QStringLiteral("Запись сохранена без шагов обработки, которые не удались:\n") +
              outcome.failedSteps.join(QLatin1Char('\n')));
+    return outcome;
+}
+
+// A take that went without some of its steps does not replace a good one: the
+// earlier take stays, and the new recording stays in the work folder for the user.
+TakeRecorder::Outcome TakeRecorder::keepEarlierTake(const QString &target, Outcome outcome)
+{
+    m_workDir->setAutoRemove(false);
+    tell(QStringLiteral("Запись не сохранена: не удались шаги обработки:\n") +
+         outcome.failedSteps.join(QLatin1Char('\n')) + QStringLiteral("\nПрежняя запись ") +
+         target +
+         QStringLiteral(" оставлена без изменений. Новая запись без обработки лежит "
+                        "в файле ") +
+         workFile("temp.wav"));
+    m_workDir.reset();
+    outcome.kind = Outcome::Kind::NotStored;
     return outcome;
 }
 

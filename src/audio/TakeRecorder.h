@@ -74,6 +74,7 @@ private:
     Outcome storeOrDrop(const QString &word, const RecordingSettings &settings,
                         const RecorderPaths &paths);
     Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
+    Outcome keepEarlierTake(const QString &target, Outcome outcome);
     QString workFile(const char *name) const;
     void tell(const QString &text);
 

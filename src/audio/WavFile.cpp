@@ -41,7 +41,7 @@ QByteArray CanonicalWavHeader(const WavFormat &format, quint32 dataSize)
     return header;
 }
 
-int CreateWavFile(const QString &path, int bits, int channels, int rate)
+int CreateWavFile(const QString &path, int bits, int channels, int rate, QString *error)
 {
     const WavFormat format{bits, channels, rate};
     const int dataSize = (2 * bits / 8) * channels;
@@ -49,8 +49,10 @@ int CreateWavFile(const QString &path, int bits, int channels, int rate)
     bytes.append(dataSize, bits == 8 ? char(0x80) : char(0));
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    file.write(bytes);
-    return 0;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        file.write(bytes) == bytes.size() && file.flush())
+        return 0;
+    if (error)
+        *error = file.errorString();
+    return -1;
 }

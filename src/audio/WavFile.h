@@ -23,5 +23,5 @@ QByteArray CanonicalWavHeader(const WavFormat &format, quint32 dataSize);
 
 // Writes a WAV file of two silent frames in the given format: the file that a
 // recording is opened on. Returns 0 when written, -1 when the file cannot be
-// created or opened for writing.
-int CreateWavFile(const QString &path, int bits, int channels, int rate);
+// created, opened or written (a full disk); `error` then gets the system's reason.
+int CreateWavFile(const QString &path, int bits, int channels, int rate, QString *error = nullptr);

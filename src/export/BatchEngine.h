@@ -12,6 +12,12 @@
 // SoX runs of an engine go on between steps, so whoever drives it must let the
 // event loop run (see BatchLoop). What to run is given to each engine's own
 // prepare() before start().
+//
+// An export of one SoX run per take is built like ConversionEngine: a SoxPool
+// and an OrderedSoxRuns over it; each unit's command writes under
+// StagedOutputs::TemporaryPathFor(its output), and its handler, called in the
+// takes' order, reports the run and moves the output into place. A private
+// folder for intermediate files is a WorkFolder, swept when the pool is idle.
 class BatchEngine
 {
 public:
@@ -30,8 +36,9 @@ public:
     virtual bool isFinished() const = 0;
     // True while the run can only go on once a SoX process ends.
     virtual bool isWaiting() const = 0;
-    // True while a process of the engine, running or being stopped, is alive.
-    virtual bool hasProcesses() const = 0;
+    // True while a SoX process of the engine, running or being stopped, is
+    // alive, or the check of an output it wrote still runs.
+    virtual bool isBusy() const = 0;
     // The units finished so far in the current stage, and their number.
     virtual int position() const = 0;
     virtual int maximum() const = 0;

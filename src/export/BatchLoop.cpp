@@ -24,7 +24,7 @@ void AwaitProcesses(BatchEngine &engine, int milliseconds)
     // A tick, so that the wait below ends by the deadline even without a process event.
     QTimer tick;
     tick.start(50);
-    while (engine.hasProcesses() && !deadline.hasExpired())
+    while (engine.isBusy() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -19,8 +19,10 @@ QString BatchReport::finalMessage(const QString &successText, int total) const
     QStringList lines;
     if (isFatal())
         lines << QStringLiteral("Задание прервано: ") + m_fatal;
-    else
+    else if (m_failureCount > 0)
         lines << successText + QStringLiteral(" с ошибками.");
+    else
+        lines << successText + QLatin1Char('.');
     if (m_failureCount > 0) {
         lines << QStringLiteral("Не обработано файлов: %1 из %2.").arg(m_failureCount).arg(total);
         lines << QStringLiteral("Первая ошибка: ") + m_firstFailure;

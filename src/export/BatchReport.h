@@ -21,6 +21,7 @@ public:
 
     // The success text when all went well; otherwise the count of failed takes out of
     // `total` and the first failure with its error text, the notes, the fatal reason.
+    // Notes alone do not make a run one "с ошибками".
     QString finalMessage(const QString &successText, int total) const;
 
 private:

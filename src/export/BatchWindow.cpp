@@ -56,6 +56,14 @@ bool BatchWindow::startRun()
     return true;
 }
 
+bool BatchWindow::refused(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    m_dialogs.message(this, refusal);
+    return true;
+}
+
 void BatchWindow::cancelRun()
 {
     m_timer1->stop();

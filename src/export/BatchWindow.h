@@ -37,6 +37,8 @@ protected:
     virtual BatchEngine &engine() = 0;
     // Starts the engine's prepared run; a problem is shown and nothing runs.
     bool startRun();
+    // Shows a refusal to start; true when there was one.
+    bool refused(const QString &refusal);
     // "Отмена": the timer stops and the run with it.
     void cancelRun();
     // Puts the engine's progress on the progress bar and the status bar.

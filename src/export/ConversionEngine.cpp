@@ -4,6 +4,7 @@
 #include "SoxFileArguments.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
+#include "TakeNames.h"
 
 namespace
 {
@@ -23,8 +24,12 @@ QString CompressionOf(const ConversionSettings &settings)
 
 QString ConversionEngine::TargetPath(const QString &takeName, const ConversionSettings &settings)
 {
-    return JoinPath(settings.targetFolder, WithoutExtension(FileNameOf(takeName))) +
-           ExtensionOf(settings.type);
+    return TargetPathOf(TakeNames::WordOf(takeName), settings);
+}
+
+QString ConversionEngine::TargetPathOf(const QString &word, const ConversionSettings &settings)
+{
+    return JoinPath(settings.targetFolder, word) + ExtensionOf(settings.type);
 }
 
 SoxCommand ConversionEngine::Command(const QString &takeName, const ConversionSettings &settings)
@@ -64,7 +69,7 @@ OrderedSoxRuns::Unit ConversionEngine::unit(int index)
 {
     const ConversionSettings settings = m_settings();
     const QString &name = m_takeNames.at(index);
-    const QString target = TargetPath(name, settings);
+    const QString target = TargetPathOf(m_words.at(m_takeNames, index), settings);
     const QString temporary = StagedOutputs::TemporaryPathFor(target);
     OrderedSoxRuns::Unit unit;
     unit.job.command = Command(name, settings, temporary);
@@ -99,6 +104,9 @@ void ConversionEngine::step()
     if (m_running && m_runs.isDone()) {
         m_running = false;
         m_finished = true;
+        const QString extension = ExtensionOf(m_settings().type);
+        if (const QString note = m_words.renamedNote(extension); !note.isEmpty())
+            m_report.addNote(note);
     }
 }
 

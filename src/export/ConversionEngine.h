@@ -4,6 +4,7 @@
 #include "BatchEngine.h"
 #include "CodecParameters.h"
 #include "OrderedSoxRuns.h"
+#include "OutputWords.h"
 #include "SoxCommand.h"
 #include "SoxPool.h"
 
@@ -31,6 +32,8 @@ public:
     using SettingsSource = std::function<ConversionSettings()>;
 
     static QString TargetPath(const QString &takeName, const ConversionSettings &settings);
+    // The target of a take whose output is named `word` instead of its own word.
+    static QString TargetPathOf(const QString &word, const ConversionSettings &settings);
     // The command that converts the take to its target path.
     static SoxCommand Command(const QString &takeName, const ConversionSettings &settings);
     // The same command writing to `outputPath` instead.
@@ -45,8 +48,8 @@ public:
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
     bool isFinished() const override { return m_finished; }
-    bool isWaiting() const override { return m_running && m_pool.hasProcesses(); }
-    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    bool isWaiting() const override { return m_running && m_pool.isBusy(); }
+    bool isBusy() const override { return m_pool.isBusy(); }
     int position() const override { return m_runs.handled(); }
     int maximum() const override { return int(m_takeNames.size()); }
     QString caption() const override;
@@ -65,4 +68,6 @@ private:
     bool m_running = false;
     bool m_finished = false;
     BatchReport m_report;
+    // Files may land on a file system that ignores case.
+    OutputWords m_words{Qt::CaseInsensitive};
 };

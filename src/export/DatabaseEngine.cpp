@@ -1,12 +1,52 @@
 #include "DatabaseEngine.h"
 
+#include "FileErrorText.h"
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
+#include "TakeNames.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace
+{
+
+const QString CreationError = QStringLiteral("Ошибка создания базы данных!");
+
+// Why the finished database could not take the place of the file at `path`, or
+// be made beside it; empty when it can. "Файл занят другим приложением!" is
+// kept for what the system calls busy, not for a read-only folder.
+QString ReplacementProblem(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return FileErrorText::Removal(path, std::make_error_code(std::errc::is_a_directory));
+    if (::access(QFile::encodeName(target.absolutePath()).constData(), W_OK) == 0)
+        return QString();
+    const std::error_code code(errno, std::generic_category());
+    return target.exists()
+               ? FileErrorText::Removal(path, code)
+               : FileErrorText::WithReason(CreationError, path, FileErrorText::Reason(code));
+}
+
+// SQLite reports a file it cannot create only vaguely; creating it first gets
+// the system's reason.
+bool CreateEmptyFile(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    error = file.errorString();
+    return false;
+}
+
+} // namespace
 
 QStringList DatabaseEngine::TypeItems()
 {
@@ -52,9 +92,8 @@ std::optional<QString> DatabaseEngine::start()
     cancel();
     m_finished = false;
     m_report.clear();
-    const QFileInfo target(m_databasePath);
-    if ((target.exists() && !target.isFile()) || !QFileInfo(target.absolutePath()).isWritable())
-        return QStringLiteral("Файл занят другим приложением!");
+    if (const QString problem = ReplacementProblem(m_databasePath); !problem.isEmpty())
+        return problem;
     QString error;
     if (!m_work.create(QStringLiteral("lexivo-db"), &error))
         return QStringLiteral("Не удалось создать временную папку: ") + error;
@@ -70,10 +109,10 @@ std::optional<QString> DatabaseEngine::createDatabase()
 {
     m_newDatabasePath = StagedOutputs::TemporaryPathFor(m_databasePath);
     QString error;
-    if (m_database.create(m_newDatabasePath, &error))
+    if (CreateEmptyFile(m_newDatabasePath, error) && m_database.create(m_newDatabasePath, &error))
         return std::nullopt;
     QFile::remove(m_newDatabasePath);
-    return QStringLiteral("Ошибка создания базы данных!\n") + error;
+    return FileErrorText::WithReason(CreationError, m_databasePath, error);
 }
 
 OrderedSoxRuns::Unit DatabaseEngine::unit(int index)
@@ -109,13 +148,13 @@ bool DatabaseEngine::store(const QString &name, std::optional<double> length,
     }
     QFile file(soundPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_report.addFailure(name, file.errorString());
+        m_report.addFailure(name, QStringLiteral("\"%1\": %2").arg(soundPath, file.errorString()));
         return true;
     }
     const QByteArray sound = file.readAll();
     file.remove();
     QString error;
-    if (!m_database.insert(WithoutExtension(FileNameOf(name)), length, sound, &error)) {
+    if (!m_database.insert(TakeNames::WordOf(name), length, sound, &error)) {
         m_report.setFatal(QStringLiteral("ошибка записи в базу данных: ") + error);
         return false;
     }

@@ -53,8 +53,8 @@ public:
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
     bool isRunning() const { return m_database.isOpen() && !m_finished; }
     bool isFinished() const override { return m_finished; }
-    bool isWaiting() const override { return isRunning() && m_pool.hasProcesses(); }
-    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    bool isWaiting() const override { return isRunning() && m_pool.isBusy(); }
+    bool isBusy() const override { return m_pool.isBusy(); }
     int position() const override { return m_runs.handled(); }
     int maximum() const override { return int(m_takeNames.size()); }
     QString caption() const override;

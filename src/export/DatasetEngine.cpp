@@ -6,6 +6,7 @@
 #include "SoxFileArguments.h"
 #include "TakeCheck.h"
 #include "TakeInfo.h"
+#include "TakeNames.h"
 #include "UniqueNames.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ void DatasetEngine::cancel()
 
 bool DatasetEngine::isWaiting() const
 {
-    return m_stage == Stage::Converting && m_pool.hasProcesses();
+    return m_stage == Stage::Converting && m_pool.isBusy();
 }
 
 int DatasetEngine::position() const
@@ -182,7 +183,7 @@ std::optional<DatasetEngine::Unit> DatasetEngine::readTake(const QString &takeNa
 {
     Unit unit;
     unit.takeName = takeName;
-    unit.entry.word = WithoutExtension(FileNameOf(takeName));
+    unit.entry.word = TakeNames::WordOf(takeName);
     *error = DatasetManifestWriter::Unwritable(m_settings.manifest, unit.entry.word);
     if (!error->isEmpty())
         return std::nullopt;
@@ -283,7 +284,7 @@ void DatasetEngine::dropWorkFolder()
 {
     if (!m_folder)
         return;
-    if (m_pool.hasProcesses())
+    if (m_pool.isBusy())
         m_abandoned = m_folder->workPath();
     m_folder.reset();
 }

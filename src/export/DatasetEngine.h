@@ -53,7 +53,7 @@ public:
     Stage stage() const { return m_stage; }
     bool isFinished() const override { return m_finished; }
     bool isWaiting() const override;
-    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    bool isBusy() const override { return m_pool.isBusy(); }
     int position() const override;
     int maximum() const override;
     QString caption() const override;

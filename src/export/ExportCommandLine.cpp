@@ -6,12 +6,16 @@
 #include "DatabaseEngine.h"
 #include "DatasetCommandLine.h"
 #include "ExportOptions.h"
+#include "FileErrorText.h"
 #include "InterruptSignals.h"
 #include "MergeEngine.h"
+#include "OutputPathCheck.h"
 #include "TakeListing.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace
 {
@@ -34,6 +38,39 @@ int UsageError(QIODevice &err, const QString &problem)
     err.write(ExportOptions::Usage().toUtf8());
     return ExitUsage;
 }
+
+} // namespace
+
+int DriveExport(BatchEngine &engine, int jobs, QIODevice &out, QIODevice &err,
+                CommandLineProgress &progress)
+{
+    InterruptSignals interrupts;
+    if (jobs > 0)
+        engine.setJobs(jobs);
+    if (const auto problem = engine.start()) {
+        WriteLine(err, *problem);
+        return ExitFailures;
+    }
+    while (!engine.isFinished()) {
+        BatchLoop::Turn(engine);
+        if (engine.position() > 0)
+            progress.show(engine.caption(), engine.position(), engine.maximum());
+        if (const int signal = interrupts.caught()) {
+            engine.cancel();
+            BatchLoop::AwaitProcesses(engine, StopWaitMs);
+            progress.done();
+            return InterruptSignals::ExitStatus(signal);
+        }
+    }
+    progress.done();
+    const BatchReport &report = engine.report();
+    const bool allTakesDone = report.failureCount() == 0 && !report.isFatal();
+    WriteLine(allTakesDone ? out : err, engine.finalMessage());
+    return allTakesDone ? ExitSuccess : ExitFailures;
+}
+
+namespace
+{
 
 int RunConversion(const ExportOptions &options, const QStringList &takes, QIODevice &out,
                   QIODevice &err, CommandLineProgress &progress)
@@ -81,43 +118,35 @@ QString CheckPaths(ExportOptions &options)
         return QStringLiteral("нет папки с записями \"%1\"").arg(options.takesFolder);
     options.takesFolder = takes.absoluteFilePath();
     options.target = QFileInfo(options.target).absoluteFilePath();
-    if (options.command == QStringLiteral("convert") && !QDir().mkpath(options.target))
-        return QStringLiteral("не удалось создать папку \"%1\"").arg(options.target);
+    if (options.command == QStringLiteral("convert")) {
+        std::error_code code;
+        std::filesystem::create_directories(QFile::encodeName(options.target).toStdString(), code);
+        if (code)
+            return QStringLiteral("не удалось создать папку \"%1\": %2")
+                .arg(options.target, FileErrorText::Reason(code));
+    }
     if (options.command == QStringLiteral("merge") && !MergeEngine::FormatOfPath(options.target))
         return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
             .arg(options.target);
     return QString();
 }
 
-} // namespace
-
-int DriveExport(BatchEngine &engine, int jobs, QIODevice &out, QIODevice &err,
-                CommandLineProgress &progress)
+// Every file the export would write, checked against the takes it reads.
+QString RefusedOutputs(const ExportOptions &options, const QStringList &takes)
 {
-    InterruptSignals interrupts;
-    if (jobs > 0)
-        engine.setJobs(jobs);
-    if (const auto problem = engine.start()) {
-        WriteLine(err, *problem);
-        return ExitFailures;
-    }
-    while (!engine.isFinished()) {
-        BatchLoop::Turn(engine);
-        if (engine.position() > 0)
-            progress.show(engine.caption(), engine.position(), engine.maximum());
-        if (const int signal = interrupts.caught()) {
-            engine.cancel();
-            BatchLoop::AwaitProcesses(engine, StopWaitMs);
-            progress.done();
-            return InterruptSignals::ExitStatus(signal);
-        }
-    }
-    progress.done();
-    const BatchReport &report = engine.report();
-    const bool allTakesDone = report.failureCount() == 0 && !report.isFatal();
-    WriteLine(allTakesDone ? out : err, engine.finalMessage());
-    return allTakesDone ? ExitSuccess : ExitFailures;
+    if (options.command == QStringLiteral("merge"))
+        return OutputPathCheck::ForMerge(options.takesFolder, takes, options.target);
+    if (options.command == QStringLiteral("db"))
+        return OutputPathCheck::ForDatabase(options.takesFolder, takes, options.target);
+    ConversionSettings settings;
+    settings.takesFolder = options.takesFolder;
+    settings.targetFolder = options.target;
+    settings.type =
+        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
+    return OutputPathCheck::ForConversion(settings, takes);
 }
+
+} // namespace
 
 int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
                          bool errIsTerminal)
@@ -135,6 +164,10 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
     if (!problem.isEmpty())
         return UsageError(err, problem);
     const QStringList takes = ListTakes(options.takesFolder);
+    if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty()) {
+        WriteLine(err, QStringLiteral("lexivo export: ") + refusal);
+        return ExitUsage;
+    }
     CommandLineProgress progress(err, errIsTerminal);
     if (options.command == QStringLiteral("convert"))
         return RunConversion(options, takes, out, err, progress);

@@ -2,6 +2,7 @@
 
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
+#include "TakeNames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,10 @@ namespace
 {
 
 const int MismatchNamesShown = 10;
+
+const QString UnindexableName =
+    QStringLiteral("в имени есть табуляция или перевод строки, строку индекса с ним не "
+                   "записать (файл пропущен)");
 // How long one step of the information stage may read headers: the window stays
 // responsive, and a long list is not read at one take per timer tick.
 const int InformationSliceMs = 10;
@@ -114,8 +119,7 @@ void MergeEngine::step()
 
 bool MergeEngine::isWaiting() const
 {
-    return (m_stage == Stage::Merging || m_stage == Stage::FinalConversion) &&
-           m_pool.hasProcesses();
+    return (m_stage == Stage::Merging || m_stage == Stage::FinalConversion) && m_pool.isBusy();
 }
 
 void MergeEngine::cancel()
@@ -158,7 +162,9 @@ void MergeEngine::readInformation()
 {
     const QString &name = m_takeNames.at(m_position);
     QString error;
-    if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name), &error))
+    if (!TakeNames::FitsIndexLine(name))
+        m_report.addFailure(TakeNames::Shown(name), UnindexableName);
+    else if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name), &error))
         m_readable.push_back({name, *info});
     else
         m_report.addFailure(name, error + QStringLiteral(" (файл пропущен)"));
@@ -175,7 +181,7 @@ void MergeEngine::finishInformation()
     m_startFrames.push_back(0);
     for (const ReadableTake &take : m_readable) {
         const double start = double(m_startFrames.back()) / take.info.rate;
-        const QString word = WithoutExtension(FileNameOf(take.name));
+        const QString word = TakeNames::WordOf(take.name);
         m_index.addLine(word, take.info.seconds(), start);
         m_labels.addLabel(word, m_startFrames.back(), take.info.frames, take.info.rate);
         m_startFrames.push_back(m_startFrames.back() + take.info.frames);

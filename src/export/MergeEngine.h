@@ -60,7 +60,7 @@ public:
     Stage stage() const { return m_stage; }
     bool isFinished() const override { return m_finished; }
     bool isWaiting() const override;
-    bool hasProcesses() const override { return m_pool.hasProcesses(); }
+    bool isBusy() const override { return m_pool.isBusy(); }
     int position() const override { return m_position; }
     int maximum() const override { return m_maximum; }
     QString caption() const override { return m_caption; }
@@ -92,6 +92,8 @@ private:
     double secondsOf(int firstTake, int takeCount) const;
     void startFinalConversion();
     void converted(const SoxRun &run);
+    // Writes the files that go beside the merged one (the index) under their
+    // temporary names in m_outputs, which moves them into place with it.
     bool writeSideFiles(QString *error);
     void stepDeletion();
     void fail(const QString &reason);

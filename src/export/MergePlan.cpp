@@ -2,6 +2,7 @@
 
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
+#include "TakeNames.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,7 +38,7 @@ void MergePlan::addLevel1(const QString &soxPath, const QStringList &takeNames,
     for (int first = 0; first < takeNames.size(); first += GroupSize) {
         SoxCommand command(soxPath);
         for (const QString &name : takeNames.mid(first, GroupSize))
-            SoxFileArguments::AppendQuoted(command, FileNameOf(name));
+            SoxFileArguments::AppendQuoted(command, TakeNames::BareName(name));
         const QString outputName = NumberedName(QStringLiteral("temp10_"), int(outputs.size()));
         const QString outputPath = JoinPath(privateFolder, outputName);
         SoxFileArguments::AppendBare(command, outputPath);

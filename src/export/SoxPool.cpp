@@ -1,6 +1,7 @@
 #include "SoxPool.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QThread>
 
 #include <csignal>
@@ -25,13 +26,28 @@ RunResult ResultOf(QProcess &process, bool startFailed)
     return result;
 }
 
+// The environment of every run. SoX moves sound in blocks of 8 KB by default; a
+// larger block saves most of the system calls of a long join. Options the user
+// set in SOX_OPTS come after, so theirs win.
+QProcessEnvironment SoxEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = QStringLiteral("SOX_OPTS");
+    environment.insert(options, QStringLiteral("--buffer 131072 ") + environment.value(options));
+    return environment;
+}
+
 } // namespace
 
-SoxPool::SoxPool(QObject *parent) : QObject(parent), m_jobs(DefaultJobs()) {}
+SoxPool::SoxPool(QObject *parent)
+    : QObject(parent), m_jobs(DefaultJobs()), m_environment(SoxEnvironment())
+{
+}
 
 SoxPool::~SoxPool()
 {
     cancel();
+    m_judges.waitForDone();
     for (auto &[process, output] : m_stopping) {
         process->disconnect(this);
         process->waitForFinished(-1); // after SIGKILL: the kernel's work only
@@ -88,6 +104,7 @@ void SoxPool::launch(SoxJob job)
     process->setProgram(job.command.program());
     process->setArguments(job.command.arguments());
     process->setWorkingDirectory(job.workingFolder);
+    process->setProcessEnvironment(m_environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -116,18 +133,40 @@ void SoxPool::conclude(QProcess *process, bool startFailed)
     const auto found = m_running.find(process);
     if (found == m_running.end())
         return;
-    SoxJob job = std::move(found->second);
-    m_running.erase(found);
-    const SoxRun run = SoxRun::Judged(
-        ResultOf(*process, startFailed), job.command.program(), job.outputPath,
-        job.shownPath.isEmpty() ? job.outputPath : job.shownPath, job.expectedSeconds);
+    const RunResult result = ResultOf(*process, startFailed);
     process->deleteLater();
-    if (!run.succeeded)
-        QFile::remove(job.outputPath);
-    if (job.ended)
-        job.ended(run);
+    const int ticket = m_nextTicket++;
+    const SoxJob &job = m_judging.emplace(ticket, std::move(found->second)).first->second;
+    m_running.erase(found);
+    // The check decodes the whole output, seconds for a long merged MP3: it runs
+    // on a worker thread while the next SoX process already runs.
+    m_judges.start([pool = QPointer<SoxPool>(this), ticket, result, program = job.command.program(),
+                    output = job.outputPath,
+                    shown = job.shownPath.isEmpty() ? job.outputPath : job.shownPath,
+                    expected = job.expectedSeconds] {
+        const SoxRun run = SoxRun::Judged(result, program, output, shown, expected);
+        // The pool waits for its checks before it goes, so `pool` is alive here.
+        QMetaObject::invokeMethod(
+            pool, [pool, ticket, run] { pool->judged(ticket, run); }, Qt::QueuedConnection);
+    });
     fill();
-    if (!hasProcesses())
+}
+
+void SoxPool::judged(int ticket, const SoxRun &run)
+{
+    const auto found = m_judging.find(ticket);
+    if (found != m_judging.end()) {
+        SoxJob job = std::move(found->second);
+        m_judging.erase(found);
+        if (!run.succeeded)
+            QFile::remove(job.outputPath);
+        if (job.ended)
+            job.ended(run);
+        fill();
+    } else if (m_abandoned.erase(ticket) == 0) {
+        return;
+    }
+    if (!isBusy())
         Q_EMIT idle();
 }
 
@@ -147,6 +186,11 @@ void SoxPool::cancel()
         // Removed now for whoever looks at once, and again once the process is gone.
         QFile::remove(job.outputPath);
     }
+    for (const auto &[ticket, job] : m_judging) {
+        m_abandoned.insert(ticket);
+        QFile::remove(job.outputPath);
+    }
+    m_judging.clear();
 }
 
 void SoxPool::bury(QProcess *process)
@@ -154,6 +198,6 @@ void SoxPool::bury(QProcess *process)
     QFile::remove(m_stopping.at(process));
     m_stopping.erase(process);
     process->deleteLater();
-    if (!hasProcesses())
+    if (!isBusy())
         Q_EMIT idle();
 }

@@ -4,15 +4,19 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 // Runs up to jobs() SoX processes at once without ever blocking the thread: a
-// process is started as soon as a slot is free and judged when Qt reports its
-// end, so the event loop (a window's, or the command line's) must run. Jobs are
+// process is started as soon as a slot is free and judged (SoxRun, on a worker
+// thread) when Qt reports its end, so the event loop (a window's, or the
+// command line's) must run. Jobs end, and their `ended` is called, on the
+// pool's thread. Jobs are
 // pulled from a source, which lets each job read the settings of the moment.
 class SoxPool : public QObject
 {
@@ -43,22 +47,33 @@ public:
     void cancel();
 
     int running() const { return int(m_running.size()); }
-    // True while a process of this pool, running or being stopped, is alive.
-    bool hasProcesses() const { return !m_running.empty() || !m_stopping.empty(); }
+    // True while a process of this pool, running or being stopped, is alive, or
+    // the check of an output it wrote still runs.
+    bool isBusy() const
+    {
+        return !m_running.empty() || !m_stopping.empty() || !m_judging.empty() ||
+               !m_abandoned.empty();
+    }
 
 Q_SIGNALS:
-    // The last process of the pool has ended.
+    // The pool's last process has ended and its last check is done.
     void idle();
 
 private:
     void launch(SoxJob job);
     void conclude(QProcess *process, bool startFailed);
+    void judged(int ticket, const SoxRun &run);
     void bury(QProcess *process);
 
     int m_jobs;
+    QProcessEnvironment m_environment;
     Source m_source;
     std::deque<SoxJob> m_added;
     bool m_filling = false;
     std::map<QProcess *, SoxJob> m_running;
     std::map<QProcess *, QString> m_stopping; // process → output to remove once it is gone
+    QThreadPool m_judges;
+    int m_nextTicket = 0;
+    std::map<int, SoxJob> m_judging; // ended, their outputs being checked
+    std::set<int> m_abandoned;       // checks still running for a stopped run
 };

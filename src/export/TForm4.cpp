@@ -1,6 +1,7 @@
 #include "TForm4.h"
 
 #include "BatchWindowParts.h"
+#include "OutputPathCheck.h"
 #include "SharedState.h"
 #include "TForm7.h"
 #include "TakesFolderView.h"
@@ -56,6 +57,8 @@ void TForm4::FormShow()
 void TForm4::BitBtn2Click()
 {
     if (m_timer1->isActive())
+        return;
+    if (refused(OutputPathCheck::ForConversion(currentSettings(), m_takes.takeNames())))
         return;
     m_engine.prepare(m_takes.takeNames(), [this] { return currentSettings(); });
     m_progressBar1->setMaximum(int(m_takes.takeNames().size()));

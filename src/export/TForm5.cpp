@@ -1,6 +1,7 @@
 #include "TForm5.h"
 
 #include "BatchWindowParts.h"
+#include "OutputPathCheck.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
 #include "TForm7.h"
@@ -65,6 +66,8 @@ void TForm5::BitBtn2Click()
     const MergeFormat format = MergeEngine::FormatOfPath(choice->path).value_or(MergeFormat::Mp3);
     const QString output = WithExtension(choice->path, MergeEngine::Extension(format));
     m_takes.reread();
+    if (refused(OutputPathCheck::ForMerge(m_takes.takesFolder(), m_takes.takeNames(), output)))
+        return;
     m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, format, [this] {
         return MergeSettings{m_state.soxPath, m_format.format(), m_codecs.codec()};
     });

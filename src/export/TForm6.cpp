@@ -1,6 +1,7 @@
 #include "TForm6.h"
 
 #include "BatchWindowParts.h"
+#include "OutputPathCheck.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
 #include "TForm7.h"
@@ -59,6 +60,8 @@ void TForm6::BitBtn2Click()
         return;
     const QString path = WithExtension(choice->path, QStringLiteral(".db"));
     m_takes.reread();
+    if (refused(OutputPathCheck::ForDatabase(m_takes.takesFolder(), m_takes.takeNames(), path)))
+        return;
     m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(),
                      [this] { return currentSettings(); });
     if (startRun())

@@ -135,7 +135,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("missingFolder");
         QTest::addColumn<QString>("openError");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no program folder") << true << QString() << "Не могу открыть рабочий файл!";
+        QTest::newRow("no program folder")
+            << true << QString()
+            << "Не могу открыть рабочий файл!\n\"FOLDER/.lexivo-noise-XXXXXX\": No such file or "
+               "directory";
         QTest::newRow("no input device") << false << "Нет устройства записи"
                                          << "Нет устройства записи";
     }
@@ -151,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(!m_recorder->start({}, folder));
 
         QVERIFY(!m_recorder->isRecording());
-        QCOMPARE(m_dialogs->messages, QStringList{message});
+        QCOMPARE(m_dialogs->messages, QStringList{QString(message).replace("FOLDER", folder)});
         QVERIFY(ProgramDirEntries().isEmpty());
     }
 

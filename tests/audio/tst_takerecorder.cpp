@@ -303,19 +303,24 @@ private Q_SLOTS:
     void unusableTakesFolder_data()
     {
         QTest::addColumn<QString>("folder");
-        QTest::newRow("missing") << QStringLiteral("no/such/folder");
-        QTest::newRow("a file") << QStringLiteral("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("no/such/folder") << "No such file or directory";
+        QTest::newRow("a file") << QStringLiteral("file") << "Not a directory";
     }
     void unusableTakesFolder()
     {
         QFETCH(QString, folder);
+        QFETCH(QString, reason);
         QFile file(m_root->filePath(QStringLiteral("file")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         m_paths.recordDir = m_root->filePath(folder);
         const TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("x"), {}, m_paths);
         QCOMPARE(outcome.kind, Kind::NotStarted);
-        QCOMPARE(m_dialogs->messages, QStringList{"Не могу открыть рабочий файл!"});
+        QCOMPARE(
+            m_dialogs->messages,
+            QStringList{QStringLiteral("Не могу открыть рабочий файл!\n\"%1/.lexivo-XXXXXX\": %2")
+                            .arg(m_paths.recordDir, reason)});
         QVERIFY(!m_recorder->isRecording());
     }
 

@@ -218,7 +218,9 @@ void TestDatabaseEngine::reportsDatabaseThatCannotBeReplaced()
 {
     DatabaseRun run;
     QVERIFY(QDir(run.outDir.path()).mkpath("sounds.db/inside"));
-    QCOMPARE(run.start(), std::optional<QString>("Файл занят другим приложением!"));
+    QCOMPARE(run.start(), std::optional<QString>(QStringLiteral("Не могу заменить файл \"%1\": Is "
+                                                                "a directory")
+                                                     .arg(run.database())));
     QVERIFY(QFileInfo(run.database()).isDir());
     QVERIFY(!run.engine.isRunning());
 }
@@ -236,7 +238,10 @@ void TestDatabaseEngine::reportsFolderWhereNothingCanBeWritten()
     const auto problem = run.start();
     QFile::setPermissions(run.outDir.path(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(problem, std::optional<QString>("Файл занят другим приложением!"));
+    QCOMPARE(
+        problem,
+        std::optional<QString>(
+            QStringLiteral("Не могу заменить файл \"%1\": Permission denied").arg(run.database())));
 }
 
 void TestDatabaseEngine::cancelOrFailureLeavesOldDatabase_data()

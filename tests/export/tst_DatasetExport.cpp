@@ -332,7 +332,7 @@ void TestDatasetExport::cancelLeavesNoFolder()
     QVERIFY(!HiddenEntries(m_root->path()).isEmpty());
     engine.cancel();
     BatchLoop::AwaitProcesses(engine, 5000);
-    QVERIFY(!engine.hasProcesses());
+    QVERIFY(!engine.isBusy());
     QVERIFY(!QFileInfo::exists(out()));
     QCOMPARE(HiddenEntries(m_root->path()), QStringList());
 }

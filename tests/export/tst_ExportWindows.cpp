@@ -372,7 +372,9 @@ void TestExportWindows::databaseWindowReportsFileInUse()
     services.dialogs.answerPath(services.outDir.filePath("busy.db"));
     form.show();
     Click(form, "BitBtn2");
-    QCOMPARE(services.dialogs.messages, QStringList{"Файл занят другим приложением!"});
+    QCOMPARE(services.dialogs.messages,
+             QStringList{QStringLiteral("Не могу заменить файл \"%1\": Is a directory")
+                             .arg(services.outDir.filePath("busy.db"))});
     QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
     QVERIFY(form.isVisible());
 }

@@ -54,7 +54,7 @@ void FakeMediaPlayer::Save()
     for (const float value : signal)
         interleaved.insert(interleaved.end(), size_t(openedFormat.channels), value);
     if (!SignalFiles::WriteWav(m_fileName, openedFormat, interleaved))
-        throw std::runtime_error("cannot save");
+        throw std::runtime_error("cannot save " + m_fileName.toStdString());
 }
 
 void FakeMediaPlayer::Play()

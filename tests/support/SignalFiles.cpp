@@ -56,9 +56,8 @@ bool WriteWav(const QString &path, const WavFormat &format, const std::vector<fl
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(CanonicalWavHeader(format, quint32(data.size())));
-    file.write(data);
-    return true;
+    const QByteArray header = CanonicalWavHeader(format, quint32(data.size()));
+    return file.write(header) == header.size() && file.write(data) == data.size() && file.flush();
 }
 
 double Peak(const TakeAudio &take)

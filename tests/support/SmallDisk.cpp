@@ -47,6 +47,13 @@ SmallDisk::~SmallDisk()
         Run(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder.path()});
 }
 
+bool SmallDisk::makeReadOnly()
+{
+    return Run(QStringLiteral("mount"),
+               {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder.path()})
+        .isEmpty();
+}
+
 qint64 SmallDisk::freeBytes() const
 {
     return QStorageInfo(m_folder.path()).bytesAvailable();

@@ -24,6 +24,8 @@ public:
     bool fillLeaving(qint64 bytes);
     // The bytes still free.
     qint64 freeBytes() const;
+    // Mounts the disk again read-only: nothing in it can be changed or removed.
+    bool makeReadOnly();
 
 private:
     QTemporaryDir m_folder;

@@ -1,0 +1,34 @@
+#include "TakeNames.h"
+
+#include "SharedHelpers.h"
+
+QString TakeNames::BareName(const QString &takeName)
+{
+    qsizetype separator = takeName.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    separator = qMax(separator, takeName.lastIndexOf(QLatin1Char('\\')));
+#endif
+    return takeName.mid(separator + 1);
+}
+
+QString TakeNames::WordOf(const QString &takeName)
+{
+    return WithoutExtension(BareName(takeName));
+}
+
+bool TakeNames::FitsIndexLine(const QString &takeName)
+{
+    for (const QChar c : takeName)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return false;
+    return true;
+}
+
+QString TakeNames::Shown(const QString &takeName)
+{
+    QString shown = takeName;
+    shown.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return shown;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// A stand-in for the SoX program: an executable bash script whose `body` runs
+// with the real SoX in $SOX, the call's arguments in "$@", and in $INPUT and
+// $OUTPUT the first and the last file name of the call (without folder).
+namespace SoxWrapper
+{
+
+// Writes the script into `folder` and returns its path.
+QString Write(const QString &folder, const QString &body);
+// The processes alive whose command line holds `text` (a script's path).
+int ProcessesRunning(const QString &text);
+
+} // namespace SoxWrapper

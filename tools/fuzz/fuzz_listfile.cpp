@@ -1,0 +1,26 @@
+// Any word list file in each of the six encodings, as the main window and the
+// editor read it.
+#include "FuzzInput.h"
+#include "TextEncoding.h"
+#include "TextFile.h"
+
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = FuzzInput::Bytes(data, size);
+    const QString path = FuzzInput::AsFile(bytes, ".txt");
+    for (const TextEncoding encoding :
+         {TextEncoding::Ansi, TextEncoding::Ascii, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
+          TextEncoding::Utf8, TextEncoding::Utf7}) {
+        try {
+            const QString text = TextEncodings::Decode(bytes, encoding);
+            TextEncodings::SplitLines(text);
+            TextEncodings::Encode(text, encoding);
+        } catch (const std::runtime_error &) {
+            // A converter that cannot be opened is reported, not a fault.
+        }
+        TextFile::Read(path, encoding);
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Fuzzes the text routines, the take reader, the settings reader and the word
+# list decoders with libFuzzer under AddressSanitizer and UBSan.
+#   tools/fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]
+# Needs clang++ and libFuzzer (Debian: clang, libclang-rt-14-dev); run by hand,
+# never in CI. Builds into build-fuzz/, keeps each target's corpus in
+# build-fuzz/corpus/<target>, and crashing inputs in build-fuzz/crashes/.
+set -eu
+cd "$(dirname "$0")/../.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+targets=${*:-fuzz_text fuzz_takereader fuzz_ini fuzz_listfile}
+build=build-fuzz
+
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DLEXIVO_FUZZ=ON >/dev/null
+fi
+# shellcheck disable=SC2086
+nice cmake --build "$build" --target $targets -j2
+
+seed() { # target file contents
+    mkdir -p "$build/corpus/$1"
+    printf '%b' "$3" > "$build/corpus/$1/$2"
+}
+seed fuzz_text ru 'Мама мыла раму. Папа\r\nчитал а\360\237\230\200а книгу!\nмама\t2\n'
+seed fuzz_ini default '[Utilities]\r\nSOX=C:\\\\sox\\\\sox.exe\r\n[Format]\r\nBits=0x10\r\n; note\r\n'
+seed fuzz_listfile utf8 '\357\273\277ДА\r\nНЕТ\rда\n'
+seed fuzz_listfile utf16 '\377\376\024\004\020\004\r\000\n\000'
+if command -v sox >/dev/null; then
+    mkdir -p "$build/corpus/fuzz_takereader"
+    sox -n -r 8000 -b 16 -c 1 "$build/corpus/fuzz_takereader/tone.wav" synth 0.01 sine 440
+    sox -n -r 8000 -b 24 -c 2 "$build/corpus/fuzz_takereader/stereo.wav" synth 0.01 sine 300
+fi
+
+mkdir -p "$build/crashes" "$build/logs"
+status=0
+for target in $targets; do
+    log="$build/logs/$target.log"
+    if ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$build/tools/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/crashes/$target-" "$build/corpus/$target" >"$log" 2>&1; then
+        verdict="no crash"
+    else
+        verdict="CRASH (see $log and $build/crashes/)"
+        status=1
+    fi
+    runs=$(grep -o 'Done [0-9]* runs' "$log" | tail -1 | tr -dc 0-9)
+    echo "$target: ${runs:-?} inputs in ${seconds} s, $verdict"
+done
+exit $status
