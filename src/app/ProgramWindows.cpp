@@ -17,7 +17,8 @@ ProgramWindows::ProgramWindows(UserDialogs &dialogs, SharedState &state, MediaPl
       about(dialogs, &form1), soxForm(dialogs, state, &form1), form7(&form1),
       form4(dialogs, state, *form1.Panel3, form7, batchBusy, &form1),
       form5(dialogs, state, *form1.Panel3, form7, batchBusy, &form1),
-      form6(dialogs, state, *form1.Panel3, form7, batchBusy, &form1)
+      form6(dialogs, state, *form1.Panel3, form7, batchBusy, &form1),
+      form8(dialogs, state, *form1.Panel3, form7, batchBusy, &form1)
 {
     SecondaryWindows windows;
     windows.editor = &form2;
@@ -27,6 +28,7 @@ ProgramWindows::ProgramWindows(UserDialogs &dialogs, SharedState &state, MediaPl
     windows.conversion = &form4;
     windows.merging = &form5;
     windows.database = &form6;
+    windows.dataset = &form8;
     windows.codecs = &form7;
     form1.attachWindows(windows);
     about.setSettingsFile(JoinPath(state.programDir, QStringLiteral("Lexivo.ini")));

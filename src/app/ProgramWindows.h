@@ -9,6 +9,7 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TForm7.h"
+#include "TForm8.h"
 #include "TSOX_FORM.h"
 
 class MediaPlayer;
@@ -39,4 +40,5 @@ public:
     TForm4 form4;
     TForm5 form5;
     TForm6 form6;
+    TForm8 form8;
 };

@@ -319,15 +319,18 @@ void TForm1::createMenus()
                  {"-", {}, {}},
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { BitBtn6Click(); }}});
     addSessionCommands(recording);
-    addMenu(QStringLiteral("Экспорт"),
-            {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
-              [this] { showModally(m_windows.conversion); }},
-             {"-", {}, {}},
-             {"Объединение аудио файлов", QKeySequence(Qt::Key_F6),
-              [this] { showModally(m_windows.merging); }},
-             {"-", {}, {}},
-             {"Создание базы данных SQLite с аудио файлами", QKeySequence(Qt::Key_F7),
-              [this] { showModally(m_windows.database); }}});
+    addMenu(
+        QStringLiteral("Экспорт"),
+        {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
+          [this] { showModally(m_windows.conversion); }},
+         {"-", {}, {}},
+         {"Объединение аудио файлов", QKeySequence(Qt::Key_F6),
+          [this] { showModally(m_windows.merging); }},
+         {"-", {}, {}},
+         {"Создание базы данных SQLite с аудио файлами", QKeySequence(Qt::Key_F7),
+          [this] { showModally(m_windows.database); }},
+         {"-", {}, {}},
+         {"Набор данных", QKeySequence(Qt::Key_F8), [this] { showModally(m_windows.dataset); }}});
     addMenu(QStringLiteral("Настройки"),
             {{"Утилиты", QKeySequence(Qt::CTRL | Qt::Key_U),
               [this] { showModally(m_windows.soxSettings); }},

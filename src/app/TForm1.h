@@ -35,6 +35,7 @@ struct SecondaryWindows {
     QDialog *conversion = nullptr;
     QDialog *merging = nullptr;
     QDialog *database = nullptr;
+    QDialog *dataset = nullptr;
     TForm7 *codecs = nullptr;
 };
 

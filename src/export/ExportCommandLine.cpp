@@ -4,6 +4,7 @@
 #include "CommandLineProgress.h"
 #include "ConversionEngine.h"
 #include "DatabaseEngine.h"
+#include "DatasetCommandLine.h"
 #include "ExportOptions.h"
 #include "FileErrorText.h"
 #include "InterruptSignals.h"
@@ -23,6 +24,9 @@ const int ExitSuccess = 0;
 const int ExitFailures = 1;
 const int ExitUsage = 2;
 
+// How long a stopped run may take to see its SoX processes gone.
+const int StopWaitMs = 5000;
+
 void WriteLine(QIODevice &device, const QString &text)
 {
     device.write((text + QLatin1Char('\n')).toUtf8());
@@ -35,16 +39,14 @@ int UsageError(QIODevice &err, const QString &problem)
     return ExitUsage;
 }
 
-// How long a stopped run may take to see its SoX processes gone.
-const int StopWaitMs = 5000;
+} // namespace
 
-// Runs an engine to its end, or until SIGINT or SIGTERM stops it.
-int Drive(BatchEngine &engine, const ExportOptions &options, QIODevice &out, QIODevice &err,
-          CommandLineProgress &progress)
+int DriveExport(BatchEngine &engine, int jobs, QIODevice &out, QIODevice &err,
+                CommandLineProgress &progress)
 {
     InterruptSignals interrupts;
-    if (options.jobs > 0)
-        engine.setJobs(options.jobs);
+    if (jobs > 0)
+        engine.setJobs(jobs);
     if (const auto problem = engine.start()) {
         WriteLine(err, *problem);
         return ExitFailures;
@@ -67,6 +69,9 @@ int Drive(BatchEngine &engine, const ExportOptions &options, QIODevice &out, QIO
     return allTakesDone ? ExitSuccess : ExitFailures;
 }
 
+namespace
+{
+
 int RunConversion(const ExportOptions &options, const QStringList &takes, QIODevice &out,
                   QIODevice &err, CommandLineProgress &progress)
 {
@@ -80,7 +85,7 @@ int RunConversion(const ExportOptions &options, const QStringList &takes, QIODev
     settings.codec = options.codec;
     ConversionEngine engine;
     engine.prepare(takes, [settings] { return settings; });
-    return Drive(engine, options, out, err, progress);
+    return DriveExport(engine, options.jobs, out, err, progress);
 }
 
 int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &out, QIODevice &err,
@@ -90,7 +95,7 @@ int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &
     MergeEngine engine;
     engine.prepare(options.takesFolder, takes, options.target,
                    *MergeEngine::FormatOfPath(options.target), [settings] { return settings; });
-    return Drive(engine, options, out, err, progress);
+    return DriveExport(engine, options.jobs, out, err, progress);
 }
 
 int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevice &out,
@@ -103,7 +108,7 @@ int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevic
     settings.codec = options.codec;
     DatabaseEngine engine;
     engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
-    return Drive(engine, options, out, err, progress);
+    return DriveExport(engine, options.jobs, out, err, progress);
 }
 
 QString CheckPaths(ExportOptions &options)
@@ -146,6 +151,8 @@ QString RefusedOutputs(const ExportOptions &options, const QStringList &takes)
 int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
                          bool errIsTerminal)
 {
+    if (arguments.value(0) == QStringLiteral("dataset"))
+        return RunDatasetCommandLine(arguments.mid(1), out, err, errIsTerminal);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out.write(ExportOptions::Usage().toUtf8());
         return ExitSuccess;

@@ -36,6 +36,8 @@ QString ExportOptions::Usage()
         "  lexivo export convert [--format ogg|mp3] [параметры] TAKES_DIR OUT_DIR\n"
         "  lexivo export merge [параметры] TAKES_DIR OUTPUT.mp3|.ogg|.wav\n"
         "  lexivo export db [--type wav|mp3|ogg] [параметры] TAKES_DIR DB_FILE\n"
+        "  lexivo export dataset --manifest ljspeech|csv|anki|commons ... TAKES_DIR OUT_DIR\n"
+        "    (подробно: lexivo export dataset --help)\n"
         "Параметры:\n"
         "  --bits 16|24|32                  разрядность (16)\n"
         "  --channels 1|2                   каналы (1)\n"
@@ -66,7 +68,7 @@ ExportOptions ExportOptions::Parse(const QStringList &arguments, QString *error)
     const QStringList commands = {QStringLiteral("convert"), QStringLiteral("merge"),
                                   QStringLiteral("db")};
     if (positional.isEmpty() || !commands.contains(positional.first())) {
-        *error = QStringLiteral("нужна команда convert, merge или db");
+        *error = QStringLiteral("нужна команда convert, merge, db или dataset");
         return options;
     }
     if (positional.size() != 3) {

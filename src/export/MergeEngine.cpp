@@ -88,6 +88,7 @@ std::optional<QString> MergeEngine::start()
     m_readable.clear();
     m_startFrames.clear();
     m_index.clear();
+    m_labels.clear();
     m_plan = MergePlan();
     m_steps.clear();
     m_report.clear();
@@ -118,8 +119,7 @@ void MergeEngine::step()
 
 bool MergeEngine::isWaiting() const
 {
-    return (m_stage == Stage::Merging || m_stage == Stage::FinalConversion) &&
-           m_pool.isBusy();
+    return (m_stage == Stage::Merging || m_stage == Stage::FinalConversion) && m_pool.isBusy();
 }
 
 void MergeEngine::cancel()
@@ -181,7 +181,9 @@ void MergeEngine::finishInformation()
     m_startFrames.push_back(0);
     for (const ReadableTake &take : m_readable) {
         const double start = double(m_startFrames.back()) / take.info.rate;
-        m_index.addLine(TakeNames::WordOf(take.name), take.info.seconds(), start);
+        const QString word = TakeNames::WordOf(take.name);
+        m_index.addLine(word, take.info.seconds(), start);
+        m_labels.addLabel(word, m_startFrames.back(), take.info.frames, take.info.rate);
         m_startFrames.push_back(m_startFrames.back() + take.info.frames);
     }
     if (!m_index.unmappableWords().isEmpty())
@@ -294,9 +296,15 @@ void MergeEngine::converted(const SoxRun &run)
 bool MergeEngine::writeSideFiles(QString *error)
 {
     const QString indexPath = IndexFile::PathFor(m_outputPath);
-    if (m_index.save(m_outputs.add(indexPath), error))
+    if (!m_index.save(m_outputs.add(indexPath), error)) {
+        *error =
+            QStringLiteral("не удалось записать файл индекса \"%1\": %2").arg(indexPath, *error);
+        return false;
+    }
+    const QString labelsPath = LabelTrack::PathFor(m_outputPath);
+    if (m_labels.save(m_outputs.add(labelsPath), error))
         return true;
-    *error = QStringLiteral("не удалось записать файл индекса \"%1\": %2").arg(indexPath, *error);
+    *error = QStringLiteral("не удалось записать файл меток \"%1\": %2").arg(labelsPath, *error);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "BatchReport.h"
 #include "CodecParameters.h"
 #include "IndexFile.h"
+#include "LabelTrack.h"
 #include "MergePlan.h"
 #include "SoxPool.h"
 #include "StagedOutputs.h"
@@ -25,13 +26,13 @@ struct MergeSettings {
     CodecParameters codec;
 };
 
-// Joins every take of a folder into one file and writes the index beside it,
-// through six stages: information, planning, merging, final conversion,
-// deletion of the temporary files, finish. The joins of the plan run side by
+// Joins every take of a folder into one file and writes the index and a label
+// track beside it, through six stages: information, planning, merging, final
+// conversion, deletion of the temporary files, finish. The joins of the plan run side by
 // side as soon as their inputs exist, and each temporary file goes as soon as
 // the join that reads it has ended, so the work folder holds at most about
-// twice the takes. The merged file and its index appear together, and only
-// when the whole run has succeeded.
+// twice the takes. The merged file, its index and its labels appear together,
+// and only when the whole run has succeeded.
 class MergeEngine : public BatchEngine
 {
 public:
@@ -65,6 +66,8 @@ public:
     QString caption() const override { return m_caption; }
     const MergePlan &plan() const { return m_plan; }
     const IndexFile &index() const { return m_index; }
+    // The label track that appears beside the index.
+    const LabelTrack &labels() const { return m_labels; }
     QString finalMessage() const override;
     // The private folder of the temporary files while a run holds one.
     QString temporaryFolder() const { return m_work.path(); }
@@ -109,6 +112,7 @@ private:
     std::vector<ReadableTake> m_readable;
     std::vector<qint64> m_startFrames; // where each readable take starts; one more at the end
     IndexFile m_index;
+    LabelTrack m_labels;
     MergePlan m_plan;
     std::vector<StepState> m_steps;
     WorkFolder m_work;

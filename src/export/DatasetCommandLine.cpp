@@ -1,0 +1,183 @@
+#include "DatasetCommandLine.h"
+
+#include "CommandLineProgress.h"
+#include "DatasetEngine.h"
+#include "ExportCommandLine.h"
+#include "ExportOptions.h"
+#include "TakeListing.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace
+{
+
+const int ExitSuccess = 0;
+const int ExitUsage = 2;
+
+const QStringList ValueOptions = {
+    QStringLiteral("manifest"),    QStringLiteral("format"),      QStringLiteral("rate"),
+    QStringLiteral("channels"),    QStringLiteral("lang"),        QStringLiteral("pattern"),
+    QStringLiteral("mp3-bitrate"), QStringLiteral("mp3-quality"), QStringLiteral("ogg-quality"),
+    QStringLiteral("sox"),         QStringLiteral("jobs")};
+
+QString Usage()
+{
+    return QStringLiteral(
+        "Использование:\n"
+        "  lexivo export dataset --manifest ljspeech|csv|anki|commons [параметры] TAKES OUT\n"
+        "Параметры:\n"
+        "  --format wav|ogg|mp3     формат файлов (ljspeech, csv: wav; anki: mp3;\n"
+        "                           commons: по расширению шаблона, иначе ogg)\n"
+        "  --rate R                 частота, от 8000 до 192000 (ljspeech: 22050, иначе 44100)\n"
+        "  --channels 1|2           каналы (1)\n"
+        "  --lang L                 код языка для шаблона commons (Ru)\n"
+        "  --pattern P              шаблон имени commons с {lang} и {word} ({lang}-{word}.ogg)\n"
+        "  --force                  заменить содержимое непустой папки OUT\n"
+        "  --mp3-bitrate N          битрейт MP3, от 32 до 320 (128)\n"
+        "  --mp3-quality 1..100     качество MP3 (50)\n"
+        "  --ogg-quality -1..10     качество OGG (3)\n"
+        "  --sox PATH               программа SoX (sox из PATH)\n"
+        "  --jobs N                 процессов SoX одновременно (число ядер)\n"
+        "Записи - файлы *.wav папки TAKES в порядке имён. Папка OUT появляется\n"
+        "только готовой.\n");
+}
+
+void WriteLine(QIODevice &device, const QString &text)
+{
+    device.write((text + QLatin1Char('\n')).toUtf8());
+}
+
+int UsageError(QIODevice &err, const QString &problem)
+{
+    WriteLine(err, QStringLiteral("lexivo export dataset: ") + problem);
+    err.write(Usage().toUtf8());
+    return ExitUsage;
+}
+
+bool ToInt(const QString &text, int low, int high, int *value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok);
+    return ok && *value >= low && *value <= high;
+}
+
+// The settings that the words give; `given` collects the options named.
+class Parser
+{
+public:
+    DatasetSettings settings;
+    int jobs = 0;
+    QStringList given;
+    QStringList positional;
+
+    QString parse(const QStringList &arguments)
+    {
+        settings.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        for (int i = 0; i < arguments.size(); ++i) {
+            const QString &word = arguments.at(i);
+            if (word == QStringLiteral("--")) {
+                positional << arguments.mid(i + 1);
+                break;
+            }
+            if (!word.startsWith(QStringLiteral("--"))) {
+                positional << word;
+                continue;
+            }
+            QString name = word.mid(2);
+            QString value;
+            const int equals = name.indexOf(QLatin1Char('='));
+            if (equals >= 0) {
+                value = name.mid(equals + 1);
+                name.truncate(equals);
+            } else if (ValueOptions.contains(name)) {
+                if (i + 1 >= arguments.size())
+                    return QStringLiteral("у --%1 нет значения").arg(name);
+                value = arguments.at(++i);
+            }
+            const QString problem = apply(name, value);
+            if (!problem.isEmpty())
+                return problem;
+            given << name;
+        }
+        return finish();
+    }
+
+private:
+    QString apply(const QString &name, const QString &value)
+    {
+        int number = 0;
+        if (name == QStringLiteral("force") && value.isEmpty())
+            settings.force = true;
+        else if (name == QStringLiteral("manifest") &&
+                 DatasetSettings::ManifestNames().contains(value))
+            settings.manifest = DatasetSettings::ManifestOf(value);
+        else if (name == QStringLiteral("format") && DatasetSettings::FormatNames().contains(value))
+            settings.format = value;
+        else if (name == QStringLiteral("rate") &&
+                 ToInt(value, DatasetSettings::LowestRate, DatasetSettings::HighestRate, &number))
+            settings.rate = number;
+        else if (name == QStringLiteral("channels") && ToInt(value, 1, 2, &number))
+            settings.channels = number;
+        else if (name == QStringLiteral("lang") && !value.isEmpty())
+            settings.language = value;
+        else if (name == QStringLiteral("pattern") && !value.isEmpty())
+            settings.pattern = value;
+        else if (name == QStringLiteral("mp3-bitrate"))
+            settings.codec.mp3BitRate = CodecParameters::NormalisedBitRate(value);
+        else if (name == QStringLiteral("mp3-quality") && ToInt(value, 1, 100, &number))
+            settings.codec.mp3Quality = QString::number(number);
+        else if (name == QStringLiteral("ogg-quality") && ToInt(value, -1, 10, &number))
+            settings.codec.oggQuality = QString::number(number);
+        else if (name == QStringLiteral("sox") && !value.isEmpty())
+            settings.soxPath = value;
+        else if (name == QStringLiteral("jobs") && ToInt(value, 1, ExportOptions::MaxJobs, &number))
+            jobs = number;
+        else if (name == QStringLiteral("force") || ValueOptions.contains(name))
+            return QStringLiteral("недопустимое значение --%1 \"%2\"").arg(name, value);
+        else
+            return QStringLiteral("неизвестный параметр --%1").arg(name);
+        return QString();
+    }
+
+    QString finish()
+    {
+        if (!given.contains(QStringLiteral("manifest")))
+            return QStringLiteral("нужен --manifest ljspeech, csv, anki или commons");
+        if (positional.size() != 2)
+            return QStringLiteral("нужны две папки: TAKES и OUT");
+        if (!given.contains(QStringLiteral("format")))
+            settings.format = DatasetSettings::DefaultFormat(settings.manifest, settings.pattern);
+        if (!given.contains(QStringLiteral("rate")))
+            settings.rate = DatasetSettings::DefaultRate(settings.manifest);
+        const QFileInfo takes(positional.at(0));
+        if (!takes.isDir())
+            return QStringLiteral("нет папки с записями \"%1\"").arg(positional.at(0));
+        settings.takesFolder = takes.absoluteFilePath();
+        settings.outputFolder = QFileInfo(positional.at(1)).absoluteFilePath();
+        return QString();
+    }
+};
+
+} // namespace
+
+int RunDatasetCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
+                          bool errIsTerminal)
+{
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        out.write(Usage().toUtf8());
+        return ExitSuccess;
+    }
+    Parser parser;
+    const QString problem = parser.parse(arguments);
+    if (!problem.isEmpty())
+        return UsageError(err, problem);
+    if (const auto refusal = DatasetEngine::Refusal(parser.settings)) {
+        WriteLine(err, QStringLiteral("lexivo export dataset: ") + *refusal);
+        return ExitUsage;
+    }
+    DatasetEngine engine;
+    engine.prepare(parser.settings, ListTakes(parser.settings.takesFolder));
+    CommandLineProgress progress(err, errIsTerminal);
+    return DriveExport(engine, parser.jobs, out, err, progress);
+}

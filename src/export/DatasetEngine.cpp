@@ -1,0 +1,300 @@
+#include "DatasetEngine.h"
+
+#include "DatasetFolder.h"
+#include "DatasetManifestWriter.h"
+#include "SharedHelpers.h"
+#include "SoxFileArguments.h"
+#include "TakeCheck.h"
+#include "TakeInfo.h"
+#include "TakeNames.h"
+#include "UniqueNames.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <utility>
+
+namespace
+{
+
+// Reading headers is quick: a window's tick reads as many as fit in this time,
+// so that 2,000 takes do not cost 2,000 ticks.
+const qint64 ReadingSliceMs = 20;
+
+QString SkippedText(const QString &error)
+{
+    return error + QStringLiteral(" (файл пропущен)");
+}
+
+} // namespace
+
+SoxCommand DatasetEngine::Command(const QString &takePath, const QString &outputPath,
+                                  const DatasetSettings &settings)
+{
+    SoxCommand command(settings.soxPath);
+    SoxFileArguments::AppendQuoted(command, takePath);
+    command.append(QStringLiteral(" "), {});
+    if (settings.format == QStringLiteral("wav"))
+        command.word(QStringLiteral("--bits")).word(settings.bits);
+    command.word(QStringLiteral("--channels")).word(QString::number(settings.channels));
+    command.word(QStringLiteral("--rate")).word(QString::number(settings.rate));
+    if (settings.format == QStringLiteral("mp3"))
+        command.word(QStringLiteral("-C")).word(settings.codec.mp3Compression());
+    else if (settings.format == QStringLiteral("ogg"))
+        command.word(QStringLiteral("-C")).word(settings.codec.oggCompression());
+    SoxFileArguments::AppendQuoted(command, outputPath);
+    return command;
+}
+
+std::optional<QString> DatasetEngine::Refusal(const DatasetSettings &settings)
+{
+    QString problem = settings.problem();
+    if (problem.isEmpty())
+        problem = DatasetFolder::Refusal(settings.outputFolder, settings.takesFolder);
+    if (problem.isEmpty() && !settings.force &&
+        DatasetFolder::StateOf(settings.outputFolder) == DatasetFolder::State::HoldsFiles)
+        problem = QStringLiteral("папка \"%1\" не пуста; чтобы заменить её содержимое, "
+                                 "укажите --force")
+                      .arg(settings.outputFolder);
+    if (problem.isEmpty())
+        return std::nullopt;
+    return problem;
+}
+
+DatasetEngine::DatasetEngine()
+{
+    QObject::connect(&m_pool, &SoxPool::idle, &m_pool, [this] {
+        if (!m_abandoned.isEmpty())
+            QDir(m_abandoned).removeRecursively();
+        m_abandoned.clear();
+    });
+}
+
+DatasetEngine::~DatasetEngine()
+{
+    cancel();
+}
+
+void DatasetEngine::prepare(const DatasetSettings &settings, const QStringList &takeNames)
+{
+    m_settings = settings;
+    m_takeNames = takeNames;
+}
+
+std::optional<QString> DatasetEngine::start()
+{
+    cancel();
+    m_stage = Stage::Reading;
+    m_finished = false;
+    m_read = 0;
+    m_readable.clear();
+    m_units.clear();
+    m_written.clear();
+    m_renamed = 0;
+    m_report.clear();
+    if (auto refusal = Refusal(m_settings)) {
+        m_stage = Stage::Idle;
+        m_finished = true;
+        return refusal;
+    }
+    m_folder = std::make_unique<DatasetFolder>(m_settings.outputFolder);
+    if (m_folder->workPath().isEmpty())
+        fail(QStringLiteral("не удалось создать рабочую папку рядом с \"%1\": %2")
+                 .arg(m_settings.outputFolder, m_folder->errorString()));
+    return std::nullopt;
+}
+
+void DatasetEngine::step()
+{
+    if (m_stage == Stage::Reading)
+        stepReading();
+    else if (m_stage == Stage::Converting && m_runs.isDone())
+        finishConverting();
+}
+
+void DatasetEngine::cancel()
+{
+    m_runs.cancel();
+    dropWorkFolder();
+    if (m_stage != Stage::Finish)
+        m_stage = Stage::Idle;
+}
+
+bool DatasetEngine::isWaiting() const
+{
+    return m_stage == Stage::Converting && m_pool.isBusy();
+}
+
+int DatasetEngine::position() const
+{
+    return m_stage == Stage::Reading ? m_read : m_runs.handled();
+}
+
+int DatasetEngine::maximum() const
+{
+    return m_stage == Stage::Reading ? int(m_takeNames.size()) : int(m_units.size());
+}
+
+QString DatasetEngine::caption() const
+{
+    return m_stage == Stage::Reading ? QStringLiteral("Получение информации об аудио файлах")
+                                     : QStringLiteral("Преобразование");
+}
+
+QString DatasetEngine::finalMessage() const
+{
+    QString message =
+        m_report.finalMessage(QStringLiteral("Задание выполнено"), int(m_takeNames.size()));
+    if (m_renamed > 0 && !m_report.isFatal())
+        message += QStringLiteral("\nПереименовано файлов: %1 (их имена совпали с именами "
+                                  "других слов)")
+                       .arg(m_renamed);
+    return message;
+}
+
+void DatasetEngine::stepReading()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (m_read < m_takeNames.size() && slice.elapsed() < ReadingSliceMs) {
+        const QString &name = m_takeNames.at(m_read++);
+        QString error;
+        if (const auto unit = readTake(name, &error))
+            m_readable << *unit;
+        else
+            m_report.addFailure(name, SkippedText(error));
+    }
+    if (m_read < m_takeNames.size())
+        return;
+    if (m_readable.isEmpty())
+        return fail(QStringLiteral("нет ни одной записи, которую можно прочитать"));
+    planNames(std::exchange(m_readable, {}));
+    const QString soundFolder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
+    if (!soundFolder.isEmpty())
+        QDir(m_folder->workPath()).mkpath(soundFolder);
+    m_stage = Stage::Converting;
+    m_runs.start(int(m_units.size()), [this](int index) { return runUnit(index); });
+}
+
+std::optional<DatasetEngine::Unit> DatasetEngine::readTake(const QString &takeName,
+                                                           QString *error) const
+{
+    Unit unit;
+    unit.takeName = takeName;
+    unit.entry.word = TakeNames::WordOf(takeName);
+    *error = DatasetManifestWriter::Unwritable(m_settings.manifest, unit.entry.word);
+    if (!error->isEmpty())
+        return std::nullopt;
+    const auto info = TakeInfo::Read(JoinPath(m_settings.takesFolder, takeName), error);
+    if (!info)
+        return std::nullopt;
+    unit.takeSeconds = info->seconds();
+    return unit;
+}
+
+void DatasetEngine::planNames(QList<Unit> readable)
+{
+    const DatasetNaming naming;
+    UniqueNames names;
+    const QString folder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
+    for (Unit &unit : readable) {
+        const QString file = names.claim(naming.fileName(m_settings.manifest, unit.entry.word,
+                                                         m_settings.extension(),
+                                                         m_settings.language, m_settings.pattern));
+        unit.entry.file = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
+    }
+    m_units = std::move(readable);
+    m_renamed = names.renamedCount();
+}
+
+OrderedSoxRuns::Unit DatasetEngine::runUnit(int index)
+{
+    const Unit &unit = m_units.at(index);
+    const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
+    OrderedSoxRuns::Unit run;
+    run.job.command = Command(JoinPath(m_settings.takesFolder, unit.takeName), output, m_settings);
+    run.job.workingFolder = m_settings.takesFolder;
+    run.job.outputPath = output;
+    run.job.shownPath = unit.entry.file;
+    run.job.expectedSeconds = unit.takeSeconds;
+    run.handle = [this, index](const SoxRun &result) { return converted(index, result); };
+    return run;
+}
+
+// Runs in the list's order while later takes are still being converted.
+bool DatasetEngine::converted(int index, const SoxRun &run)
+{
+    Unit unit = m_units.at(index);
+    if (!run.started) {
+        m_report.setFatal(run.error);
+        return false;
+    }
+    const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
+    QString error = run.error;
+    const std::optional<TakeInfo> info =
+        run.succeeded ? TakeInfo::Read(output, &error) : std::nullopt;
+    if (!info) {
+        QFile::remove(output);
+        m_report.addFailure(unit.takeName, SkippedText(error));
+        return true;
+    }
+    unit.entry.seconds = info->seconds();
+    unit.entry.rate = info->rate;
+    unit.entry.channels = info->channels;
+    // Only the CSV manifest shows the take check's verdict.
+    if (m_settings.manifest == DatasetManifest::Csv)
+        unit.entry.verdict = CheckTakeFile(JoinPath(m_settings.takesFolder, unit.takeName)).verdict;
+    m_written << unit;
+    return true;
+}
+
+void DatasetEngine::finishConverting()
+{
+    if (m_report.isFatal())
+        return fail(QString());
+    QString error;
+    if (m_written.isEmpty())
+        return fail(QStringLiteral("ни одну запись не удалось преобразовать"));
+    if (!writeManifest(&error) || !m_folder->commit(&error))
+        return fail(error);
+    m_folder.reset();
+    m_stage = Stage::Finish;
+    m_finished = true;
+}
+
+bool DatasetEngine::writeManifest(QString *error)
+{
+    const QString name = DatasetManifestWriter::FileName(m_settings.manifest);
+    if (name.isEmpty())
+        return true;
+    QList<DatasetEntry> entries;
+    for (const Unit &unit : std::as_const(m_written))
+        entries << unit.entry;
+    QSaveFile file(QDir(m_folder->workPath()).filePath(name));
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(DatasetManifestWriter::Text(m_settings.manifest, entries)) >= 0 && file.commit())
+        return true;
+    *error = QStringLiteral("не удалось записать \"%1\": %2").arg(name, file.errorString());
+    return false;
+}
+
+void DatasetEngine::dropWorkFolder()
+{
+    if (!m_folder)
+        return;
+    if (m_pool.isBusy())
+        m_abandoned = m_folder->workPath();
+    m_folder.reset();
+}
+
+void DatasetEngine::fail(const QString &reason)
+{
+    if (!reason.isEmpty())
+        m_report.setFatal(reason);
+    m_runs.cancel();
+    dropWorkFolder();
+    m_stage = Stage::Finish;
+    m_finished = true;
+}

@@ -1,0 +1,123 @@
+#include "DatasetManifestWriter.h"
+
+#include "SharedHelpers.h"
+
+namespace
+{
+
+bool HoldsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+QString CsvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !HoldsLineBreak(text))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Anki reads the file with CSV quoting and takes lines starting with '#' for
+// comments, so such fields are quoted too.
+QString AnkiField(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('"')) &&
+        !HoldsLineBreak(text) && !text.startsWith(QLatin1Char('#')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+namespace DatasetManifestWriter
+{
+
+QString FileName(DatasetManifest manifest)
+{
+    switch (manifest) {
+    case DatasetManifest::LjSpeech:
+    case DatasetManifest::Csv:
+        return QStringLiteral("metadata.csv");
+    case DatasetManifest::Anki:
+        return QStringLiteral("anki.txt");
+    case DatasetManifest::Commons:
+        break;
+    }
+    return QString();
+}
+
+QString SoundFolder(DatasetManifest manifest)
+{
+    return manifest == DatasetManifest::LjSpeech ? QStringLiteral("wavs") : QString();
+}
+
+QString Unwritable(DatasetManifest manifest, const QString &word)
+{
+    if (manifest == DatasetManifest::LjSpeech &&
+        (word.contains(QLatin1Char('|')) || HoldsLineBreak(word)))
+        return QStringLiteral("в строке metadata.csv слово не может содержать \"|\" или "
+                              "перевод строки");
+    return QString();
+}
+
+QString Seconds(double seconds)
+{
+    return QString::number(seconds, 'f', 6);
+}
+
+QByteArray LjSpeech(const QList<DatasetEntry> &entries)
+{
+    QString text;
+    for (const DatasetEntry &entry : entries) {
+        const QString id = WithoutExtension(FileNameOf(entry.file));
+        text +=
+            id + QLatin1Char('|') + entry.word + QLatin1Char('|') + entry.word + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QByteArray Csv(const QList<DatasetEntry> &entries)
+{
+    QString text = QStringLiteral("file,word,duration,sample_rate,channels,verdict\r\n");
+    for (const DatasetEntry &entry : entries)
+        text += QStringList{CsvField(entry.file),
+                            CsvField(entry.word),
+                            Seconds(entry.seconds),
+                            QString::number(entry.rate),
+                            QString::number(entry.channels),
+                            CsvField(entry.verdict)}
+                    .join(QLatin1Char(',')) +
+                QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+QByteArray Anki(const QList<DatasetEntry> &entries)
+{
+    QString text = QStringLiteral("#separator:tab\n#html:false\n");
+    for (const DatasetEntry &entry : entries)
+        text += AnkiField(entry.word) + QLatin1Char('\t') +
+                AnkiField(QStringLiteral("[sound:%1]").arg(entry.file)) + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+QByteArray Text(DatasetManifest manifest, const QList<DatasetEntry> &entries)
+{
+    switch (manifest) {
+    case DatasetManifest::LjSpeech:
+        return LjSpeech(entries);
+    case DatasetManifest::Csv:
+        return Csv(entries);
+    case DatasetManifest::Anki:
+        return Anki(entries);
+    case DatasetManifest::Commons:
+        break;
+    }
+    return QByteArray();
+}
+
+} // namespace DatasetManifestWriter

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DatasetEntry.h"
+#include "DatasetNaming.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The manifest texts of a dataset folder, UTF-8 without a byte-order mark.
+namespace DatasetManifestWriter
+{
+
+// The manifest's name inside the dataset folder; empty when the files are all.
+QString FileName(DatasetManifest manifest);
+// The folder inside the dataset folder that holds the sound files, if any.
+QString SoundFolder(DatasetManifest manifest);
+
+// Why the manifest cannot hold the word, or an empty text when it can.
+QString Unwritable(DatasetManifest manifest, const QString &word);
+
+// `id|word|word` lines, the id being the file's name without folder and extension.
+QByteArray LjSpeech(const QList<DatasetEntry> &entries);
+// RFC 4180: a header, fields quoted where needed, CR LF line ends.
+QByteArray Csv(const QList<DatasetEntry> &entries);
+// Anki's text import: two header lines, then `word<TAB>[sound:file]`.
+QByteArray Anki(const QList<DatasetEntry> &entries);
+QByteArray Text(DatasetManifest manifest, const QList<DatasetEntry> &entries);
+
+// Seconds with a decimal point, to the microsecond.
+QString Seconds(double seconds);
+
+} // namespace DatasetManifestWriter

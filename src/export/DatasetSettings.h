@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CodecParameters.h"
+#include "DatasetNaming.h"
+
+#include <QString>
+#include <QStringList>
+
+// Everything a dataset export reads, given once at its start.
+struct DatasetSettings {
+    QString soxPath;
+    QString takesFolder;
+    QString outputFolder;
+    DatasetManifest manifest = DatasetManifest::LjSpeech;
+    QString format = QStringLiteral("wav"); // wav, ogg or mp3
+    QString bits = QStringLiteral("16");    // of WAV files
+    int rate = 22050;
+    int channels = 1;
+    QString language = DatasetNaming::DefaultLanguage();
+    QString pattern = DatasetNaming::DefaultPattern();
+    // Replace an output folder that already holds files.
+    bool force = false;
+    CodecParameters codec;
+
+    static const QStringList &ManifestNames(); // ljspeech, csv, anki, commons
+    static const QStringList &FormatNames();   // wav, ogg, mp3
+    static DatasetManifest ManifestOf(const QString &name);
+    static QString NameOf(DatasetManifest manifest);
+    // What each manifest's readers expect when nothing else is asked for.
+    static QString DefaultFormat(DatasetManifest manifest, const QString &pattern);
+    static int DefaultRate(DatasetManifest manifest);
+    static constexpr int LowestRate = 8000;
+    static constexpr int HighestRate = 192000;
+
+    QString extension() const { return QLatin1Char('.') + format; }
+    // What is wrong with the choices themselves, or an empty text.
+    QString problem() const;
+};

@@ -1,0 +1,34 @@
+#include "LabelTrack.h"
+
+#include "SharedHelpers.h"
+
+#include <QSaveFile>
+
+QString LabelTrack::PathFor(const QString &outputPath)
+{
+    return WithoutExtension(outputPath) + QStringLiteral(".labels.txt");
+}
+
+QString LabelTrack::Seconds(double seconds)
+{
+    return QString::number(seconds, 'f', 6);
+}
+
+void LabelTrack::addLabel(const QString &word, qint64 startFrame, qint64 frames, int rate)
+{
+    m_lines << Seconds(double(startFrame) / rate) + QLatin1Char('\t') +
+                   Seconds(double(startFrame + frames) / rate) + QLatin1Char('\t') + word;
+}
+
+bool LabelTrack::save(const QString &path, QString *error) const
+{
+    QString text;
+    for (const QString &line : m_lines)
+        text += line + QLatin1Char('\n');
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}

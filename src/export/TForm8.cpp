@@ -1,0 +1,192 @@
+#include "TForm8.h"
+
+#include "BatchWindowParts.h"
+#include "DatasetFolder.h"
+#include "SharedState.h"
+#include "TForm7.h"
+#include "TakesFolderView.h"
+#include "UserDialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// Rates that speech tools use, besides those of the other exports.
+const QStringList SpeechRates = {QStringLiteral("16000"), QStringLiteral("22050")};
+
+QComboBox *List(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->addItems(items);
+    return box;
+}
+
+QLineEdit *Field(QWidget *parent, const char *name, const QString &text)
+{
+    auto *field = new QLineEdit(text, parent);
+    field->setObjectName(QLatin1String(name));
+    return field;
+}
+
+} // namespace
+
+TForm8::TForm8(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+               const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+    : BatchWindow(dialogs, state, takes, codecs, busy, parent),
+      m_groupBox1(new QGroupBox(QStringLiteral("Преобразование"), this)),
+      m_edit1(Field(this, "Edit1", QDir::current().filePath(QStringLiteral("dataset")))),
+      m_comboBox1(List(this, "ComboBox1", DatasetSettings::ManifestNames())),
+      m_comboBox2(List(this, "ComboBox2", DatasetSettings::FormatNames())),
+      m_rate(findChild<QComboBox *>(QStringLiteral("ComboBox5"))),
+      m_edit2(Field(this, "Edit2", DatasetNaming::DefaultLanguage())),
+      m_edit3(Field(this, "Edit3", DatasetNaming::DefaultPattern()))
+{
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("Набор данных"));
+    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar1);
+    m_rate->insertItems(0, SpeechRates);
+
+    QPushButton *create = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Создать"));
+    QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
+    QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(createDatasetGroup(), 1);
+    top->addLayout(m_format.layout());
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_groupBox1);
+    layout->addLayout(BatchWindowParts::ButtonRow({create, cancel, closeButton}));
+    layout->addWidget(m_statusBar1.widget());
+    resize(640, 320);
+    ComboBox1Change();
+
+    connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &TForm8::ComboBox1Change);
+    connect(create, &QPushButton::clicked, this, &TForm8::BitBtn2Click);
+    connect(cancel, &QPushButton::clicked, this, &TForm8::BitBtn3Click);
+    connect(closeButton, &QPushButton::clicked, this, &TForm8::BitBtn4Click);
+}
+
+QWidget *TForm8::createDatasetGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Набор данных"), this);
+    QPushButton *choose = BatchWindowParts::Button(this, "BitBtn1", QStringLiteral("Выбрать"));
+    connect(choose, &QPushButton::clicked, this, &TForm8::BitBtn1Click);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_edit1, 1);
+    folderRow->addWidget(choose);
+    auto *form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Папка"), folderRow);
+    form->addRow(QStringLiteral("Манифест"), m_comboBox1);
+    form->addRow(QStringLiteral("Формат"), m_comboBox2);
+    form->addRow(QStringLiteral("Язык"), m_edit2);
+    form->addRow(QStringLiteral("Шаблон имени"), m_edit3);
+    return group;
+}
+
+void TForm8::FormShow()
+{
+    m_statusBar1.setText(QString());
+    m_progressBar1->setValue(0);
+}
+
+void TForm8::BitBtn1Click()
+{
+    const QString folder =
+        m_dialogs.chooseFolder(this, QStringLiteral("Набор данных"), m_edit1->text());
+    if (!folder.isEmpty())
+        m_edit1->setText(QDir(folder).filePath(QStringLiteral("dataset")));
+}
+
+void TForm8::BitBtn2Click()
+{
+    if (m_timer1->isActive())
+        return;
+    m_takes.reread();
+    DatasetSettings settings = currentSettings();
+    if (!confirmFolder(settings))
+        return;
+    m_engine.prepare(settings, m_takes.takeNames());
+    startRun();
+}
+
+void TForm8::BitBtn3Click()
+{
+    cancelRun();
+}
+
+void TForm8::showProgress()
+{
+    m_groupBox1->setTitle(m_engine.caption());
+    BatchWindow::showProgress();
+}
+
+void TForm8::ComboBox1Change()
+{
+    const DatasetManifest manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
+    m_comboBox2->setCurrentText(DatasetSettings::DefaultFormat(manifest, m_edit3->text()));
+    m_comboBox2->setEnabled(manifest != DatasetManifest::LjSpeech);
+    m_rate->setCurrentText(QString::number(DatasetSettings::DefaultRate(manifest)));
+    m_edit2->setEnabled(manifest == DatasetManifest::Commons);
+    m_edit3->setEnabled(manifest == DatasetManifest::Commons);
+}
+
+DatasetSettings TForm8::currentSettings() const
+{
+    DatasetSettings settings;
+    settings.soxPath = m_state.soxPath;
+    settings.takesFolder = m_takes.takesFolder();
+    settings.outputFolder = m_edit1->text().trimmed();
+    settings.manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
+    settings.format = m_comboBox2->currentText();
+    const AudioFormat format = m_format.format();
+    settings.bits = format.bits;
+    settings.rate = format.rate.toInt();
+    settings.channels = format.channels;
+    settings.language = m_edit2->text().trimmed();
+    settings.pattern = m_edit3->text().trimmed();
+    settings.codec = m_codecs.codec();
+    return settings;
+}
+
+bool TForm8::confirmFolder(DatasetSettings &settings)
+{
+    if (settings.outputFolder.isEmpty()) {
+        m_dialogs.message(this, QStringLiteral("Укажите папку набора данных."));
+        return false;
+    }
+    QString problem = settings.problem();
+    if (problem.isEmpty())
+        problem = DatasetFolder::Refusal(settings.outputFolder, settings.takesFolder);
+    if (!problem.isEmpty()) {
+        m_dialogs.message(this, problem);
+        return false;
+    }
+    if (DatasetFolder::StateOf(settings.outputFolder) != DatasetFolder::State::HoldsFiles)
+        return true;
+    const QString question =
+        QStringLiteral("Папка \"%1\" не пуста. Заменить её содержимое набором данных?")
+            .arg(settings.outputFolder);
+    settings.force = m_dialogs.choose(this, question,
+                                      {QStringLiteral("Заменить"), QStringLiteral("Отмена")}) == 0;
+    return settings.force;
+}
+
+void TForm8::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "BatchWindow.h"
+#include "DatasetEngine.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+
+// "Набор данных": writes every listed take, converted, into a new folder with
+// the manifest that a speech dataset, a flashcard deck or a dictionary reads,
+// driven tick by tick like the other batch windows.
+class TForm8 : public BatchWindow
+{
+    Q_OBJECT
+public:
+    TForm8(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+           const TForm7 &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void FormShow();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void ComboBox1Change();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void showProgress() override;
+
+private:
+    BatchEngine &engine() override { return m_engine; }
+    QWidget *createDatasetGroup();
+    DatasetSettings currentSettings() const;
+    // False when the user keeps a folder that holds files, or the choices are refused.
+    bool confirmFolder(DatasetSettings &settings);
+
+    QGroupBox *m_groupBox1;
+    QLineEdit *m_edit1;
+    QComboBox *m_comboBox1;
+    QComboBox *m_comboBox2;
+    QComboBox *m_rate;
+    QLineEdit *m_edit2;
+    QLineEdit *m_edit3;
+    DatasetEngine m_engine;
+};

@@ -1,0 +1,195 @@
+#include "BatchBusy.h"
+#include "FakeUserDialogs.h"
+#include "SharedState.h"
+#include "TForm7.h"
+#include "TForm8.h"
+#include "support/FakeTakesFolder.h"
+#include "support/ManifestReader.h"
+#include "support/TestTakes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+// The window's services over a real folder of takes.
+struct Services {
+    explicit Services(int takeCount) : takes(takesDir.path())
+    {
+        state.soxPath = TestTakes::SoxPath();
+        for (int i = 0; i < takeCount; ++i)
+            TestTakes::WriteWav(takesDir.filePath(QStringLiteral("слово %1.wav").arg(i)), 4410);
+        takes.reread();
+    }
+
+    QTemporaryDir takesDir;
+    QTemporaryDir outRoot;
+    FakeUserDialogs dialogs;
+    SharedState state;
+    FakeTakesFolder takes;
+    TForm7 codecs;
+    BatchBusy busy;
+};
+
+template <typename T> T *Child(QWidget &window, const char *name)
+{
+    T *child = window.findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+void Click(QWidget &window, const char *button)
+{
+    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+bool WaitForMessage(FakeUserDialogs &dialogs)
+{
+    QSignalSpy spy(&dialogs, &FakeUserDialogs::messageShown);
+    return !dialogs.messages.isEmpty() || spy.wait(60000);
+}
+
+QStringList HiddenEntries(const QString &folder)
+{
+    return QDir(folder)
+        .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression("^\\."));
+}
+
+} // namespace
+
+class TestDatasetWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void manifestSetsItsDefaults_data();
+    void manifestSetsItsDefaults();
+    void createsDataset();
+    void asksBeforeReplacingAFolder_data();
+    void asksBeforeReplacingAFolder();
+    void cancelLeavesNothing();
+};
+
+void TestDatasetWindow::manifestSetsItsDefaults_data()
+{
+    QTest::addColumn<QString>("manifest");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("formatFree");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("pattern");
+    QTest::newRow("ljspeech") << "ljspeech"
+                              << "wav" << false << "22050" << false;
+    QTest::newRow("csv") << "csv"
+                         << "wav" << true << "44100" << false;
+    QTest::newRow("anki") << "anki"
+                          << "mp3" << true << "44100" << false;
+    QTest::newRow("commons") << "commons"
+                             << "ogg" << true << "44100" << true;
+}
+
+void TestDatasetWindow::manifestSetsItsDefaults()
+{
+    QFETCH(QString, manifest);
+    QFETCH(QString, format);
+    QFETCH(bool, formatFree);
+    QFETCH(QString, rate);
+    QFETCH(bool, pattern);
+    Services services(0);
+    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText("commons");
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText(manifest);
+    QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), format);
+    QCOMPARE(Child<QComboBox>(form, "ComboBox2")->isEnabled(), formatFree);
+    QCOMPARE(Child<QComboBox>(form, "ComboBox5")->currentText(), rate);
+    QCOMPARE(Child<QLineEdit>(form, "Edit3")->isEnabled(), pattern);
+}
+
+void TestDatasetWindow::createsDataset()
+{
+    Services services(3);
+    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    const QString out = services.outRoot.filePath("набор");
+    Child<QLineEdit>(form, "Edit1")->setText(out);
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText("csv");
+    Child<QComboBox>(form, "ComboBox2")->setCurrentText("ogg");
+    form.show();
+    Click(form, "BitBtn2");
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    QVERIFY(!form.isVisible());
+    const auto rows = ManifestReader::Rows(QDir(out).filePath("metadata.csv"), ',',
+                                           ManifestReader::Quoting::Rfc4180);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(1).mid(0, 2), (QStringList{"slovo_0.ogg", "слово 0"}));
+    QCOMPARE(rows.at(1).at(5), QStringLiteral("short")); // 0.1 s of tone
+    QCOMPARE(TestTakes::Layout(QDir(out).filePath("slovo_2.ogg")).section('/', 0, 1), "44100/1");
+    QCOMPARE(services.dialogs.questions, QStringList());
+}
+
+void TestDatasetWindow::asksBeforeReplacingAFolder_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("replace") << 0 << true;
+    QTest::newRow("cancel") << 1 << false;
+    QTest::newRow("closed") << -1 << false;
+}
+
+void TestDatasetWindow::asksBeforeReplacingAFolder()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    Services services(2);
+    const QString out = services.outRoot.filePath("full");
+    QDir().mkpath(out);
+    QFile old(QDir(out).filePath("old.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    Child<QLineEdit>(form, "Edit1")->setText(out);
+    services.dialogs.choiceAnswers << answer;
+    form.show();
+    Click(form, "BitBtn2");
+    QCOMPARE(services.dialogs.questions.size(), 1);
+    QVERIFY(services.dialogs.questions.first().contains(out));
+    if (replaced)
+        QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(Child<QTimer>(form, "Timer1")->isActive(), false);
+    QCOMPARE(old.exists(), !replaced);
+    QCOMPARE(QFile::exists(QDir(out).filePath("metadata.csv")), replaced);
+}
+
+void TestDatasetWindow::cancelLeavesNothing()
+{
+    Services services(40);
+    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    const QString out = services.outRoot.filePath("dataset");
+    Child<QLineEdit>(form, "Edit1")->setText(out);
+    form.show();
+    Click(form, "BitBtn2");
+    auto *bar = Child<QProgressBar>(form, "ProgressBar1");
+    QSignalSpy progress(bar, &QProgressBar::valueChanged);
+    while (bar->value() < 2)
+        QVERIFY(progress.wait(10000));
+    QVERIFY(!HiddenEntries(services.outRoot.path()).isEmpty());
+    Click(form, "BitBtn3");
+    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(!QFileInfo::exists(out));
+    // SoX processes being stopped may still touch the work folder; it goes once they are gone.
+    QTRY_COMPARE(HiddenEntries(services.outRoot.path()), QStringList());
+    QVERIFY(services.dialogs.messages.isEmpty());
+    Click(form, "BitBtn4");
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(TestDatasetWindow)
+#include "tst_DatasetWindow.moc"
