@@ -37,7 +37,6 @@ QString ExportOptions::Usage()
         "  lexivo export merge [параметры] TAKES_DIR OUTPUT.mp3|.ogg|.wav\n"
         "  lexivo export db [--type wav|mp3|ogg] [параметры] TAKES_DIR DB_FILE\n"
         "  lexivo export dataset --manifest ljspeech|csv|anki|commons ... TAKES_DIR OUT_DIR\n"
-        "    (подробно: lexivo export dataset --help)\n"
         "Параметры:\n"
         "  --bits 16|24|32                  разрядность (16)\n"
         "  --channels 1|2                   каналы (1)\n"
@@ -48,7 +47,8 @@ QString ExportOptions::Usage()
         "  --sox PATH                       программа SoX (sox из PATH)\n"
         "  --jobs N                         процессов SoX одновременно (число ядер)\n"
         "  -h, --help                       эта справка\n"
-        "Записи - файлы *.wav папки TAKES_DIR в порядке имён.\n");
+        "Записи - файлы *.wav папки TAKES_DIR в порядке имён. Параметры набора данных:\n"
+        "lexivo export dataset --help.\n");
 }
 
 ExportOptions ExportOptions::Parse(const QStringList &arguments, QString *error)

@@ -79,6 +79,7 @@ private Q_SLOTS:
         QTest::newRow("text") << QStringList{"text", "--help"};
         QTest::newRow("export") << QStringList{"export", "--help"};
         QTest::newRow("check") << QStringList{"check", "--help"};
+        QTest::newRow("export dataset") << QStringList{"export", "dataset", "--help"};
     }
 
     void helpsShareALayout()

@@ -7,6 +7,7 @@
 #include "TForm7.h"
 #include "TSOX_FORM.h"
 #include "support/FakeTakesFolder.h"
+#include "support/SoxWrapper.h"
 #include "support/TestTakes.h"
 
 #include <QApplication>
@@ -348,6 +349,11 @@ void TestExportWindows::databaseWindowStopsExportBeforeDialog()
 {
     Services services;
     services.addTakes(40, 441);
+    // Runs side by side finish forty small takes within two ticks; slowed
+    // down, the export is surely still running when it is stopped.
+    QTemporaryDir scripts;
+    services.state.soxPath =
+        SoxWrapper::Write(scripts.path(), QStringLiteral("sleep 0.2\nexec \"$SOX\" \"$@\""));
     TForm6 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
     services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
     form.show();

@@ -145,6 +145,10 @@ QByteArray RunHash(const QStringList &arguments, const QByteArray &input)
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     const int status = RunTextCommandLine(arguments, in, out, err);
+    // The replacement count is reported in Russian now, like every other
+    // message of the command line; the hashes were taken before that.
+    if (errBytes.startsWith("замен: "))
+        errBytes.replace(0, int(qstrlen("замен: ")), "replacements: ");
     return Sha256(outBytes + "\n--error--\n" + errBytes + "\n--status--\n" +
                   QByteArray::number(status));
 }
