@@ -95,8 +95,8 @@ double TimeShell(const QString &script, const QStringList &arguments)
 {
     QElapsedTimer timer;
     timer.start();
-    const int status = QProcess::execute(QStringLiteral("bash"),
-                                         QStringList{"-c", script, "bench"} + arguments);
+    const int status =
+        QProcess::execute(QStringLiteral("bash"), QStringList{"-c", script, "bench"} + arguments);
     const double seconds = timer.elapsed() / 1000.0;
     return status == 0 ? seconds : -1;
 }
@@ -111,9 +111,10 @@ double Median(std::vector<double> values)
 const QString SerialLoop = QStringLiteral(
     "cd \"$1\" && for f in *.wav; do sox \"$f\" $3 \"$2/${f%.wav}$4\" 2>/dev/null || exit 1; done");
 // The same with $5 processes at once.
-const QString ParallelXargs = QStringLiteral(
-    "cd \"$1\" && printf '%s\\0' *.wav | xargs -0 -P \"$5\" -I{} "
-    "sh -c 'f=\"$1\"; exec sox \"$f\" $3 \"$2/${f%.wav}$4\" 2>/dev/null' x {} \"$2\" \"$3\" \"$4\"");
+const QString ParallelXargs =
+    QStringLiteral("cd \"$1\" && printf '%s\\0' *.wav | xargs -0 -P \"$5\" -I{} "
+                   "sh -c 'f=\"$1\"; exec sox \"$f\" $3 \"$2/${f%.wav}$4\" 2>/dev/null' x {} "
+                   "\"$2\" \"$3\" \"$4\"");
 
 } // namespace
 
@@ -153,15 +154,25 @@ int main(int argc, char *argv[])
     // Each measurement runs into a fresh output folder.
     const std::vector<std::pair<QString, std::function<double()>>> runs = {
         {"convert ogg: lexivo",
-         [&] { return TimeExport({"convert", "--format", "ogg", takes, out}); }},
+         [&] {
+             return TimeExport({"convert", "--format", "ogg", takes, out});
+         }},
         {"convert ogg: serial sox loop",
-         [&] { return TimeShell(SerialLoop, {takes, out, wav + " -C 3", ".ogg"}); }},
+         [&] {
+             return TimeShell(SerialLoop, {takes, out, wav + " -C 3", ".ogg"});
+         }},
         {"convert ogg: xargs -P sox",
-         [&] { return TimeShell(ParallelXargs, {takes, out, wav + " -C 3", ".ogg", cores}); }},
+         [&] {
+             return TimeShell(ParallelXargs, {takes, out, wav + " -C 3", ".ogg", cores});
+         }},
         {"convert mp3: lexivo",
-         [&] { return TimeExport({"convert", "--format", "mp3", takes, out}); }},
+         [&] {
+             return TimeExport({"convert", "--format", "mp3", takes, out});
+         }},
         {"convert mp3: serial sox loop",
-         [&] { return TimeShell(SerialLoop, {takes, out, wav + " -C 128.50", ".mp3"}); }},
+         [&] {
+             return TimeShell(SerialLoop, {takes, out, wav + " -C 128.50", ".mp3"});
+         }},
         {"convert mp3: xargs -P sox",
          [&] {
              return TimeShell(ParallelXargs, {takes, out, wav + " -C 128.50", ".mp3", cores});
@@ -179,11 +190,17 @@ int main(int argc, char *argv[])
              return TimeShell("cd \"$1\" && sox *.wav \"$2/all.wav\"", {takes, out});
          }},
         {"db wav: lexivo",
-         [&] { return TimeExport({"db", "--type", "wav", takes, QDir(out).filePath("s.db")}); }},
+         [&] {
+             return TimeExport({"db", "--type", "wav", takes, QDir(out).filePath("s.db")});
+         }},
         {"db wav: xargs -P sox to wav",
-         [&] { return TimeShell(ParallelXargs, {takes, out, wav, ".wav", cores}); }},
+         [&] {
+             return TimeShell(ParallelXargs, {takes, out, wav, ".wav", cores});
+         }},
         {"db ogg: lexivo",
-         [&] { return TimeExport({"db", "--type", "ogg", takes, QDir(out).filePath("s.db")}); }},
+         [&] {
+             return TimeExport({"db", "--type", "ogg", takes, QDir(out).filePath("s.db")});
+         }},
     };
     for (int round = 0; round < repeats; ++round)
         for (const auto &[name, run] : runs) {
@@ -206,7 +223,8 @@ int main(int argc, char *argv[])
     line("convert mp3: lexivo", "convert mp3: serial sox loop", "<= 0.6");
     line("convert mp3: lexivo", "convert mp3: xargs -P sox", "<= 1.0");
     line("merge wav: lexivo", "merge wav: one sox call", "<= 3");
-    report << QStringLiteral("merge wav: work folder peak %1 MB vs takes %2 MB = %3x   (goal <= 2)\n")
+    report << QStringLiteral(
+                  "merge wav: work folder peak %1 MB vs takes %2 MB = %3x   (goal <= 2)\n")
                   .arg(mergePeak / 1e6, 0, 'f', 1)
                   .arg(takesSize / 1e6, 0, 'f', 1)
                   .arg(double(mergePeak) / double(takesSize), 0, 'f', 2);
