@@ -4,6 +4,7 @@
 #include "DatasetEngine.h"
 #include "ExportCommandLine.h"
 #include "ExportOptions.h"
+#include "OptionParser.h"
 #include "TakeListing.h"
 
 #include <QFileInfo>
@@ -77,32 +78,17 @@ public:
     QString parse(const QStringList &arguments)
     {
         settings.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
-        for (int i = 0; i < arguments.size(); ++i) {
-            const QString &word = arguments.at(i);
-            if (word == QStringLiteral("--")) {
-                positional << arguments.mid(i + 1);
-                break;
-            }
-            if (!word.startsWith(QStringLiteral("--"))) {
-                positional << word;
-                continue;
-            }
-            QString name = word.mid(2);
-            QString value;
-            const int equals = name.indexOf(QLatin1Char('='));
-            if (equals >= 0) {
-                value = name.mid(equals + 1);
-                name.truncate(equals);
-            } else if (ValueOptions.contains(name)) {
-                if (i + 1 >= arguments.size())
-                    return QStringLiteral("у --%1 нет значения").arg(name);
-                value = arguments.at(++i);
-            }
-            const QString problem = apply(name, value);
+        const OptionParser::Parsed parsed =
+            OptionParser(ValueOptions, {QStringLiteral("force")}).parse(arguments);
+        if (!parsed.error.isEmpty())
+            return parsed.error;
+        for (const OptionParser::Option &option : parsed.options) {
+            const QString problem = apply(option.name, option.value);
             if (!problem.isEmpty())
                 return problem;
-            given << name;
+            given << option.name;
         }
+        positional = parsed.arguments;
         return finish();
     }
 
