@@ -3,6 +3,7 @@
 #include "ExportCommandLine.h"
 #include "FaultySox.h"
 #include "TakeListing.h"
+#include "support/ExportRun.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
 
@@ -15,20 +16,8 @@
 namespace
 {
 
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
-
-Outcome Run(const QStringList &arguments)
-{
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = RunExportCommandLine(arguments, out, err, false);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
+using ExportRun::Outcome;
+using ExportRun::Run;
 
 // Cyrillic with ё, an apostrophe, a hyphen, a blank; МАМА and мама differ only in
 // case, мэр and мер are equal after transliteration.

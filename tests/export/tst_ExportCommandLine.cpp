@@ -1,4 +1,5 @@
 #include "ExportCommandLine.h"
+#include "support/ExportRun.h"
 #include "support/TestTakes.h"
 
 #include <QBuffer>
@@ -11,20 +12,8 @@
 namespace
 {
 
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
-
-Outcome Run(const QStringList &arguments, bool terminal = false)
-{
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = RunExportCommandLine(arguments, out, err, terminal);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
+using ExportRun::Outcome;
+using ExportRun::Run;
 
 int RowCount(const QString &path)
 {

@@ -2,6 +2,7 @@
 #include "ExportCommandLine.h"
 #include "SmallDisk.h"
 #include "TakeListing.h"
+#include "support/ExportRun.h"
 #include "support/TestTakes.h"
 
 #include <QBuffer>
@@ -13,20 +14,8 @@
 namespace
 {
 
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
-
-Outcome Run(const QStringList &arguments)
-{
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = RunExportCommandLine(arguments, out, err, false);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
+using ExportRun::Outcome;
+using ExportRun::Run;
 
 QByteArray ReadAll(const QString &path)
 {
