@@ -163,17 +163,17 @@ TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
                                                 const RecorderPaths &paths)
 {
     const TakeMeasures capture = MeasureTake(workFile("temp.wav"));
-    std::optional<TakeMeasures> beforeNormalisation;
-    QStringList failedSteps = runChain(settings, paths, beforeNormalisation);
-    const TakeMeasures processed = MeasureTake(workFile("temp.wav"));
-    const TakeMeasures &level = beforeNormalisation ? *beforeNormalisation : processed;
+    ChainResult chain = runChain(settings, paths);
+    // Without a step that changed it, the take is still the capture just read.
+    const TakeMeasures processed = chain.changedTake ? MeasureTake(workFile("temp.wav")) : capture;
+    const TakeMeasures &level = chain.beforeNormalisation ? *chain.beforeNormalisation : processed;
     if (processed.readable() && (!processed.hasSound() || !level.hasSound())) {
         m_workDir.reset();
         Outcome outcome;
         outcome.kind = Outcome::Kind::Empty;
         return outcome;
     }
-    Outcome outcome = store(word, paths, std::move(failedSteps));
+    Outcome outcome = store(word, paths, std::move(chain.failedSteps));
     if (outcome.kind == Outcome::Kind::Stored)
         outcome.check =
             JudgeTake(FileNameOf(outcome.takePath), processed, capture.clippedSamples, level.peak);
@@ -213,29 +213,37 @@ QString TakeRecorder::finishPlayer()
     }
 }
 
-QStringList TakeRecorder::runChain(const RecordingSettings &settings, const RecorderPaths &paths,
-                                   std::optional<TakeMeasures> &beforeNormalisation)
+TakeRecorder::ChainResult TakeRecorder::runChain(const RecordingSettings &settings,
+                                                 const RecorderPaths &paths)
 {
     const QString take = workFile("temp.wav");
     const QString output = workFile("temp2.wav");
-    QStringList failures;
+    ChainResult result;
+    // The length of the take as the last step's check decoded it, so that no
+    // step decodes its input again.
+    std::optional<double> takeSeconds;
     for (const ProcessingStep &step : ProcessingChain(settings, paths, take, output)) {
         if (step.normalises)
-            beforeNormalisation = MeasureTake(take);
+            result.beforeNormalisation = MeasureTake(take);
         if (step.confirm)
             tell(step.command.text());
         QFile::remove(output);
-        const std::optional<double> expected =
-            step.keepsLength ? SoxOutputCheck::DecodedSeconds(take) : std::nullopt;
+        if (step.keepsLength && !takeSeconds)
+            takeSeconds = SoxOutputCheck::DecodedSeconds(take);
         const SoxOutputCheck check =
-            SoxOutputCheck::Of(RunAndWait(step.command, paths.programDir), output, expected);
+            SoxOutputCheck::Of(RunAndWait(step.command, paths.programDir), output,
+                               step.keepsLength ? takeSeconds : std::nullopt);
         QString renameError;
-        if (check.ok() && ReplaceFile(output, take, renameError))
+        if (check.ok() && ReplaceFile(output, take, renameError)) {
+            result.changedTake = true;
+            takeSeconds = check.seconds();
             continue;
+        }
         QFile::remove(output);
-        failures << step.name + QStringLiteral(": ") + (check.ok() ? renameError : check.reason());
+        result.failedSteps << step.name + QStringLiteral(": ") +
+                                  (check.ok() ? renameError : check.reason());
     }
-    return failures;
+    return result;
 }
 
 TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPaths &paths,

@@ -69,8 +69,13 @@ private:
                  const RecorderPaths &paths);
     bool startPlayer(const QString &file);
     QString finishPlayer();
-    QStringList runChain(const RecordingSettings &settings, const RecorderPaths &paths,
-                         std::optional<TakeMeasures> &beforeNormalisation);
+    // What the SoX steps did to the working take.
+    struct ChainResult {
+        QStringList failedSteps;
+        std::optional<TakeMeasures> beforeNormalisation;
+        bool changedTake = false;
+    };
+    ChainResult runChain(const RecordingSettings &settings, const RecorderPaths &paths);
     Outcome storeOrDrop(const QString &word, const RecordingSettings &settings,
                         const RecorderPaths &paths);
     // Noise reduction only with a profile of the take's channels and rate; a

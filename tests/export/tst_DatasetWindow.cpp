@@ -6,6 +6,7 @@
 #include "support/FakeTakesFolder.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
+#include "support/WindowDriving.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,24 +40,11 @@ struct Services {
     BatchBusy busy;
 };
 
-template <typename T> T *Child(QWidget &window, const char *name)
-{
-    T *child = window.findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
-}
+using WindowDriving::Child;
 
-void Click(QWidget &window, const char *button)
-{
-    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
-}
+using WindowDriving::Click;
 
-bool WaitForMessage(FakeUserDialogs &dialogs)
-{
-    QSignalSpy spy(&dialogs, &FakeUserDialogs::messageShown);
-    return !dialogs.messages.isEmpty() || spy.wait(60000);
-}
+using WindowDriving::WaitForMessage;
 
 QStringList HiddenEntries(const QString &folder)
 {

@@ -9,6 +9,7 @@
 #include "support/FakeTakesFolder.h"
 #include "support/SoxWrapper.h"
 #include "support/TestTakes.h"
+#include "support/WindowDriving.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,29 +50,16 @@ struct Services {
     BatchBusy busy;
 };
 
-template <typename T> T *Child(QWidget &window, const char *name)
-{
-    T *child = window.findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
-}
+using WindowDriving::Child;
 
-void Click(QWidget &window, const char *button)
-{
-    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
-}
+using WindowDriving::Click;
 
 QString StatusText(QWidget &window)
 {
     return Child<QLabel>(window, "StatusBar1Panel0")->text();
 }
 
-bool WaitForMessage(FakeUserDialogs &dialogs)
-{
-    QSignalSpy spy(&dialogs, &FakeUserDialogs::messageShown);
-    return !dialogs.messages.isEmpty() || spy.wait(60000);
-}
+using WindowDriving::WaitForMessage;
 
 void WaitForTicks(QWidget &window, int ticks)
 {
