@@ -5,8 +5,8 @@
 // time and the process's CPU time. Runs off screen unless QT_QPA_PLATFORM says
 // otherwise.
 
+#include "ListEditorWindow.h"
 #include "QtUserDialogs.h"
-#include "TForm2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
     const Timing reference = Time([&] { plain.setPlainText(listText); });
 
     QtUserDialogs dialogs;
-    TForm2 form(dialogs);
+    ListEditorWindow form(dialogs);
     QTextStream out(stdout);
     out << "window with a list of " << list.size() << " lines\n";
     Reporter report(out, reference);
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
     const auto tick = [&form] { QMetaObject::invokeMethod(&form, "Timer2Timer"); };
     report(QStringLiteral("undo recording tick (first)"), tick);
     report(QStringLiteral("status bar tick"),
-           [&] { QMetaObject::invokeMethod(&form, "Timer1Timer"); });
+           [&] { QMetaObject::invokeMethod(&form, "onStatusTick"); });
     report(QStringLiteral("menu: sort"), [&] { trigger("N27"); });
     report(QStringLiteral("undo recording tick (changed)"), tick);
     report(QStringLiteral("undo recording tick (unchanged)"), tick);

@@ -86,7 +86,7 @@ int RunWindows(QtUserDialogs &dialogs)
     QtMediaPlayer player;
     QtMediaPlayer noisePlayer;
     ProgramWindows windows(dialogs, state, player, noisePlayer, state.recordDir);
-    TForm1 &form1 = windows.form1;
+    MainWindow &form1 = windows.form1;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());
     form1.show();

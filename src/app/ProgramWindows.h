@@ -1,16 +1,16 @@
 #pragma once
 
+#include "AboutBox.h"
 #include "BatchBusy.h"
-#include "TAboutBox.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
-#include "TForm6.h"
-#include "TForm7.h"
-#include "TForm8.h"
-#include "TSOX_FORM.h"
+#include "CodecParametersWindow.h"
+#include "ConversionWindow.h"
+#include "DatabaseWindow.h"
+#include "DatasetWindow.h"
+#include "ListEditorWindow.h"
+#include "MainWindow.h"
+#include "MergeWindow.h"
+#include "NoiseModelWindow.h"
+#include "SoxLocationWindow.h"
 
 class MediaPlayer;
 class UserDialogs;
@@ -29,16 +29,16 @@ public:
     // The main window and every dialog it owns, the main window first.
     QList<QWidget *> all();
 
-    TForm1 form1;
-    TForm2 form2;
-    TForm3 form3;
-    TAboutBox about;
-    TSOX_FORM soxForm;
+    MainWindow form1;
+    ListEditorWindow form2;
+    NoiseModelWindow form3;
+    AboutBox about;
+    SoxLocationWindow soxForm;
     // Before the batch windows, which read it.
-    TForm7 form7;
+    CodecParametersWindow form7;
     BatchBusy batchBusy;
-    TForm4 form4;
-    TForm5 form5;
-    TForm6 form6;
-    TForm8 form8;
+    ConversionWindow form4;
+    MergeWindow form5;
+    DatabaseWindow form6;
+    DatasetWindow form8;
 };

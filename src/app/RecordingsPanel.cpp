@@ -27,47 +27,47 @@ RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
     setFixedWidth(257);
     // Takes go where the panel starts; from then on, wherever it is moved.
     m_state.recordDir = m_folder;
-    FolderLabel = new QLabel(this);
-    FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
-    FolderLabel->setWordWrap(true);
-    FolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    DriveComboBox1 = new QComboBox(this);
-    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    folderLabel = new QLabel(this);
+    folderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    folderLabel->setWordWrap(true);
+    folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    driveList = new QComboBox(this);
+    driveList->setObjectName(QStringLiteral("DriveComboBox1"));
 
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setRootPath(QDir::rootPath());
-    DirectoryListBox1 = new QTreeView(this);
-    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-    DirectoryListBox1->setModel(m_folders);
-    DirectoryListBox1->setHeaderHidden(true);
+    folderTree = new QTreeView(this);
+    folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
+    folderTree->setModel(m_folders);
+    folderTree->setHeaderHidden(true);
     for (int column = 1; column < m_folders->columnCount(); ++column)
-        DirectoryListBox1->hideColumn(column);
+        folderTree->hideColumn(column);
 
-    FileListBox1 = new QListWidget(this);
-    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-    FileListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    takeList = new QListWidget(this);
+    takeList->setObjectName(QStringLiteral("FileListBox1"));
+    takeList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setHandleWidth(3);
-    splitter->addWidget(DirectoryListBox1);
-    splitter->addWidget(FileListBox1);
+    splitter->addWidget(folderTree);
+    splitter->addWidget(takeList);
     splitter->setSizes({237, 300});
 
-    BitBtn8 = new QPushButton(QStringLiteral("Удалить"), this);
-    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
-    BitBtn9 = new QPushButton(QStringLiteral("Удалить все"), this);
-    BitBtn9->setObjectName(QStringLiteral("BitBtn9"));
+    deleteButton = new QPushButton(QStringLiteral("Удалить"), this);
+    deleteButton->setObjectName(QStringLiteral("BitBtn8"));
+    deleteAllButton = new QPushButton(QStringLiteral("Удалить все"), this);
+    deleteAllButton->setObjectName(QStringLiteral("BitBtn9"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *button : {BitBtn8, BitBtn9}) {
+    for (QPushButton *button : {deleteButton, deleteAllButton}) {
         button->setFixedSize(120, 35);
         buttons->addWidget(button);
     }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(FolderLabel);
-    layout->addWidget(DriveComboBox1);
+    layout->addWidget(folderLabel);
+    layout->addWidget(driveList);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
@@ -82,20 +82,20 @@ RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
     showFolderPath();
     reread();
 
-    connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this,
-            &RecordingsPanel::DriveComboBox1Change);
+    connect(driveList, qOverload<int>(&QComboBox::activated), this,
+            &RecordingsPanel::onDriveChosen);
     const auto chooseFolder = [this](const QModelIndex &index) {
         if (QDir::cleanPath(m_folders->filePath(index)) != m_folder)
-            DirectoryListBox1Change(m_folders->filePath(index));
+            onFolderChosen(m_folders->filePath(index));
     };
-    connect(DirectoryListBox1, &QTreeView::clicked, this, chooseFolder);
-    connect(DirectoryListBox1, &QTreeView::activated, this, chooseFolder);
-    connect(FileListBox1, &QListWidget::currentRowChanged, this,
-            [this] { Q_EMIT fileListChanged(FileListBox1->count()); });
-    connect(FileListBox1, &QListWidget::itemClicked, this,
+    connect(folderTree, &QTreeView::clicked, this, chooseFolder);
+    connect(folderTree, &QTreeView::activated, this, chooseFolder);
+    connect(takeList, &QListWidget::currentRowChanged, this,
+            [this] { Q_EMIT fileListChanged(takeList->count()); });
+    connect(takeList, &QListWidget::itemClicked, this,
             [this] { Q_EMIT takeClicked(selectedTakePath()); });
-    connect(BitBtn8, &QPushButton::clicked, this, &RecordingsPanel::BitBtn8Click);
-    connect(BitBtn9, &QPushButton::clicked, this, &RecordingsPanel::BitBtn9Click);
+    connect(deleteButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteClicked);
+    connect(deleteAllButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteAllClicked);
 }
 
 void RecordingsPanel::fillDrives()
@@ -103,50 +103,49 @@ void RecordingsPanel::fillDrives()
     const auto volumes = QStorageInfo::mountedVolumes();
     for (const QStorageInfo &volume : volumes) {
         if (volume.isValid() && volume.isReady())
-            DriveComboBox1->addItem(volume.rootPath());
+            driveList->addItem(volume.rootPath());
     }
-    const int current = DriveComboBox1->findText(QStorageInfo(m_folder).rootPath());
-    DriveComboBox1->setCurrentIndex(current);
+    const int current = driveList->findText(QStorageInfo(m_folder).rootPath());
+    driveList->setCurrentIndex(current);
 }
 
-void RecordingsPanel::DriveComboBox1Change(int index)
+void RecordingsPanel::onDriveChosen(int index)
 {
     if (index >= 0)
-        DirectoryListBox1Change(DriveComboBox1->itemText(index));
+        onFolderChosen(driveList->itemText(index));
 }
 
 void RecordingsPanel::showFolderInTree(const QString &folder)
 {
     const QModelIndex index = m_folders->index(folder);
-    DirectoryListBox1->setCurrentIndex(index);
-    DirectoryListBox1->expand(index);
-    DirectoryListBox1->scrollTo(index);
+    folderTree->setCurrentIndex(index);
+    folderTree->expand(index);
+    folderTree->scrollTo(index);
 }
 
 QStringList RecordingsPanel::takeNames() const
 {
     QStringList names;
-    names.reserve(FileListBox1->count());
-    for (int row = 0; row < FileListBox1->count(); ++row)
-        names.append(FileListBox1->item(row)->text());
+    names.reserve(takeList->count());
+    for (int row = 0; row < takeList->count(); ++row)
+        names.append(takeList->item(row)->text());
     return names;
 }
 
 void RecordingsPanel::reread()
 {
-    const QString selected =
-        FileListBox1->currentItem() ? FileListBox1->currentItem()->text() : QString();
-    const QSignalBlocker blocker(FileListBox1);
-    FileListBox1->clear();
-    FileListBox1->addItems(ListTakes(m_folder));
-    const auto again = FileListBox1->findItems(selected, Qt::MatchExactly);
+    const QString selected = takeList->currentItem() ? takeList->currentItem()->text() : QString();
+    const QSignalBlocker blocker(takeList);
+    takeList->clear();
+    takeList->addItems(ListTakes(m_folder));
+    const auto again = takeList->findItems(selected, Qt::MatchExactly);
     if (!selected.isEmpty() && !again.isEmpty())
-        FileListBox1->setCurrentItem(again.constFirst());
-    Q_EMIT fileListChanged(FileListBox1->count());
+        takeList->setCurrentItem(again.constFirst());
+    Q_EMIT fileListChanged(takeList->count());
     Q_EMIT takesChanged();
 }
 
-void RecordingsPanel::DirectoryListBox1Change(const QString &folder)
+void RecordingsPanel::onFolderChosen(const QString &folder)
 {
     m_folder = QDir::cleanPath(folder);
     m_state.recordDir = m_folder;
@@ -157,7 +156,7 @@ void RecordingsPanel::DirectoryListBox1Change(const QString &folder)
 
 QString RecordingsPanel::selectedTakePath() const
 {
-    const QListWidgetItem *item = FileListBox1->currentItem();
+    const QListWidgetItem *item = takeList->currentItem();
     if (!item || !item->isSelected())
         return QString();
     return JoinPath(m_folder, item->text());
@@ -170,21 +169,21 @@ void RecordingsPanel::releasePlayer()
     m_player.Close();
 }
 
-void RecordingsPanel::BitBtn8Click()
+void RecordingsPanel::onDeleteClicked()
 {
     releasePlayer();
     const QString path = selectedTakePath();
     if (!path.isEmpty())
         QFile::remove(path);
-    DirectoryListBox1Change(m_folder);
+    onFolderChosen(m_folder);
 }
 
-void RecordingsPanel::BitBtn9Click()
+void RecordingsPanel::onDeleteAllClicked()
 {
     releasePlayer();
     for (const QString &name : takeNames())
         QFile::remove(JoinPath(m_folder, name));
-    DirectoryListBox1Change(m_folder);
+    onFolderChosen(m_folder);
 }
 
 void RecordingsPanel::showFolderPath()
@@ -192,7 +191,7 @@ void RecordingsPanel::showFolderPath()
     // A break may fall after any separator, so a long path wraps instead of hiding.
     QString breakable = QDir::toNativeSeparators(m_folder).toHtmlEscaped();
     breakable.replace(QLatin1Char('/'), QStringLiteral("/&#8203;"));
-    FolderLabel->setText(QStringLiteral("Записи сохраняются в:<br><b>") + breakable +
+    folderLabel->setText(QStringLiteral("Записи сохраняются в:<br><b>") + breakable +
                          QStringLiteral("</b>"));
-    FolderLabel->setToolTip(QDir::toNativeSeparators(m_folder));
+    folderLabel->setToolTip(QDir::toNativeSeparators(m_folder));
 }

@@ -23,12 +23,12 @@ public:
     RecordingsPanel(SharedState &state, MediaPlayer &player, const QString &startFolder,
                     QWidget *parent = nullptr);
 
-    QLabel *FolderLabel; // the full path of the takes folder
-    QComboBox *DriveComboBox1;
-    QTreeView *DirectoryListBox1;
-    QListWidget *FileListBox1;
-    QPushButton *BitBtn8;
-    QPushButton *BitBtn9;
+    QLabel *folderLabel; // the full path of the takes folder
+    QComboBox *driveList;
+    QTreeView *folderTree;
+    QListWidget *takeList;
+    QPushButton *deleteButton;
+    QPushButton *deleteAllButton;
 
     QString takesFolder() const override { return m_folder; }
     QStringList takeNames() const override;
@@ -36,11 +36,11 @@ public:
 
     // The tree's folder changes (a click on a folder is enough): new takes go
     // there and the list is read again.
-    void DirectoryListBox1Change(const QString &folder);
+    void onFolderChosen(const QString &folder);
     // Full path of the selected take; empty with nothing selected.
     QString selectedTakePath() const;
-    void BitBtn8Click();
-    void BitBtn9Click();
+    void onDeleteClicked();
+    void onDeleteAllClicked();
 
 Q_SIGNALS:
     // Every re-reading of the list and every change of its selection.
@@ -52,7 +52,7 @@ Q_SIGNALS:
 
 private:
     void fillDrives();
-    void DriveComboBox1Change(int index);
+    void onDriveChosen(int index);
     void showFolderInTree(const QString &folder);
     void releasePlayer();
     void showFolderPath();

@@ -98,11 +98,6 @@ void WordListMarks::markTakeProblem(const QString &word, const QString &text)
     remark();
 }
 
-void WordListMarks::clearTakeProblem(const QString &word)
-{
-    markTakeProblem(word, QString());
-}
-
 int WordListMarks::nextUnrecorded() const
 {
     return m_words.nextUnrecorded(listWords(), m_list->currentRow());

@@ -26,7 +26,6 @@ public:
     void remark();
 
     void markTakeProblem(const QString &word, const QString &text);
-    void clearTakeProblem(const QString &word);
 
     bool skipRecorded() const { return m_skipRecorded; }
     void setSkipRecorded(bool skip) { m_skipRecorded = skip; }

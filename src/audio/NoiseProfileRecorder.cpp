@@ -101,7 +101,7 @@ bool NoiseProfileRecorder::finishRecording()
 QString NoiseProfileRecorder::makeProfile()
 {
     const QString madeProfile = workFile("noiseprof.dat");
-    SoxCommand command(m_soxPath());
+    ExternalCommand command(m_soxPath());
     command.quoted(workFile("temp.wav"))
         .word(QStringLiteral("-n"))
         .word(QStringLiteral("noiseprof"))

@@ -2,7 +2,7 @@
 
 #include <QProcess>
 
-RunResult RunAndWait(const SoxCommand &command, const QString &workingFolder)
+RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolder)
 {
     RunResult result;
     if (command.program().isEmpty()) {

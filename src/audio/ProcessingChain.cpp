@@ -3,20 +3,20 @@
 namespace
 {
 
-SoxCommand Head(const QString &soxPath, const QString &input, const QString &output)
+ExternalCommand Head(const QString &soxPath, const QString &input, const QString &output)
 {
-    SoxCommand command(soxPath);
+    ExternalCommand command(soxPath);
     command.quoted(input);
     command.append(QStringLiteral("  \"") + output + QLatin1Char('"'), {output});
     return command;
 }
 
-ProcessingStep Step(const QString &name, SoxCommand command, bool confirm = false)
+ProcessingStep Step(const QString &name, ExternalCommand command, bool confirm = false)
 {
     return ProcessingStep{name, std::move(command), confirm};
 }
 
-ProcessingStep SameLengthStep(const QString &name, SoxCommand command)
+ProcessingStep SameLengthStep(const QString &name, ExternalCommand command)
 {
     return ProcessingStep{name, std::move(command), false, true};
 }
@@ -27,17 +27,17 @@ std::vector<ProcessingStep> ProcessingChain(const RecordingSettings &settings,
                                             const RecorderPaths &paths, const QString &input,
                                             const QString &output)
 {
-    const SoxCommand head = Head(paths.soxPath, input, output);
+    const ExternalCommand head = Head(paths.soxPath, input, output);
     std::vector<ProcessingStep> steps;
     if (settings.removeNoise) {
-        SoxCommand command = head;
+        ExternalCommand command = head;
         command.word(QStringLiteral("noisered"))
             .quoted(NoiseProfilePath(paths.programDir))
             .word(QStringLiteral("0.3"));
         steps.push_back(Step(QStringLiteral("Удалить шумы"), command));
     }
     if (settings.deleteSilence) {
-        SoxCommand command = head;
+        ExternalCommand command = head;
         for (const char *piece : {"silence", "-l", "1", "0.1", "1%", "reverse"})
             command.word(QString::fromLatin1(piece));
         const QString name = QStringLiteral("Удалить тишину в начале и в конце");
@@ -45,23 +45,23 @@ std::vector<ProcessingStep> ProcessingChain(const RecordingSettings &settings,
         steps.push_back(Step(name, command));
     }
     if (settings.normalize) {
-        SoxCommand command = head;
+        ExternalCommand command = head;
         command.word(QStringLiteral("gain")).word(QStringLiteral("-n"));
         steps.push_back(SameLengthStep(QStringLiteral("Нормировка сигнала"), command));
         steps.back().normalises = true;
     }
     if (settings.pitch.active()) {
-        SoxCommand command = head;
+        ExternalCommand command = head;
         command.word(QStringLiteral("pitch")).word(QString::number(PitchValue(settings.pitch.bar)));
         steps.push_back(Step(QStringLiteral("Тембр"), command, true));
     }
     if (settings.tempo.active()) {
-        SoxCommand command = head;
+        ExternalCommand command = head;
         command.word(QStringLiteral("tempo")).word(SoxNumberText(RateValue(settings.tempo.bar)));
         steps.push_back(Step(QStringLiteral("Темп"), command, true));
     }
     if (settings.speed.active()) {
-        SoxCommand command = head;
+        ExternalCommand command = head;
         command.word(QStringLiteral("speed")).word(SoxNumberText(RateValue(settings.speed.bar)));
         steps.push_back(Step(QStringLiteral("Скорость"), command, true));
     }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "ExternalCommand.h"
 #include "RecordingSettings.h"
-#include "SoxCommand.h"
 
 #include <vector>
 
 // One SoX run of the cleaning chain: from the take file to the step's output.
 struct ProcessingStep {
     QString name; // shown to the user when the step fails
-    SoxCommand command;
+    ExternalCommand command;
     bool confirm;             // its command line is shown in a message box first
     bool keepsLength = false; // its output is exactly as long as its input
     bool normalises = false;

@@ -37,7 +37,6 @@ public:
     // The same for 16-bit samples, each worth sample / 32768: compared as
     // integers, converted once per column.
     void add(const qint16 *samples, qint64 frames);
-    qint64 framesAdded() const { return m_frame; }
     WaveformEnvelope finish() { return std::move(m_envelope); }
 
 private:

@@ -1,8 +1,8 @@
 #include "AudioFormat.h"
 
-#include "SoxCommand.h"
+#include "ExternalCommand.h"
 
-void AudioFormat::appendTo(SoxCommand &command) const
+void AudioFormat::appendTo(ExternalCommand &command) const
 {
     command.word(QStringLiteral("--bits")).word(bits);
     command.word(QStringLiteral("--channels")).word(QString::number(channels));

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class SoxCommand;
+class ExternalCommand;
 
 // The sample format that a batch window's three lists choose for SoX's output.
 struct AudioFormat {
@@ -11,5 +11,5 @@ struct AudioFormat {
     QString rate = QStringLiteral("44100");
 
     // " --bits B --channels C --rate R", as three option pairs.
-    void appendTo(SoxCommand &command) const;
+    void appendTo(ExternalCommand &command) const;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// The guard that the three batch windows share, so that a timer tick never
+// The guard that the batch windows share, so that a timer tick never
 // starts while another tick is still inside its work.
 class BatchBusy
 {

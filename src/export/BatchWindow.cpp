@@ -9,27 +9,27 @@
 #include <QTimer>
 
 BatchWindow::BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                         const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+                         const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
-      m_busy(busy), m_format(this), m_progressBar1(BatchWindowParts::ProgressBar(this)),
-      m_statusBar1(this), m_timer1(BatchWindowParts::Timer(this))
+      m_busy(busy), m_format(this), m_progressBar(BatchWindowParts::ProgressBar(this)),
+      m_statusBar(this), m_timer(BatchWindowParts::Timer(this))
 {
-    connect(m_timer1, &QTimer::timeout, this, &BatchWindow::Timer1Timer);
+    connect(m_timer, &QTimer::timeout, this, &BatchWindow::onTick);
 }
 
-void BatchWindow::BitBtn4Click()
+void BatchWindow::onCloseClicked()
 {
-    if (!m_timer1->isActive())
+    if (!m_timer->isActive())
         close();
 }
 
 void BatchWindow::reject()
 {
-    if (!m_timer1->isActive())
+    if (!m_timer->isActive())
         QDialog::reject();
 }
 
-void BatchWindow::Timer1Timer()
+void BatchWindow::onTick()
 {
     BatchBusy::Tick tick(m_busy);
     if (!tick.owns())
@@ -39,7 +39,7 @@ void BatchWindow::Timer1Timer()
     showProgress();
     if (!run.isFinished())
         return;
-    m_timer1->stop();
+    m_timer->stop();
     m_dialogs.message(this, run.finalMessage());
     close();
 }
@@ -50,9 +50,9 @@ bool BatchWindow::startRun()
         m_dialogs.message(this, *problem);
         return false;
     }
-    m_progressBar1->setValue(0);
+    m_progressBar->setValue(0);
     m_busy.clear();
-    m_timer1->start();
+    m_timer->start();
     return true;
 }
 
@@ -66,14 +66,14 @@ bool BatchWindow::refused(const QString &refusal)
 
 void BatchWindow::cancelRun()
 {
-    m_timer1->stop();
+    m_timer->stop();
     engine().cancel();
 }
 
 void BatchWindow::showProgress()
 {
     const BatchEngine &run = engine();
-    m_progressBar1->setMaximum(run.maximum());
-    m_progressBar1->setValue(run.position());
-    m_statusBar1.setText(run.statusText());
+    m_progressBar->setMaximum(run.maximum());
+    m_progressBar->setValue(run.position());
+    m_statusBar.setText(run.statusText());
 }

@@ -9,7 +9,7 @@ class BatchBusy;
 class BatchEngine;
 class QProgressBar;
 class QTimer;
-class TForm7;
+class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
@@ -22,15 +22,15 @@ class BatchWindow : public QDialog
     Q_OBJECT
 public:
     BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                const TForm7 &codecs, BatchBusy &busy, QWidget *parent);
+                const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent);
 
 public Q_SLOTS:
     // "Закрыть": ignored while an export runs.
-    void BitBtn4Click();
+    void onCloseClicked();
     // One tick: the engine's due work (its SoX runs go on between ticks), then its
     // progress; a finished run shows its final message and closes the window.
     // A tick that finds another batch window's tick at work returns at once.
-    void Timer1Timer();
+    void onTick();
 
 protected:
     void reject() override;
@@ -47,10 +47,10 @@ protected:
     UserDialogs &m_dialogs;
     const SharedState &m_state;
     TakesFolderView &m_takes;
-    const TForm7 &m_codecs;
+    const CodecParametersWindow &m_codecs;
     BatchBusy &m_busy;
     AudioFormatControls m_format;
-    QProgressBar *m_progressBar1;
-    BatchStatusBar m_statusBar1;
-    QTimer *m_timer1;
+    QProgressBar *m_progressBar;
+    BatchStatusBar m_statusBar;
+    QTimer *m_timer;
 };

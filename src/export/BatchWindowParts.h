@@ -9,7 +9,7 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-// Pieces that the three batch windows build alike.
+// Pieces that the batch windows build alike.
 namespace BatchWindowParts
 {
 

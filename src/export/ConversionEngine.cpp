@@ -32,15 +32,17 @@ QString ConversionEngine::TargetPathOf(const QString &word, const ConversionSett
     return JoinPath(settings.targetFolder, word) + ExtensionOf(settings.type);
 }
 
-SoxCommand ConversionEngine::Command(const QString &takeName, const ConversionSettings &settings)
+ExternalCommand ConversionEngine::Command(const QString &takeName,
+                                          const ConversionSettings &settings)
 {
     return Command(takeName, settings, TargetPath(takeName, settings));
 }
 
-SoxCommand ConversionEngine::Command(const QString &takeName, const ConversionSettings &settings,
-                                     const QString &outputPath)
+ExternalCommand ConversionEngine::Command(const QString &takeName,
+                                          const ConversionSettings &settings,
+                                          const QString &outputPath)
 {
-    SoxCommand command(settings.soxPath);
+    ExternalCommand command(settings.soxPath);
     SoxFileArguments::AppendQuoted(command, takeName);
     command.append(QStringLiteral(" "), {});
     settings.format.appendTo(command);

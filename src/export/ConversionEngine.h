@@ -3,9 +3,9 @@
 #include "AudioFormat.h"
 #include "BatchEngine.h"
 #include "CodecParameters.h"
+#include "ExternalCommand.h"
 #include "OrderedSoxRuns.h"
 #include "OutputWords.h"
-#include "SoxCommand.h"
 #include "SoxPool.h"
 
 #include <QStringList>
@@ -35,10 +35,10 @@ public:
     // The target of a take whose output is named `word` instead of its own word.
     static QString TargetPathOf(const QString &word, const ConversionSettings &settings);
     // The command that converts the take to its target path.
-    static SoxCommand Command(const QString &takeName, const ConversionSettings &settings);
+    static ExternalCommand Command(const QString &takeName, const ConversionSettings &settings);
     // The same command writing to `outputPath` instead.
-    static SoxCommand Command(const QString &takeName, const ConversionSettings &settings,
-                              const QString &outputPath);
+    static ExternalCommand Command(const QString &takeName, const ConversionSettings &settings,
+                                   const QString &outputPath);
 
     // The takes to convert, in order; `settings` is read as each take starts.
     void prepare(const QStringList &takeNames, SettingsSource settings);

@@ -58,10 +58,10 @@ QString DatabaseEngine::TypeText(SoundType type)
     return TypeItems().at(int(type));
 }
 
-SoxCommand DatabaseEngine::Command(const QString &takeName, const QString &temporaryPath,
-                                   const DatabaseSettings &settings)
+ExternalCommand DatabaseEngine::Command(const QString &takeName, const QString &temporaryPath,
+                                        const DatabaseSettings &settings)
 {
-    SoxCommand command(settings.soxPath);
+    ExternalCommand command(settings.soxPath);
     SoxFileArguments::AppendQuoted(command, takeName);
     command.append(QStringLiteral(" "), {});
     settings.format.appendTo(command);

@@ -3,9 +3,9 @@
 #include "AudioFormat.h"
 #include "BatchEngine.h"
 #include "CodecParameters.h"
+#include "ExternalCommand.h"
 #include "OrderedSoxRuns.h"
 #include "SoundDatabase.h"
-#include "SoxCommand.h"
 #include "SoxPool.h"
 #include "WorkFolder.h"
 
@@ -39,8 +39,8 @@ public:
     // "wav", "mp3", "ogg": the type list's items, also the temporary file's extension.
     static QStringList TypeItems();
     static QString TypeText(SoundType type);
-    static SoxCommand Command(const QString &takeName, const QString &temporaryPath,
-                              const DatabaseSettings &settings);
+    static ExternalCommand Command(const QString &takeName, const QString &temporaryPath,
+                                   const DatabaseSettings &settings);
 
     void prepare(const QString &databasePath, const QString &takesFolder,
                  const QStringList &takeNames, SettingsSource settings);

@@ -30,10 +30,10 @@ QString SkippedText(const QString &error)
 
 } // namespace
 
-SoxCommand DatasetEngine::Command(const QString &takePath, const QString &outputPath,
-                                  const DatasetSettings &settings)
+ExternalCommand DatasetEngine::Command(const QString &takePath, const QString &outputPath,
+                                       const DatasetSettings &settings)
 {
-    SoxCommand command(settings.soxPath);
+    ExternalCommand command(settings.soxPath);
     SoxFileArguments::AppendQuoted(command, takePath);
     command.append(QStringLiteral(" "), {});
     if (settings.format == QStringLiteral("wav"))

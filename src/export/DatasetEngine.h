@@ -4,8 +4,8 @@
 #include "BatchReport.h"
 #include "DatasetEntry.h"
 #include "DatasetSettings.h"
+#include "ExternalCommand.h"
 #include "OrderedSoxRuns.h"
-#include "SoxCommand.h"
 #include "SoxPool.h"
 
 #include <QList>
@@ -32,8 +32,8 @@ public:
         DatasetEntry entry; // entry.file: relative to the dataset folder
     };
 
-    static SoxCommand Command(const QString &takePath, const QString &outputPath,
-                              const DatasetSettings &settings);
+    static ExternalCommand Command(const QString &takePath, const QString &outputPath,
+                                   const DatasetSettings &settings);
 
     // The text that stops the run before it starts, if any. A folder that holds
     // files needs settings.force, which the window sets after asking.

@@ -47,10 +47,10 @@ std::optional<MergeFormat> MergeEngine::FormatOfPath(const QString &path)
     return std::nullopt;
 }
 
-SoxCommand MergeEngine::FinalCommand(const QString &joinedPath, const QString &outputPath,
-                                     MergeFormat format, const MergeSettings &settings)
+ExternalCommand MergeEngine::FinalCommand(const QString &joinedPath, const QString &outputPath,
+                                          MergeFormat format, const MergeSettings &settings)
 {
-    SoxCommand command(settings.soxPath);
+    ExternalCommand command(settings.soxPath);
     SoxFileArguments::AppendQuoted(command, joinedPath);
     command.append(QStringLiteral(" "), {});
     settings.format.appendTo(command);

@@ -42,8 +42,8 @@ public:
     static QString Extension(MergeFormat format);
     // The format that an output name's extension names, if any.
     static std::optional<MergeFormat> FormatOfPath(const QString &path);
-    static SoxCommand FinalCommand(const QString &joinedPath, const QString &outputPath,
-                                   MergeFormat format, const MergeSettings &settings);
+    static ExternalCommand FinalCommand(const QString &joinedPath, const QString &outputPath,
+                                        MergeFormat format, const MergeSettings &settings);
 
     MergeEngine();
 

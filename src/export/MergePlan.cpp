@@ -36,7 +36,7 @@ void MergePlan::addLevel1(const QString &soxPath, const QStringList &takeNames,
                           std::vector<Input> &outputs)
 {
     for (int first = 0; first < takeNames.size(); first += GroupSize) {
-        SoxCommand command(soxPath);
+        ExternalCommand command(soxPath);
         for (const QString &name : takeNames.mid(first, GroupSize))
             SoxFileArguments::AppendQuoted(command, TakeNames::BareName(name));
         const QString outputName = NumberedName(QStringLiteral("temp10_"), int(outputs.size()));
@@ -53,7 +53,7 @@ void MergePlan::addLevel(const QString &soxPath, const std::vector<Input> &input
                          std::vector<Input> &outputs)
 {
     for (size_t first = 0; first < inputs.size(); first += size_t(groupSize)) {
-        SoxCommand command(soxPath);
+        ExternalCommand command(soxPath);
         const size_t end = std::min(inputs.size(), first + size_t(groupSize));
         std::vector<int> joined;
         int takeCount = 0;

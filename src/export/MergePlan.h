@@ -1,13 +1,13 @@
 #pragma once
 
-#include "SoxCommand.h"
+#include "ExternalCommand.h"
 
 #include <QStringList>
 #include <vector>
 
 // One SoX join of up to ten inputs.
 struct MergeStep {
-    SoxCommand command;
+    ExternalCommand command;
     QString workingFolder;
     QString outputPath;      // full path of the file the step writes
     std::vector<int> inputs; // the steps whose outputs it joins; none on the first level

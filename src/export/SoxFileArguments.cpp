@@ -1,6 +1,6 @@
 #include "SoxFileArguments.h"
 
-#include "SoxCommand.h"
+#include "ExternalCommand.h"
 
 namespace SoxFileArguments
 {
@@ -12,13 +12,13 @@ QString SafeName(const QString &name)
     return name;
 }
 
-void AppendQuoted(SoxCommand &command, const QString &name)
+void AppendQuoted(ExternalCommand &command, const QString &name)
 {
     command.append(QStringLiteral(" \"") + name + QLatin1Char('"'),
                    {QStringLiteral("--no-glob"), SafeName(name)});
 }
 
-void AppendBare(SoxCommand &command, const QString &name)
+void AppendBare(ExternalCommand &command, const QString &name)
 {
     command.append(QLatin1Char(' ') + name, {QStringLiteral("--no-glob"), SafeName(name)});
 }

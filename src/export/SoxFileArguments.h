@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class SoxCommand;
+class ExternalCommand;
 
 // File names on a SoX command line. The text shows the name as given; SoX gets
 // it with wildcard expansion switched off, and with "./" in front of a bare name
@@ -12,8 +12,8 @@ namespace SoxFileArguments
 
 QString SafeName(const QString &name);
 // Appends ` "name"` to the text.
-void AppendQuoted(SoxCommand &command, const QString &name);
+void AppendQuoted(ExternalCommand &command, const QString &name);
 // Appends ` name` to the text.
-void AppendBare(SoxCommand &command, const QString &name);
+void AppendBare(ExternalCommand &command, const QString &name);
 
 } // namespace SoxFileArguments

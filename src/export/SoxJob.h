@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoxCommand.h"
+#include "ExternalCommand.h"
 #include "SoxRun.h"
 
 #include <QString>
@@ -11,7 +11,7 @@
 // One SoX run for the pool: what to start, where, the file it writes, and what
 // to do once it has ended.
 struct SoxJob {
-    SoxCommand command{QString()};
+    ExternalCommand command{QString()};
     QString workingFolder;
     // The absolute path SoX writes. The pool removes it when the run fails or is
     // stopped, so that a failed run leaves nothing behind.

@@ -8,8 +8,8 @@ class QGroupBox;
 class QTreeView;
 class QWidget;
 
-// The target folder of the conversion: DriveComboBox1 over the folder tree
-// DirectoryListBox1, framed as "Каталог с результатами". Starts at the process's
+// The target folder of the conversion: driveList over the folder tree
+// folderTree, framed as "Каталог с результатами". Starts at the process's
 // current folder and keeps the user's last choice while the program runs.
 class TargetFolderControls
 {

@@ -1,9 +1,9 @@
 // The About box: its controls, the gaze that follows the pointer, the link
 // and closing with Enter.
 
+#include "AboutBox.h"
 #include "FacePainter.h"
 #include "FakeUserDialogs.h"
-#include "TAboutBox.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,7 +20,7 @@ const QPoint BoxAt(300, 200);
 // Image1 lies at 5, 16 in its panel; the gaze ignores the frame and the panel.
 const QPoint ReferenceCorner = BoxAt + QPoint(5, 16);
 
-QList<QLabel *> Pictures(const TAboutBox &box)
+QList<QLabel *> Pictures(const AboutBox &box)
 {
     QList<QLabel *> pictures;
     for (int i = 1; i <= 9; ++i)
@@ -29,7 +29,7 @@ QList<QLabel *> Pictures(const TAboutBox &box)
 }
 
 // Numbers (1..9) of the pictures that are not hidden.
-QList<int> ShownPictures(const TAboutBox &box)
+QList<int> ShownPictures(const AboutBox &box)
 {
     QList<int> shown;
     const QList<QLabel *> pictures = Pictures(box);
@@ -40,7 +40,7 @@ QList<int> ShownPictures(const TAboutBox &box)
     return shown;
 }
 
-bool WaitForTick(TAboutBox &box)
+bool WaitForTick(AboutBox &box)
 {
     QSignalSpy tick(box.findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout);
     return tick.wait(2000);
@@ -91,7 +91,7 @@ private Q_SLOTS:
 void TstAboutBox::window()
 {
     FakeUserDialogs dialogs;
-    TAboutBox box(dialogs);
+    AboutBox box(dialogs);
     QCOMPARE(box.windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(box.size(), QSize(336, 242));
     QCOMPARE(box.minimumSize(), box.maximumSize());
@@ -127,7 +127,7 @@ void TstAboutBox::controls()
     QFETCH(bool, bold);
 
     FakeUserDialogs dialogs;
-    TAboutBox box(dialogs);
+    AboutBox box(dialogs);
     auto *label = box.findChild<QLabel *>(name);
     QVERIFY(label);
     QCOMPARE(label->parentWidget()->objectName(), parentName);
@@ -139,7 +139,7 @@ void TstAboutBox::controls()
 void TstAboutBox::picturesHiddenBeforeFirstTick()
 {
     FakeUserDialogs dialogs;
-    TAboutBox box(dialogs, nullptr, [] { return QPoint(0, 0); });
+    AboutBox box(dialogs, nullptr, [] { return QPoint(0, 0); });
 
     auto *panel = box.findChild<QFrame *>(QStringLiteral("Panel1"));
     QVERIFY(panel);
@@ -186,7 +186,7 @@ void TstAboutBox::gaze()
 
     // The box is never shown: the gaze follows the pointer all the same.
     FakeUserDialogs dialogs;
-    TAboutBox box(dialogs, nullptr, [&] { return ReferenceCorner + offset; });
+    AboutBox box(dialogs, nullptr, [&] { return ReferenceCorner + offset; });
     box.move(BoxAt);
     QVERIFY(WaitForTick(box));
     QCOMPARE(ShownPictures(box), QList<int>{picture});
@@ -196,7 +196,7 @@ void TstAboutBox::gazeSwitchesWhenPointerCrossesBorder()
 {
     FakeUserDialogs dialogs;
     QPoint pointer = ReferenceCorner + QPoint(10, 10);
-    TAboutBox box(dialogs, nullptr, [&] { return pointer; });
+    AboutBox box(dialogs, nullptr, [&] { return pointer; });
     box.move(BoxAt);
     QVERIFY(WaitForTick(box));
     QCOMPARE(ShownPictures(box), QList<int>{5});
@@ -248,7 +248,7 @@ void TstAboutBox::picturesLookTheirWay()
 void TstAboutBox::linkOpensProductPageAndBoxStays()
 {
     FakeUserDialogs dialogs;
-    TAboutBox box(dialogs);
+    AboutBox box(dialogs);
     box.show();
     auto *link = box.findChild<QLabel *>(QStringLiteral("Comments"));
     QVERIFY(link);
@@ -263,7 +263,7 @@ void TstAboutBox::linkOpensProductPageAndBoxStays()
 void TstAboutBox::enterCloses()
 {
     FakeUserDialogs dialogs;
-    TAboutBox box(dialogs);
+    AboutBox box(dialogs);
     QSignalSpy finished(&box, &QDialog::finished);
     box.open();
     QVERIFY(box.isVisible());

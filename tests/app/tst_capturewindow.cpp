@@ -1,12 +1,12 @@
 #include "FakeUserDialogs.h"
 #include "InputLevelMeter.h"
+#include "MainWindow.h"
 #include "QtMediaPlayer.h"
 #include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
-#include "TForm1.h"
 #include "TakeReader.h"
 
 #include <QDir>
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(meter->isVisible());
         Play("tone.wav");
         QTRY_VERIFY_WITH_TIMEOUT(meter->shown().holdDb > -8, 5000);
-        QCOMPARE(m_window->BitBtn4->text(), QStringLiteral("Запись"));
+        QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
 
         QTest::keyClick(m_window.get(), Qt::Key_F2);
         Play("square.wav");
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_dialogs->questions.size(), 1);
         QVERIFY(m_dialogs->questions.first().contains(QStringLiteral("\"дом\"")));
         QVERIFY(!QFileInfo::exists(workDir));
-        QVERIFY(m_window->Panel3->takeNames().contains(QStringLiteral("дом.wav")));
+        QVERIFY(m_window->recordingsPanel->takeNames().contains(QStringLiteral("дом.wav")));
         TakeReadError error;
         const TakeAudio audio = TakeReader::read(m_home.filePath(QStringLiteral("дом.wav")), error);
         QVERIFY(!error);
@@ -125,14 +125,14 @@ private Q_SLOTS:
 private:
     void OpenWindow()
     {
-        m_window = std::make_unique<TForm1>(*m_dialogs, m_state, *m_player, m_home.path());
-        m_window->Timer2->stop();
+        m_window = std::make_unique<MainWindow>(*m_dialogs, m_state, *m_player, m_home.path());
+        m_window->settingsTimer->stop();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
         m_window->replaceList({QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три"),
                                QStringLiteral("четыре")});
-        m_window->ListBox1->setCurrentRow(0);
+        m_window->wordList->setCurrentRow(0);
     }
 
     void Play(const char *name)
@@ -150,7 +150,7 @@ private:
     std::unique_ptr<QtMediaPlayer> m_player;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
     SharedState m_state;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 LEXIVO_SOUND_TEST_MAIN(TestCaptureWindow)

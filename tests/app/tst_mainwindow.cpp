@@ -1,12 +1,12 @@
+#include "CodecParametersWindow.h"
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
+#include "ListEditorWindow.h"
+#include "MainWindow.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "SignalFiles.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm7.h"
 #include "TestSox.h"
 
 #include <QAction>
@@ -41,7 +41,7 @@ struct Fixture {
     FakeUserDialogs dialogs;
     FakeMediaPlayer player;
     SharedState state;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     Fixture() { start(); }
 
@@ -50,7 +50,7 @@ struct Fixture {
         state = SharedState();
         state.programDir = home.path();
         state.recordDir = home.path();
-        window = std::make_unique<TForm1>(dialogs, state, player, takes.path());
+        window = std::make_unique<MainWindow>(dialogs, state, player, takes.path());
     }
     QString iniPath() const { return home.filePath(QStringLiteral("Lexivo.ini")); }
     void writeIni(const QByteArray &content) const
@@ -64,7 +64,7 @@ struct Fixture {
         QFile file(takes.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    RecordingSettingsStrip &strip() const { return *window->Strip; }
+    RecordingSettingsStrip &strip() const { return *window->settingsStrip; }
 };
 
 QStringList Items(const QListWidget *list)
@@ -136,24 +136,24 @@ private Q_SLOTS:
 void TestMainWindow::startsWithBuiltInList()
 {
     Fixture f;
-    TForm1 &w = *f.window;
+    MainWindow &w = *f.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Lexivo"));
-    QCOMPARE(w.ListBox1->count(), 2049);
-    const QStringList items = Items(w.ListBox1);
+    QCOMPARE(w.wordList->count(), 2049);
+    const QStringList items = Items(w.wordList);
     QCOMPARE(QSet<QString>(items.begin(), items.end()).size(), 2049);
     QCOMPARE(items.mid(0, 5), (QStringList{"Е", "НИ", "ПО", "СЯ", "НО"}));
     QCOMPARE(items.at(39), QStringLiteral("НУ"));
-    QCOMPARE(w.ListBox1->currentRow(), 0);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("Е"));
+    QCOMPARE(w.wordList->currentRow(), 0);
+    QCOMPARE(w.wordEdit->text(), QStringLiteral("Е"));
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
     QCOMPARE(w.statusText(1), QString());
     QCOMPARE(w.statusText(2), QString());
     QCOMPARE(w.statusText(3), QStringLiteral("Файлов в каталоге: 0"));
     QCOMPARE(w.statusText(4), QString());
-    QCOMPARE(w.Edit1->font().pointSize(), 24);
+    QCOMPARE(w.wordEdit->font().pointSize(), 24);
     QCOMPARE(w.findChild<QWidget *>(QStringLiteral("Panel1"))->height(), 46);
-    QCOMPARE(w.Chart1->chart()->title(), QString());
-    auto *series = qobject_cast<QLineSeries *>(w.Chart1->chart()->series().value(0));
+    QCOMPARE(w.waveformView->chart()->title(), QString());
+    auto *series = qobject_cast<QLineSeries *>(w.waveformView->chart()->series().value(0));
     QVERIFY(series);
     QCOMPARE(series->points(), (QList<QPointF>{{0, 0}, {1, 0}}));
     QCOMPARE(f.strip().ComboBox1->currentText(), QStringLiteral("16"));
@@ -164,10 +164,10 @@ void TestMainWindow::startsWithBuiltInList()
 void TestMainWindow::settingsReadWaitsOneSecondAndSkipsMissingFile()
 {
     Fixture f;
-    QVERIFY(f.window->Timer2->isActive());
-    QCOMPARE(f.window->Timer2->interval(), 1000);
-    QVERIFY(f.window->Timer2->isSingleShot());
-    QSignalSpy tick(f.window->Timer2, &QTimer::timeout);
+    QVERIFY(f.window->settingsTimer->isActive());
+    QCOMPARE(f.window->settingsTimer->interval(), 1000);
+    QVERIFY(f.window->settingsTimer->isSingleShot());
+    QSignalSpy tick(f.window->settingsTimer, &QTimer::timeout);
     QVERIFY(tick.wait(3000));
     QCOMPARE(f.strip().ComboBox3->currentText(), QStringLiteral("44100"));
     QCOMPARE(f.strip().Edit3->text(), QStringLiteral("100"));
@@ -214,7 +214,7 @@ void TestMainWindow::readIni()
     QFETCH(QByteArray, ini);
     Fixture f;
     f.writeIni(ini);
-    f.window->ReadINI();
+    f.window->readSettings();
     QTEST(f.strip().ComboBox1->currentText(), "bits");
     QTEST(f.strip().ComboBox2->currentText(), "channels");
     QTEST(f.strip().ComboBox3->currentText(), "rate");
@@ -229,7 +229,7 @@ void TestMainWindow::badTempoTextIsReportedAndRestIsRead()
     Fixture f;
     f.writeIni("[Effects]\nTempo=1\nTempoValue=0.9x\nSpeedValue=1,5\n"
                "[Improvements]\nNormalize=1\n");
-    f.window->ReadINI();
+    f.window->readSettings();
     QCOMPARE(f.dialogs.messages,
              QStringList{QStringLiteral("'0.9x' is not a valid floating point value")});
     QCOMPARE(f.strip().Edit4->text(), QStringLiteral("0.9x"));
@@ -269,12 +269,12 @@ void TestMainWindow::effectValuesReadAcrossLocales()
     f.writeIni(QStringLiteral("[Effects]\nTempo=1\nSpeed=1\nTempoValue=%1\nSpeedValue=%2\n")
                    .arg(tempo, speed)
                    .toUtf8());
-    f.window->ReadINI();
+    f.window->readSettings();
     QVERIFY(f.dialogs.messages.isEmpty());
     QTEST(f.strip().TrackBar2->value(), "tempoTrack");
     QTEST(f.strip().TrackBar3->value(), "speedTrack");
     QCOMPARE(f.strip().Edit4->property(RecordingSettingsStrip::InvalidProperty).toBool(), false);
-    f.window->WriteINI();
+    f.window->writeSettings();
     QFile file(f.iniPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(file.readAll());
@@ -311,7 +311,7 @@ void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
             f.strip().Edit3->palette().color(QPalette::Base));
     if (enter)
         QTest::keyClick(edit, Qt::Key_Return);
-    f.window->ListBox1->setFocus();
+    f.window->wordList->setFocus();
     QTRY_COMPARE(f.dialogs.messages,
                  QStringList{QStringLiteral("'1x5' is not a valid floating point value")});
 
@@ -322,7 +322,7 @@ void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
     QCOMPARE(edit->palette().color(QPalette::Base),
              f.strip().Edit3->palette().color(QPalette::Base));
     QTest::keyClick(edit, Qt::Key_Return);
-    f.window->ListBox1->setFocus();
+    f.window->wordList->setFocus();
     QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
@@ -438,7 +438,7 @@ void TestMainWindow::settingsSurviveARestart()
     QVERIFY(QFile::exists(f.iniPath()));
 
     f.start();
-    f.window->ReadINI();
+    f.window->readSettings();
     QCOMPARE(f.state.soxPath, QStringLiteral("/opt/my sox/sox"));
     RecordingSettingsStrip &again = f.strip();
     QCOMPARE(again.ComboBox1->currentText(), QStringLiteral("24"));
@@ -456,9 +456,9 @@ void TestMainWindow::exitWritesNothing()
 {
     Fixture f;
     f.writeIni("[Format]\nBits=2\n");
-    f.window->ReadINI();
+    f.window->readSettings();
     f.window->restoreDefaults();
-    QTimer::singleShot(0, f.window.get(), &TForm1::exitProgram);
+    QTimer::singleShot(0, f.window.get(), &MainWindow::exitProgram);
     QCOMPARE(QCoreApplication::exec(), 0);
     QFile file(f.iniPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -494,15 +494,15 @@ void TestMainWindow::back()
     QFETCH(int, selected);
     QFETCH(int, expected);
     Fixture f;
-    TForm1 &w = *f.window;
-    w.ListBox1->clear();
+    MainWindow &w = *f.window;
+    w.wordList->clear();
     for (int i = 0; i < count; ++i)
-        w.ListBox1->addItem(QStringLiteral("w%1").arg(i));
-    w.ListBox1->setCurrentRow(selected);
-    w.Edit1->setText(QStringLiteral("typed"));
-    w.BitBtn6Click();
-    QCOMPARE(w.ListBox1->currentRow(), expected);
-    QCOMPARE(w.Edit1->text(),
+        w.wordList->addItem(QStringLiteral("w%1").arg(i));
+    w.wordList->setCurrentRow(selected);
+    w.wordEdit->setText(QStringLiteral("typed"));
+    w.onBackClicked();
+    QCOMPARE(w.wordList->currentRow(), expected);
+    QCOMPARE(w.wordEdit->text(),
              count < 2 ? QStringLiteral("typed") : QStringLiteral("w%1").arg(expected));
 }
 
@@ -525,13 +525,13 @@ void TestMainWindow::advance()
     QFETCH(int, expected);
     QFETCH(bool, endOfText);
     Fixture f;
-    TForm1 &w = *f.window;
-    w.ListBox1->clear();
+    MainWindow &w = *f.window;
+    w.wordList->clear();
     for (int i = 0; i < count; ++i)
-        w.ListBox1->addItem(QStringLiteral("w%1").arg(i));
-    w.ListBox1->setCurrentRow(selected);
-    w.Advance();
-    QCOMPARE(w.ListBox1->currentRow(), expected);
+        w.wordList->addItem(QStringLiteral("w%1").arg(i));
+    w.wordList->setCurrentRow(selected);
+    w.advance();
+    QCOMPARE(w.wordList->currentRow(), expected);
     QCOMPARE(f.dialogs.messages,
              endOfText ? QStringList{QStringLiteral("Конец текста")} : QStringList{});
     if (!endOfText)
@@ -541,30 +541,30 @@ void TestMainWindow::advance()
 void TestMainWindow::clearList()
 {
     Fixture f;
-    TForm1 &w = *f.window;
-    w.BitBtn7->click();
-    QCOMPARE(w.ListBox1->count(), 0);
-    QCOMPARE(w.ListBox1->currentRow(), -1);
-    QCOMPARE(w.Edit1->text(), QString());
+    MainWindow &w = *f.window;
+    w.clearListButton->click();
+    QCOMPARE(w.wordList->count(), 0);
+    QCOMPARE(w.wordList->currentRow(), -1);
+    QCOMPARE(w.wordEdit->text(), QString());
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
 }
 
 void TestMainWindow::fontSize()
 {
     Fixture f;
-    TForm1 &w = *f.window;
+    MainWindow &w = *f.window;
     auto *strip = w.findChild<QWidget *>(QStringLiteral("Panel1"));
     for (int i = 0; i < 10; ++i)
-        w.BitBtn2->click();
-    QCOMPARE(w.Edit1->font().pointSize(), 34);
+        w.largerWordButton->click();
+    QCOMPARE(w.wordEdit->font().pointSize(), 34);
     QCOMPARE(strip->height(), 34 + 17 + 10);
     for (int i = 0; i < 100; ++i)
-        w.BitBtn2->click();
-    QCOMPARE(w.Edit1->font().pointSize(), 60);
+        w.largerWordButton->click();
+    QCOMPARE(w.wordEdit->font().pointSize(), 60);
     QCOMPARE(strip->height(), 100);
     for (int i = 0; i < 100; ++i)
-        w.BitBtn1->click();
-    QCOMPARE(w.Edit1->font().pointSize(), 8);
+        w.smallerWordButton->click();
+    QCOMPARE(w.wordEdit->font().pointSize(), 8);
     QCOMPARE(strip->height(), 22);
 }
 
@@ -602,31 +602,31 @@ void TestMainWindow::openList()
     file.write(bytes);
     file.close();
     f.dialogs.openAnswers.append(FileChoice{path, TextEncoding(encoding)});
-    TForm1 &w = *f.window;
-    w.OpenListClick();
-    QCOMPARE(Items(w.ListBox1), items);
-    QCOMPARE(w.ListBox1->currentRow(), -1);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("Е"));
+    MainWindow &w = *f.window;
+    w.onOpenListClicked();
+    QCOMPARE(Items(w.wordList), items);
+    QCOMPARE(w.wordList->currentRow(), -1);
+    QCOMPARE(w.wordEdit->text(), QStringLiteral("Е"));
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
-    w.Advance();
-    QCOMPARE(w.Edit1->text(), items.constFirst());
+    w.advance();
+    QCOMPARE(w.wordEdit->text(), items.constFirst());
 }
 
 void TestMainWindow::openListRemembersEncodingAndKeepsListOnError()
 {
     Fixture f;
-    TForm1 &w = *f.window;
-    w.OpenListClick(); // cancelled
+    MainWindow &w = *f.window;
+    w.onOpenListClicked(); // cancelled
     QCOMPARE(f.dialogs.openRequests.size(), 1);
     QVERIFY(f.dialogs.openRequests.at(0).withEncoding);
     QCOMPARE(f.dialogs.openRequests.at(0).encoding, TextEncoding::Utf8);
     f.dialogs.openAnswers.append(
         FileChoice{f.home.filePath(QStringLiteral("missing.txt")), TextEncoding::Utf16BE});
-    w.OpenListClick();
-    QCOMPARE(w.ListBox1->count(), 2049);
+    w.onOpenListClicked();
+    QCOMPARE(w.wordList->count(), 2049);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages.at(0).contains(QStringLiteral("missing.txt")));
-    w.OpenListClick();
+    w.onOpenListClicked();
     QCOMPARE(f.dialogs.openRequests.at(2).encoding, TextEncoding::Utf16BE);
 }
 
@@ -635,29 +635,29 @@ void TestMainWindow::folderPanelCountsAndDeletes()
     Fixture f;
     for (const char *name : {"a.wav", "B.WAV", "c.wav", "notes.txt"})
         f.touch(QString::fromUtf8(name));
-    RecordingsPanel &panel = *f.window->Panel3;
+    RecordingsPanel &panel = *f.window->recordingsPanel;
     panel.reread();
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 3"));
     QCOMPARE(panel.takeNames(), (QStringList{"a.wav", "B.WAV", "c.wav"}));
 
-    panel.BitBtn8Click(); // nothing selected: nothing deleted
+    panel.onDeleteClicked(); // nothing selected: nothing deleted
     QCOMPARE(panel.takeNames().size(), 3);
 
-    panel.FileListBox1->setCurrentRow(1);
+    panel.takeList->setCurrentRow(1);
     f.window->setStatusText(3, QString());
-    panel.FileListBox1->setCurrentRow(0);
+    panel.takeList->setCurrentRow(0);
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 3"));
-    panel.FileListBox1->setCurrentRow(1);
-    panel.BitBtn8Click();
+    panel.takeList->setCurrentRow(1);
+    panel.onDeleteClicked();
     QCOMPARE(panel.takeNames(), (QStringList{"a.wav", "c.wav"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("B.WAV"))));
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 2"));
 
-    panel.BitBtn9Click();
+    panel.onDeleteAllClicked();
     QVERIFY(panel.takeNames().isEmpty());
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 0"));
     QVERIFY(QFile::exists(f.takes.filePath(QStringLiteral("notes.txt"))));
-    panel.BitBtn9Click();
+    panel.onDeleteAllClicked();
     QVERIFY(panel.takeNames().isEmpty());
 }
 
@@ -665,9 +665,9 @@ void TestMainWindow::deleteAllStopsPlaybackFirst()
 {
     Fixture f;
     f.touch(QStringLiteral("слово.wav"));
-    f.window->Panel3->reread();
+    f.window->recordingsPanel->reread();
     f.player.setMode(MediaPlayer::Mode::Playing);
-    f.window->Panel3->BitBtn9->click();
+    f.window->recordingsPanel->deleteAllButton->click();
     QCOMPARE(f.player.calls, (QStringList{"Stop", "Close"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("слово.wav"))));
 }
@@ -677,15 +677,15 @@ void TestMainWindow::folderChangeMovesRecordDir()
     Fixture f;
     // Takes go to the folder the panel shows from the start.
     QCOMPARE(f.state.recordDir, QDir::cleanPath(f.takes.path()));
-    QCOMPARE(f.window->Panel3->takesFolder(), QDir::cleanPath(f.takes.path()));
+    QCOMPARE(f.window->recordingsPanel->takesFolder(), QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("inner")));
     const QString inner = f.takes.filePath(QStringLiteral("inner"));
     QFile take(inner + QStringLiteral("/x.wav"));
     QVERIFY(take.open(QIODevice::WriteOnly));
     take.close();
-    f.window->Panel3->DirectoryListBox1Change(inner);
+    f.window->recordingsPanel->onFolderChosen(inner);
     QCOMPARE(f.state.recordDir, inner);
-    QCOMPARE(f.window->Panel3->takeNames(), QStringList{"x.wav"});
+    QCOMPARE(f.window->recordingsPanel->takeNames(), QStringList{"x.wav"});
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 1"));
 }
 
@@ -697,18 +697,18 @@ void TestMainWindow::emptySoxPathTakesSoxFromPath()
     QCOMPARE(f.state.soxPath, onPath);
     f.writeIni("[Utilities]\nSOX=\n");
     f.state.soxPath = QStringLiteral("/somewhere/else/sox");
-    f.window->ReadINI();
+    f.window->readSettings();
     QCOMPARE(f.state.soxPath, onPath);
     f.writeIni("[Utilities]\nSOX=/opt/sox/sox\n");
-    f.window->ReadINI();
+    f.window->readSettings();
     QCOMPARE(f.state.soxPath, QStringLiteral("/opt/sox/sox"));
 }
 
 void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
 {
     Fixture f;
-    TForm1 &w = *f.window;
-    w.FileListBox1Click();
+    MainWindow &w = *f.window;
+    w.onTakeClicked();
     QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Файл не найден!")});
     QVERIFY(f.player.calls.isEmpty());
 
@@ -723,16 +723,16 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     QFile take(f.takes.filePath(QStringLiteral("слово.wav")));
     QVERIFY(SignalFiles::WriteWav(take.fileName(), WavFormat{16, 2, rate}, samples));
 
-    w.Panel3->reread();
-    w.Panel3->FileListBox1->setCurrentRow(0);
-    w.FileListBox1Click();
+    w.recordingsPanel->reread();
+    w.recordingsPanel->takeList->setCurrentRow(0);
+    w.onTakeClicked();
     QCOMPARE(f.state.currentTake, take.fileName());
-    QCOMPARE(w.Chart1->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
+    QCOMPARE(w.waveformView->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
     QCOMPARE(f.player.fileName(), take.fileName());
     QCOMPARE(f.player.calls, (QStringList{"Open " + take.fileName(), "Play " + take.fileName()}));
     QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
     f.player.calls.clear();
-    w.BitBtn5->click();
+    w.playButton->click();
     QCOMPARE(f.player.calls,
              (QStringList{"Stop", "Open " + take.fileName(), "Play " + take.fileName()}));
 }
@@ -814,11 +814,11 @@ void TestMainWindow::helpOpensPageAndSite()
 void TestMainWindow::codecSettingsSurviveARestart()
 {
     Fixture f;
-    TForm7 codecs;
+    CodecParametersWindow codecs;
     SecondaryWindows windows;
     windows.codecs = &codecs;
     f.window->attachWindows(windows);
-    f.window->ReadINI(); // no file: the designed values stay
+    f.window->readSettings(); // no file: the designed values stay
     QCOMPARE(codecs.comboBox1()->currentText(), QStringLiteral("128"));
     codecs.comboBox1()->setCurrentText(QStringLiteral("256"));
     codecs.comboBox2()->setCurrentIndex(9);
@@ -827,16 +827,16 @@ void TestMainWindow::codecSettingsSurviveARestart()
     QVERIFY(f.window->close());
 
     f.start();
-    TForm7 again;
+    CodecParametersWindow again;
     windows.codecs = &again;
     f.window->attachWindows(windows);
-    f.window->ReadINI();
+    f.window->readSettings();
     QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("256"));
     QCOMPARE(again.comboBox2()->currentIndex(), 9);
     QCOMPARE(again.comboBox4()->currentIndex(), 0);
 
     f.writeIni("[Save parameters]\nMP3_Quality=500\nOGG_Quality=many\n");
-    f.window->ReadINI();
+    f.window->readSettings();
     QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("64"));
     QCOMPARE(again.comboBox2()->currentIndex(), -1);
     QCOMPARE(again.comboBox4()->currentIndex(), 4);
@@ -860,13 +860,13 @@ void TestMainWindow::editListRoundTrip()
     QFETCH(bool, accept);
     QFETCH(QStringList, list);
     Fixture f;
-    TForm2 editor(f.dialogs, f.window.get());
+    ListEditorWindow editor(f.dialogs, f.window.get());
     SecondaryWindows windows;
     windows.editor = &editor;
     f.window->attachWindows(windows);
-    TForm1 &w = *f.window;
+    MainWindow &w = *f.window;
     w.replaceList({"Мама мыла раму", "", "дом"});
-    w.ListBox1->setCurrentRow(2);
+    w.wordList->setCurrentRow(2);
 
     QStringList shown;
     QTimer::singleShot(0, &editor, [&] {
@@ -875,13 +875,13 @@ void TestMainWindow::editListRoundTrip()
         const char *button = accept ? "BitBtn1" : "BitBtn2";
         editor.findChild<QPushButton *>(QString::fromLatin1(button))->click();
     });
-    w.BitBtn3->click();
+    w.editListButton->click();
 
     QCOMPARE(shown, (QStringList{"Мама мыла раму", "", "дом"}));
     QVERIFY(!editor.isVisible());
-    QCOMPARE(Items(w.ListBox1), list);
-    QCOMPARE(w.ListBox1->currentRow(), accept ? -1 : 2);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("дом"));
+    QCOMPARE(Items(w.wordList), list);
+    QCOMPARE(w.wordList->currentRow(), accept ? -1 : 2);
+    QCOMPARE(w.wordEdit->text(), QStringLiteral("дом"));
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 3 из 3"));
 }
 

@@ -1,11 +1,11 @@
 #include "FakeUserDialogs.h"
+#include "MainWindow.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
-#include "TForm1.h"
 #include "TestSox.h"
 #include "WordListMarks.h"
 
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<QtMediaPlayer> m_player;
     FakeUserDialogs m_dialogs;
     SharedState m_state;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestRecordingSession::initTestCase()
@@ -79,13 +79,13 @@ void TestRecordingSession::init()
     m_state = SharedState();
     m_state.programDir = m_home.path();
     m_state.soxPath = m_sox;
-    m_window = std::make_unique<TForm1>(m_dialogs, m_state, *m_player, m_takesDir->path());
-    m_window->Timer2->stop();
+    m_window = std::make_unique<MainWindow>(m_dialogs, m_state, *m_player, m_takesDir->path());
+    m_window->settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
     m_window->replaceList({"мама", "папа", "баба", "дед", "кот"});
-    m_window->ListBox1->setCurrentRow(0);
+    m_window->wordList->setCurrentRow(0);
 }
 
 void TestRecordingSession::cleanup()
@@ -104,7 +104,7 @@ bool TestRecordingSession::feed(const char *name)
 void TestRecordingSession::makeEarlierTake(const QString &word)
 {
     QFile::copy(file("word.wav"), take(word));
-    m_window->Panel3->reread();
+    m_window->recordingsPanel->reread();
 }
 
 QByteArray TestRecordingSession::contents(const QString &path) const
@@ -116,8 +116,8 @@ QByteArray TestRecordingSession::contents(const QString &path) const
 QList<int> TestRecordingSession::recordedRows() const
 {
     QList<int> rows;
-    for (int row = 0; row < m_window->ListBox1->count(); ++row)
-        if (m_window->ListBox1->item(row)->data(WordListMarks::MarkRole).toInt() &
+    for (int row = 0; row < m_window->wordList->count(); ++row)
+        if (m_window->wordList->item(row)->data(WordListMarks::MarkRole).toInt() &
             WordListMarks::Recorded)
             rows << row;
     return rows;
@@ -127,18 +127,18 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
 {
     makeEarlierTake(QStringLiteral("мама"));
     const QByteArray earlier = contents(take(QStringLiteral("мама")));
-    m_window->Strip->CheckBox5->setChecked(true);
+    m_window->settingsStrip->CheckBox5->setChecked(true);
 
     press(Qt::Key_F2);
-    QCOMPARE(m_window->BitBtn4->text(), QStringLiteral("Стоп"));
+    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Стоп"));
     QVERIFY(feed("silence.wav"));
     press(Qt::Key_F2);
 
-    QCOMPARE(m_window->BitBtn4->text(), QStringLiteral("Запись"));
+    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(m_window->statusText(6), QStringLiteral("Запись не сохранена: в ней нет звука"));
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
-    QCOMPARE(m_window->ListBox1->currentRow(), 0);
+    QCOMPARE(m_window->wordList->currentRow(), 0);
     QCOMPARE(m_state.recordedCount, 0);
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
@@ -148,7 +148,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
     QVERIFY(feed("word.wav"));
     press(Qt::Key_F2);
     QVERIFY(contents(take(QStringLiteral("мама"))) != earlier);
-    QCOMPARE(m_window->ListBox1->currentRow(), 1);
+    QCOMPARE(m_window->wordList->currentRow(), 1);
     QCOMPARE(m_state.recordedCount, 1);
 }
 
@@ -160,11 +160,11 @@ void TestRecordingSession::escapeThrowsTheRecordingAway()
     QVERIFY(feed("word.wav"));
     press(Qt::Key_Escape);
 
-    QCOMPARE(m_window->BitBtn4->text(), QStringLiteral("Запись"));
+    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(m_window->statusText(6), QStringLiteral("Запись отменена"));
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
-    QCOMPARE(m_window->ListBox1->currentRow(), 0);
+    QCOMPARE(m_window->wordList->currentRow(), 0);
     QCOMPARE(m_state.recordedCount, 0);
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
@@ -178,10 +178,10 @@ void TestRecordingSession::marksFollowTakesAndDeletes()
     press(Qt::Key_F2);
     QCOMPARE(recordedRows(), QList<int>{0});
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 1 из 5"));
-    QCOMPARE(m_window->Panel3->takeNames(), QStringList{"мама.wav"});
+    QCOMPARE(m_window->recordingsPanel->takeNames(), QStringList{"мама.wav"});
 
-    m_window->Panel3->FileListBox1->setCurrentRow(0);
-    m_window->Panel3->BitBtn8->click();
+    m_window->recordingsPanel->takeList->setCurrentRow(0);
+    m_window->recordingsPanel->deleteButton->click();
     QVERIFY(!QFile::exists(take(QStringLiteral("мама"))));
     QVERIFY(recordedRows().isEmpty());
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 0 из 5"));
@@ -191,19 +191,19 @@ void TestRecordingSession::skipLandsPastRecordedWords()
 {
     for (const char *word : {"папа", "баба", "дед"})
         makeEarlierTake(QString::fromUtf8(word));
-    m_window->ListBox1->setCurrentRow(0);
+    m_window->wordList->setCurrentRow(0);
     QFile ini(m_home.filePath(QStringLiteral("Lexivo.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Session]\nSkipRecorded=1\n");
     ini.close();
-    m_window->ReadINI();
+    m_window->readSettings();
 
     press(Qt::Key_F2);
     QVERIFY(feed("word.wav"));
     press(Qt::Key_F2);
 
-    QCOMPARE(m_window->ListBox1->currentRow(), 4);
-    QCOMPARE(m_window->Edit1->text(), QStringLiteral("кот"));
+    QCOMPARE(m_window->wordList->currentRow(), 4);
+    QCOMPARE(m_window->wordEdit->text(), QStringLiteral("кот"));
     QCOMPARE(recordedRows(), (QList<int>{0, 1, 2, 3}));
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 4 из 5"));
 }

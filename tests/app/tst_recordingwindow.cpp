@@ -1,4 +1,5 @@
 #include "FakeUserDialogs.h"
+#include "MainWindow.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
@@ -6,7 +7,6 @@
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
-#include "TForm1.h"
 #include "TakeReader.h"
 #include "TestSox.h"
 
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<QtMediaPlayer> m_player;
     FakeUserDialogs m_dialogs;
     SharedState m_state;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestRecordingWindow::initTestCase()
@@ -78,13 +78,13 @@ void TestRecordingWindow::init()
     m_state.programDir = m_home.path();
     m_state.recordDir = m_home.path();
     m_state.soxPath = m_sox;
-    m_window = std::make_unique<TForm1>(m_dialogs, m_state, *m_player, m_home.path());
-    m_window->Timer2->stop();
+    m_window = std::make_unique<MainWindow>(m_dialogs, m_state, *m_player, m_home.path());
+    m_window->settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
     m_window->replaceList({QStringLiteral("мама"), QStringLiteral("папа")});
-    m_window->ListBox1->setCurrentRow(0);
+    m_window->wordList->setCurrentRow(0);
 }
 
 void TestRecordingWindow::cleanup()
@@ -95,10 +95,10 @@ void TestRecordingWindow::cleanup()
 TakeAudio TestRecordingWindow::recordWord(const QString &word)
 {
     TakeAudio none;
-    if (m_window->Edit1->text() != word)
+    if (m_window->wordEdit->text() != word)
         return none;
     QTest::keyClick(m_window.get(), Qt::Key_F2);
-    if (m_window->BitBtn4->text() != QStringLiteral("Стоп"))
+    if (m_window->recordButton->text() != QStringLiteral("Стоп"))
         return none;
     QProcess feed;
     QSignalSpy done(&feed, &QProcess::finished);
@@ -112,8 +112,8 @@ TakeAudio TestRecordingWindow::recordWord(const QString &word)
 
 void TestRecordingWindow::storesDrawsPlaysAndAdvances()
 {
-    m_window->Strip->ComboBox3->setCurrentIndex(2); // 48000 Hz
-    m_window->Strip->ComboBox2->setCurrentIndex(1); // stereo
+    m_window->settingsStrip->ComboBox3->setCurrentIndex(2); // 48000 Hz
+    m_window->settingsStrip->ComboBox2->setCurrentIndex(1); // stereo
 
     // What the program plays is heard back on the sink's monitor.
     QAudioFormat format;
@@ -126,7 +126,7 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     QVERIFY(heard);
 
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
-    QCOMPARE(m_window->BitBtn4->text(), QStringLiteral("Запись"));
+    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(take.rate, 48000);
     QCOMPARE(take.channels, 2);
     QCOMPARE(take.bits, 16);
@@ -136,13 +136,15 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     QCOMPARE(m_state.currentTake, m_home.filePath(QStringLiteral("мама.wav")));
     QCOMPARE(m_state.recordedCount, 1);
     QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
-    QCOMPARE(m_window->Panel3->takeNames(), QStringList{QStringLiteral("мама.wav")});
+    QCOMPARE(m_window->recordingsPanel->takeNames(), QStringList{QStringLiteral("мама.wav")});
     QCOMPARE(m_window->statusText(1), "Файл: " + m_state.currentTake);
-    QCOMPARE(m_window->Chart1->chart()->title(), QStringLiteral("48000 Гц, 16-разрядный, стерео"));
-    const auto *upper = qobject_cast<QLineSeries *>(m_window->Chart1->chart()->series().at(0));
+    QCOMPARE(m_window->waveformView->chart()->title(),
+             QStringLiteral("48000 Гц, 16-разрядный, стерео"));
+    const auto *upper =
+        qobject_cast<QLineSeries *>(m_window->waveformView->chart()->series().at(0));
     QVERIFY(upper->count() > 100);
-    QCOMPARE(m_window->ListBox1->currentRow(), 1);
-    QCOMPARE(m_window->Edit1->text(), QStringLiteral("папа"));
+    QCOMPARE(m_window->wordList->currentRow(), 1);
+    QCOMPARE(m_window->wordEdit->text(), QStringLiteral("папа"));
     QCOMPARE(m_player->mode(), MediaPlayer::Mode::Playing);
 
     QByteArray played;
@@ -159,8 +161,8 @@ void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
 {
     const TakeAudio plain = recordWord(QStringLiteral("мама"));
     QVERIFY(plain.seconds() > 1.0);
-    m_window->ListBox1->setCurrentRow(0);
-    m_window->Strip->CheckBox5->setChecked(true);
+    m_window->wordList->setCurrentRow(0);
+    m_window->settingsStrip->CheckBox5->setChecked(true);
     const TakeAudio trimmed = recordWord(QStringLiteral("мама"));
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QVERIFY2(trimmed.seconds() < plain.seconds() - 0.5,

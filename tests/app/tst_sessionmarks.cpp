@@ -1,11 +1,11 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
+#include "MainWindow.h"
 #include "RecordedWords.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedState.h"
 #include "SignalFiles.h"
-#include "TForm1.h"
 #include "TestSox.h"
 #include "WordListMarks.h"
 
@@ -37,7 +37,7 @@ struct Fixture {
     FakeUserDialogs dialogs;
     FakeMediaPlayer player;
     SharedState state;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     explicit Fixture(const QStringList &recorded = {})
     {
@@ -46,10 +46,10 @@ struct Fixture {
         state.programDir = home.path();
         state.soxPath = TestSox::Path();
         player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
-        window = std::make_unique<TForm1>(dialogs, state, player, takes.path());
-        window->Timer2->stop();
+        window = std::make_unique<MainWindow>(dialogs, state, player, takes.path());
+        window->settingsTimer->stop();
         window->replaceList(Words);
-        window->ListBox1->setCurrentRow(0);
+        window->wordList->setCurrentRow(0);
     }
     void touch(const QString &name) const
     {
@@ -61,8 +61,8 @@ struct Fixture {
     QList<int> marked(int mark) const
     {
         QList<int> rows;
-        for (int row = 0; row < window->ListBox1->count(); ++row)
-            if (window->ListBox1->item(row)->data(WordListMarks::MarkRole).toInt() & mark)
+        for (int row = 0; row < window->wordList->count(); ++row)
+            if (window->wordList->item(row)->data(WordListMarks::MarkRole).toInt() & mark)
                 rows << row;
         return rows;
     }
@@ -70,8 +70,8 @@ struct Fixture {
     QString takeStatus() const { return window->statusText(6); }
     void record()
     {
-        window->BitBtn4->click();
-        window->BitBtn4->click();
+        window->recordButton->click();
+        window->recordButton->click();
     }
 };
 
@@ -152,22 +152,22 @@ void TestSessionMarks::marksFollowTakesDeletesAndFolders()
     QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 5"));
 
     f.record(); // "А"
-    QCOMPARE(f.window->Panel3->takeNames().size(), 4);
+    QCOMPARE(f.window->recordingsPanel->takeNames().size(), 4);
     QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 1, 2}));
     QCOMPARE(f.progress(), QStringLiteral("Записано 3 из 5"));
 
-    RecordingsPanel &panel = *f.window->Panel3;
-    panel.FileListBox1->setCurrentRow(panel.takeNames().indexOf(QStringLiteral("БА.wav")));
-    panel.BitBtn8->click();
+    RecordingsPanel &panel = *f.window->recordingsPanel;
+    panel.takeList->setCurrentRow(panel.takeNames().indexOf(QStringLiteral("БА.wav")));
+    panel.deleteButton->click();
     QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 2}));
     QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 5"));
 
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("другая")));
-    panel.DirectoryListBox1Change(f.takes.filePath(QStringLiteral("другая")));
+    panel.onFolderChosen(f.takes.filePath(QStringLiteral("другая")));
     QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
     QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 5"));
-    panel.DirectoryListBox1Change(f.takes.path());
-    panel.BitBtn9->click();
+    panel.onFolderChosen(f.takes.path());
+    panel.deleteAllButton->click();
     QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -184,11 +184,11 @@ void TestSessionMarks::marksFollowListEdits()
     list.write("ЖА\nБА\n");
     list.close();
     f.dialogs.answerPath(list.fileName());
-    f.window->OpenListClick();
+    f.window->onOpenListClicked();
     QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
     QCOMPARE(f.progress(), QStringLiteral("Записано 1 из 2"));
 
-    f.window->BitBtn7->click();
+    f.window->clearListButton->click();
     QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 0"));
 }
 
@@ -198,22 +198,22 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     f.window->marks().markTakeProblem(QStringLiteral("БА"), QStringLiteral("Перегрузка"));
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{1});
     QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
-    QCOMPARE(f.window->ListBox1->item(1)->toolTip(), QStringLiteral("Перегрузка"));
+    QCOMPARE(f.window->wordList->item(1)->toolTip(), QStringLiteral("Перегрузка"));
 
     // A new take of the word that passes the check clears the mark.
-    f.window->ListBox1->setCurrentRow(1);
-    f.window->ListBox1Click();
+    f.window->wordList->setCurrentRow(1);
+    f.window->onWordSelected();
     f.record();
     QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
-    QVERIFY(f.window->ListBox1->item(1)->toolTip().isEmpty());
+    QVERIFY(f.window->wordList->item(1)->toolTip().isEmpty());
 
     // A take the check finds wanting is marked, and the status bar says why.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.01);
-    f.window->ListBox1->setCurrentRow(3);
-    f.window->ListBox1Click();
+    f.window->wordList->setCurrentRow(3);
+    f.window->onWordSelected();
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{3});
-    QVERIFY(f.window->ListBox1->item(3)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
+    QVERIFY(f.window->wordList->item(3)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
     QVERIFY(f.takeStatus().startsWith(QStringLiteral("ГА: Слишком тихо")));
     QVERIFY(f.dialogs.messages.isEmpty());
 
@@ -221,16 +221,16 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     // samples pass the check.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
     f.player.clipped = true;
-    f.window->ListBox1->setCurrentRow(4);
-    f.window->ListBox1Click();
+    f.window->wordList->setCurrentRow(4);
+    f.window->onWordSelected();
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), (QList<int>{3, 4}));
-    QVERIFY(f.window->ListBox1->item(4)->toolTip().startsWith(QStringLiteral("Перегрузка")));
+    QVERIFY(f.window->wordList->item(4)->toolTip().startsWith(QStringLiteral("Перегрузка")));
     f.player.clipped = false;
 
     // Its mark goes with the take.
     QVERIFY(QFile::remove(f.takes.filePath(QStringLiteral("ГА.wav"))));
-    f.window->Panel3->reread();
+    f.window->recordingsPanel->reread();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{4});
 }
 
@@ -240,14 +240,14 @@ void TestSessionMarks::nextUnrecordedKey()
     f.window->show();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     // Even from the word field, where Ctrl+Right would move the cursor.
-    f.window->Edit1->setFocus();
-    QTest::keyClick(f.window->Edit1, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(f.window->ListBox1->currentRow(), 3);
-    QCOMPARE(f.window->Edit1->text(), QStringLiteral("ГА"));
-    QTest::keyClick(f.window->ListBox1, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(f.window->ListBox1->currentRow(), 4);
+    f.window->wordEdit->setFocus();
+    QTest::keyClick(f.window->wordEdit, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(f.window->wordList->currentRow(), 3);
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("ГА"));
+    QTest::keyClick(f.window->wordList, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(f.window->wordList->currentRow(), 4);
     QTest::keyClick(f.window.get(), Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(f.window->ListBox1->currentRow(), 0);
+    QCOMPARE(f.window->wordList->currentRow(), 0);
 }
 
 void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
@@ -255,7 +255,7 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
     {
         Fixture f({"БА.wav", "ВА.wav", "ГА.wav"});
         f.record(); // "А": without the skip the list moves on by one
-        QCOMPARE(f.window->ListBox1->currentRow(), 1);
+        QCOMPARE(f.window->wordList->currentRow(), 1);
     }
     QTemporaryDir takes;
     Fixture f({"А.wav", "БА.wav", "ВА.wav"});
@@ -263,19 +263,19 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Session]\nSkipRecorded=1\n");
     ini.close();
-    f.window->ReadINI();
-    QCOMPARE(f.window->ListBox1->currentRow(), 3);
-    QCOMPARE(f.window->Edit1->text(), QStringLiteral("ГА"));
+    f.window->readSettings();
+    QCOMPARE(f.window->wordList->currentRow(), 3);
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("ГА"));
 
-    f.window->ListBox1->setCurrentRow(0);
+    f.window->wordList->setCurrentRow(0);
     f.record(); // "А" again: past the three recorded words to the fourth
-    QCOMPARE(f.window->ListBox1->currentRow(), 3);
+    QCOMPARE(f.window->wordList->currentRow(), 3);
     f.record();
     f.record();
-    QCOMPARE(f.window->ListBox1->currentRow(), 4);
+    QCOMPARE(f.window->wordList->currentRow(), 4);
     QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Конец текста")});
 
-    f.window->WriteINI();
+    f.window->writeSettings();
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains("[Session]\nSkipRecorded=1"));
 }
@@ -283,17 +283,17 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
 void TestSessionMarks::emptyTakeIsNotStored()
 {
     Fixture f({"А.wav"});
-    f.window->Strip->CheckBox5->setChecked(true);
+    f.window->settingsStrip->CheckBox5->setChecked(true);
     f.player.signal.assign(44100, 0.0f);
     f.record();
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись не сохранена: в ней нет звука"));
-    QCOMPARE(f.window->ListBox1->currentRow(), 0);
+    QCOMPARE(f.window->wordList->currentRow(), 0);
     QCOMPARE(f.state.recordedCount, 0);
     QFile earlier(f.takes.filePath(QStringLiteral("А.wav")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("take"));
     QVERIFY(f.dialogs.messages.isEmpty());
-    QCOMPARE(f.window->BitBtn4->text(), QStringLiteral("Запись"));
+    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Запись"));
 }
 
 void TestSessionMarks::escapeDiscards()
@@ -304,11 +304,11 @@ void TestSessionMarks::escapeDiscards()
     QTest::keyClick(f.window.get(), Qt::Key_Escape); // idle: nothing to throw away
     QVERIFY(f.takeStatus().isEmpty());
     QTest::keyClick(f.window.get(), Qt::Key_F2);
-    QCOMPARE(f.window->BitBtn4->text(), QStringLiteral("Стоп"));
+    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Стоп"));
     QTest::keyClick(f.window.get(), Qt::Key_Escape);
-    QCOMPARE(f.window->BitBtn4->text(), QStringLiteral("Запись"));
+    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись отменена"));
-    QCOMPARE(f.window->ListBox1->currentRow(), 0);
+    QCOMPARE(f.window->wordList->currentRow(), 0);
     QVERIFY(QDir(f.takes.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                 .isEmpty());
@@ -321,18 +321,18 @@ void TestSessionMarks::escapeDiscards()
 void TestSessionMarks::oneClickChoosesTheTakesFolder()
 {
     Fixture f;
-    RecordingsPanel &panel = *f.window->Panel3;
+    RecordingsPanel &panel = *f.window->recordingsPanel;
     QCOMPARE(f.state.recordDir, QDir::cleanPath(f.takes.path()));
-    QVERIFY(panel.FolderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
+    QVERIFY(panel.folderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("вторая")));
     const QString second = QDir::cleanPath(f.takes.filePath(QStringLiteral("вторая")));
-    auto *model = qobject_cast<QFileSystemModel *>(panel.DirectoryListBox1->model());
+    auto *model = qobject_cast<QFileSystemModel *>(panel.folderTree->model());
     QVERIFY(model);
-    Q_EMIT panel.DirectoryListBox1->clicked(model->index(second));
+    Q_EMIT panel.folderTree->clicked(model->index(second));
     QCOMPARE(f.state.recordDir, second);
     QCOMPARE(panel.takesFolder(), second);
-    QCOMPARE(panel.FolderLabel->toolTip(), second);
-    QVERIFY(panel.FolderLabel->text().contains(QStringLiteral("вторая")));
+    QCOMPARE(panel.folderLabel->toolTip(), second);
+    QVERIFY(panel.folderLabel->text().contains(QStringLiteral("вторая")));
     f.record();
     QVERIFY(QFile::exists(second + QStringLiteral("/А.wav")));
     QCOMPARE(panel.takeNames(), QStringList{"А.wav"});

@@ -252,7 +252,7 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QKeySequence>("shortcut");
-    TForm1 &form1 = m_program->windows->form1;
+    MainWindow &form1 = m_program->windows->form1;
     form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form1));
     const QList<QWidget *> controls = TabChain(&form1);
@@ -272,7 +272,7 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs()
 {
     QFETCH(QString, control);
     QFETCH(QKeySequence, shortcut);
-    TForm1 &form1 = m_program->windows->form1;
+    MainWindow &form1 = m_program->windows->form1;
     QAction *action = nullptr;
     for (QAction *candidate : ShortcutActions(form1)) {
         if (candidate->shortcut() == shortcut)
@@ -292,12 +292,12 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs()
             target = widget;
     }
     QVERIFY(target);
-    form1.Edit1->setText(QStringLiteral("МА"));
+    form1.wordEdit->setText(QStringLiteral("МА"));
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keySequence(target, shortcut);
     QCOMPARE(triggered.size(), 1);
-    QCOMPARE(form1.Edit1->text(), QStringLiteral("МА"));
+    QCOMPARE(form1.wordEdit->text(), QStringLiteral("МА"));
 }
 
 void TestWindows::mainWindowHasTheFocusAfterADialogCloses_data()
@@ -321,11 +321,11 @@ void TestWindows::mainWindowHasTheFocusAfterADialogCloses()
     // A window of its own: the shortcut test above took the commands off the first one.
     m_program->windows->form1.hide();
     Program program;
-    TForm1 &form1 = program.windows->form1;
+    MainWindow &form1 = program.windows->form1;
     form1.show();
     form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form1));
-    form1.ListBox1->setFocus();
+    form1.wordList->setFocus();
 
     bool shown = false;
     QTimer::singleShot(0, &form1, [&] {
@@ -335,7 +335,7 @@ void TestWindows::mainWindowHasTheFocusAfterADialogCloses()
             dialog->close();
     });
     if (shortcut.isEmpty())
-        form1.Strip->Button1->click();
+        form1.settingsStrip->Button1->click();
     else
         QTest::keySequence(&form1, shortcut);
     QVERIFY(shown);

@@ -155,7 +155,7 @@ private:
     void MakeProfile(int channels, int rate)
     {
         const QString noise = m_root->filePath(QStringLiteral("noise.wav"));
-        SoxCommand make(m_sox);
+        ExternalCommand make(m_sox);
         make.word(QStringLiteral("-n"))
             .word(QStringLiteral("-r"))
             .word(QString::number(rate))
@@ -165,7 +165,7 @@ private:
         for (const char *piece : {"synth", "1", "whitenoise", "vol", "0.01"})
             make.word(QString::fromLatin1(piece));
         QVERIFY(RunAndWait(make, m_paths.programDir).succeeded());
-        SoxCommand profile(m_sox);
+        ExternalCommand profile(m_sox);
         profile.quoted(noise).word(QStringLiteral("-n")).word(QStringLiteral("noiseprof"));
         profile.quoted(NoiseProfilePath(m_paths.programDir));
         QVERIFY(RunAndWait(profile, m_paths.programDir).succeeded());

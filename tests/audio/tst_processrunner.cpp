@@ -19,7 +19,7 @@ private Q_SLOTS:
     void runsToTheEndInTheWorkingFolder()
     {
         QTemporaryDir dir;
-        SoxCommand command(m_sox);
+        ExternalCommand command(m_sox);
         command.word(QStringLiteral("-n"));
         for (const char *piece : {"-r", "44100", "-b", "16", "-c", "1"})
             command.word(QString::fromLatin1(piece));
@@ -46,7 +46,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QTemporaryDir dir;
-        SoxCommand command(program);
+        ExternalCommand command(program);
         command.word(QStringLiteral("-n")).quoted(QStringLiteral("out.wav"));
 
         const RunResult result = RunAndWait(command, dir.path());
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void failingRunKeepsExitCodeAndErrorText()
     {
         QTemporaryDir dir;
-        SoxCommand command(m_sox);
+        ExternalCommand command(m_sox);
         command.quoted(QStringLiteral("missing-input.wav")).quoted(QStringLiteral("out.wav"));
 
         const RunResult result = RunAndWait(command, dir.path());
@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QTemporaryDir dir;
-        SoxCommand command(m_sox);
+        ExternalCommand command(m_sox);
         command.word(QStringLiteral("-n")).quoted(name);
         for (const char *piece : {"synth", "0.05", "sine", "440"})
             command.word(QString::fromLatin1(piece));

@@ -54,7 +54,7 @@ private Q_SLOTS:
             m_take, Format, SignalFiles::ToneBetweenSilence(Format, 0, ToneSeconds, 0.5)));
         for (const char *type : {"wav", "ogg", "mp3"}) {
             const QString output = m_dir.filePath(QStringLiteral("whole.") + QLatin1String(type));
-            const RunResult run = RunAndWait(SoxCommand(m_sox)
+            const RunResult run = RunAndWait(ExternalCommand(m_sox)
                                                  .quoted(m_take)
                                                  .word(QStringLiteral("--rate"))
                                                  .word(QStringLiteral("48000"))
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(disk.fillLeaving(4096));
         const QString output = disk.filePath(QStringLiteral("out.") + type);
         const RunResult run =
-            RunAndWait(SoxCommand(m_sox).quoted(m_take).quoted(output), m_dir.path());
+            RunAndWait(ExternalCommand(m_sox).quoted(m_take).quoted(output), m_dir.path());
         QVERIFY(run.started);
         const SoxOutputCheck check = SoxOutputCheck::Of(run, output, ToneSeconds);
         QVERIFY(!check.ok());
@@ -192,7 +192,7 @@ private Q_SLOTS:
         const FaultySox faulty(m_dir.path(), m_sox, 1, FaultySox::Fault::FailLine);
         const QString output = m_dir.filePath(QStringLiteral("reported.wav"));
         const RunResult run =
-            RunAndWait(SoxCommand(faulty.path()).quoted(m_take).quoted(output), m_dir.path());
+            RunAndWait(ExternalCommand(faulty.path()).quoted(m_take).quoted(output), m_dir.path());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(SoxOutputCheck::DecodedSeconds(output).value_or(0), ToneSeconds);
         const SoxOutputCheck check = SoxOutputCheck::Of(run, output, ToneSeconds);

@@ -1,8 +1,8 @@
 #include "BatchBusy.h"
+#include "CodecParametersWindow.h"
+#include "DatasetWindow.h"
 #include "FakeUserDialogs.h"
 #include "SharedState.h"
-#include "TForm7.h"
-#include "TForm8.h"
 #include "support/FakeTakesFolder.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
@@ -36,7 +36,7 @@ struct Services {
     FakeUserDialogs dialogs;
     SharedState state;
     FakeTakesFolder takes;
-    TForm7 codecs;
+    CodecParametersWindow codecs;
     BatchBusy busy;
 };
 
@@ -92,7 +92,8 @@ void TestDatasetWindow::manifestSetsItsDefaults()
     QFETCH(QString, rate);
     QFETCH(bool, pattern);
     Services services(0);
-    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                       services.busy);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("commons");
     Child<QComboBox>(form, "ComboBox1")->setCurrentText(manifest);
     QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), format);
@@ -104,7 +105,8 @@ void TestDatasetWindow::manifestSetsItsDefaults()
 void TestDatasetWindow::createsDataset()
 {
     Services services(3);
-    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                       services.busy);
     const QString out = services.outRoot.filePath("набор");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("csv");
@@ -142,7 +144,8 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     QFile old(QDir(out).filePath("old.txt"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
-    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                       services.busy);
     Child<QLineEdit>(form, "Edit1")->setText(out);
     services.dialogs.choiceAnswers << answer;
     form.show();
@@ -159,7 +162,8 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
 void TestDatasetWindow::cancelLeavesNothing()
 {
     Services services(40);
-    TForm8 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                       services.busy);
     const QString out = services.outRoot.filePath("dataset");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     form.show();

@@ -1,11 +1,11 @@
 #include "BatchBusy.h"
+#include "CodecParametersWindow.h"
+#include "ConversionWindow.h"
+#include "DatabaseWindow.h"
 #include "FakeUserDialogs.h"
+#include "MergeWindow.h"
 #include "SharedState.h"
-#include "TForm4.h"
-#include "TForm5.h"
-#include "TForm6.h"
-#include "TForm7.h"
-#include "TSOX_FORM.h"
+#include "SoxLocationWindow.h"
 #include "support/FakeTakesFolder.h"
 #include "support/SoxWrapper.h"
 #include "support/TestTakes.h"
@@ -46,7 +46,7 @@ struct Services {
     FakeUserDialogs dialogs;
     SharedState state;
     FakeTakesFolder takes;
-    TForm7 codecs;
+    CodecParametersWindow codecs;
     BatchBusy busy;
 };
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
 void TestExportWindows::codecWindowStartsWithItsDefaults()
 {
-    TForm7 form;
+    CodecParametersWindow form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Параметры аудио форматов"));
     QCOMPARE(form.comboBox1()->currentText(), QStringLiteral("128"));
     QCOMPARE(form.comboBox1()->count(), 5);
@@ -135,7 +135,7 @@ void TestExportWindows::codecWindowNormalisesBitRateOnLeaving()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    TForm7 form;
+    CodecParametersWindow form;
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -149,7 +149,7 @@ void TestExportWindows::codecWindowNormalisesBitRateOnLeaving()
 
 void TestExportWindows::codecWindowCancelKeepsChanges()
 {
-    TForm7 form;
+    CodecParametersWindow form;
     form.show();
     form.comboBox4()->setCurrentIndex(11);
     Click(form, "Button2");
@@ -162,7 +162,7 @@ void TestExportWindows::soxDialogEditsPathOnlyOnOk()
     FakeUserDialogs dialogs;
     SharedState state;
     state.soxPath = "/old/sox";
-    TSOX_FORM form(dialogs, state);
+    SoxLocationWindow form(dialogs, state);
     QCOMPARE(form.windowTitle(), QStringLiteral("Настройки SOX"));
     form.show();
     auto *edit = Child<QLineEdit>(form, "Edit1");
@@ -192,11 +192,11 @@ void TestExportWindows::soxDialogOpensDownloadPage()
     FakeUserDialogs dialogs;
     SharedState state;
     state.soxPath = "/usr/bin/sox";
-    TSOX_FORM form(dialogs, state);
+    SoxLocationWindow form(dialogs, state);
     form.show();
     Click(form, "BitBtn2");
-    QCOMPARE(dialogs.opened, QList<QUrl>{TSOX_FORM::DownloadPage()});
-    QVERIFY(TSOX_FORM::DownloadPage().isValid());
+    QCOMPARE(dialogs.opened, QList<QUrl>{SoxLocationWindow::DownloadPage()});
+    QVERIFY(SoxLocationWindow::DownloadPage().isValid());
     QVERIFY(form.isVisible());
     QCOMPARE(state.soxPath, QStringLiteral("/usr/bin/sox"));
 }
@@ -205,7 +205,8 @@ void TestExportWindows::conversionWindowConverts()
 {
     Services services;
     services.addTakes(3);
-    TForm4 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                          services.busy);
     QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудио файлов"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("mp3");
     Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
@@ -234,7 +235,8 @@ void TestExportWindows::conversionWindowCancelsAndShowsAgainEmpty()
 {
     Services services;
     services.addTakes(40, 441);
-    TForm4 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                          services.busy);
     form.setTargetFolder(services.outDir.path());
     form.show();
     Click(form, "BitBtn2");
@@ -255,7 +257,8 @@ void TestExportWindows::batchWindowsShareTheBusyGuard()
 {
     Services services;
     services.addTakes(2, 441);
-    TForm4 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                          services.busy);
     form.setTargetFolder(services.outDir.path());
     form.show();
     Click(form, "BitBtn2");
@@ -263,10 +266,10 @@ void TestExportWindows::batchWindowsShareTheBusyGuard()
     timer->stop(); // ticked by hand below
     {
         BatchBusy::Tick otherWindow(services.busy);
-        form.Timer1Timer();
+        form.onTick();
         QCOMPARE(StatusText(form), QString());
     }
-    form.Timer1Timer();
+    form.onTick();
     QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 0 из 2"));
     QVERIFY(!services.busy.isSet());
     timer->start();
@@ -279,14 +282,15 @@ void TestExportWindows::mergeWindowMerges()
 {
     Services services;
     services.addTakes(12, 2205);
-    TForm5 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                     services.busy);
     QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
              QStringLiteral("Получение информации об аудио файлах"));
     services.dialogs.answerPath(services.outDir.filePath("result.WAV"));
     form.show();
     const int rereads = services.takes.rereads;
     Click(form, "BitBtn2");
-    QCOMPARE(services.dialogs.requests.last().filter, TForm5::SaveFilter);
+    QCOMPARE(services.dialogs.requests.last().filter, MergeWindow::SaveFilter);
     QCOMPARE(services.takes.rereads, rereads + 1);
     Click(form, "BitBtn4");
     QVERIFY(form.isVisible());
@@ -305,7 +309,8 @@ void TestExportWindows::mergeWindowMerges()
 void TestExportWindows::mergeWindowSaysWhenNothingIsListed()
 {
     Services services;
-    TForm5 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                     services.busy);
     services.dialogs.answerPath(services.outDir.filePath("result"));
     form.show();
     Click(form, "BitBtn2");
@@ -318,7 +323,8 @@ void TestExportWindows::databaseWindowExports()
 {
     Services services;
     services.addTakes(3);
-    TForm6 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                        services.busy);
     QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудио файлами"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("ogg");
     services.dialogs.answerPath(services.outDir.filePath("sounds"));
@@ -342,7 +348,8 @@ void TestExportWindows::databaseWindowStopsExportBeforeDialog()
     QTemporaryDir scripts;
     services.state.soxPath =
         SoxWrapper::Write(scripts.path(), QStringLiteral("sleep 0.2\nexec \"$SOX\" \"$@\""));
-    TForm6 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                        services.busy);
     services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
     form.show();
     Click(form, "BitBtn2");
@@ -362,7 +369,8 @@ void TestExportWindows::databaseWindowReportsFileInUse()
     Services services;
     services.addTakes(1);
     QVERIFY(QDir(services.outDir.path()).mkpath("busy.db/held"));
-    TForm6 form(services.dialogs, services.state, services.takes, services.codecs, services.busy);
+    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs,
+                        services.busy);
     services.dialogs.answerPath(services.outDir.filePath("busy.db"));
     form.show();
     Click(form, "BitBtn2");

@@ -1,11 +1,11 @@
 #include "BatchBusy.h"
+#include "CodecParametersWindow.h"
+#include "DatabaseWindow.h"
 #include "ExportCommandLine.h"
 #include "FakeUserDialogs.h"
+#include "MergeWindow.h"
 #include "OutputPathCheck.h"
 #include "SharedState.h"
-#include "TForm5.h"
-#include "TForm6.h"
-#include "TForm7.h"
 #include "support/FakeTakesFolder.h"
 #include "support/TestTakes.h"
 
@@ -120,15 +120,15 @@ private Q_SLOTS:
         SharedState state;
         state.soxPath = TestTakes::SoxPath();
         FakeTakesFolder takes(Path(QStringLiteral("takes")));
-        TForm7 codecs;
+        CodecParametersWindow codecs;
         BatchBusy busy;
-        TForm5 merge(dialogs, state, takes, codecs, busy);
-        TForm6 database(dialogs, state, takes, codecs, busy);
+        MergeWindow merge(dialogs, state, takes, codecs, busy);
+        DatabaseWindow database(dialogs, state, takes, codecs, busy);
         dialogs.saveAnswers = {FileChoice{Path(QStringLiteral("takes/один.wav")), {}},
                                FileChoice{Path(QStringLiteral("out/link.db")), {}}};
 
-        merge.BitBtn2Click();
-        database.BitBtn2Click();
+        merge.onStartClicked();
+        database.onStartClicked();
 
         QCOMPARE(dialogs.messages.size(), 2);
         QVERIFY2(dialogs.messages[0].contains(QStringLiteral("— это запись \"один.wav\"")),

@@ -1,10 +1,10 @@
-#include "TForm6.h"
+#include "DatabaseWindow.h"
 
 #include "BatchWindowParts.h"
+#include "CodecParametersWindow.h"
 #include "OutputPathCheck.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
-#include "TForm7.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -17,10 +17,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-const QString TForm6::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
+const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
 
-TForm6::TForm6(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-               const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const SharedState &state,
+                               TakesFolderView &takes, const CodecParametersWindow &codecs,
+                               BatchBusy &busy, QWidget *parent)
     : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));
@@ -30,7 +31,7 @@ TForm6::TForm6(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     m_format.layout()->addRow(QStringLiteral("Тип аудио"), m_comboBox1);
 
     auto *progress = new QGroupBox(QStringLiteral("Прогресс выполнения"), this);
-    (new QVBoxLayout(progress))->addWidget(m_progressBar1);
+    (new QVBoxLayout(progress))->addWidget(m_progressBar);
     QPushButton *exportButton =
         BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Экспортировать"));
     QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
@@ -40,18 +41,18 @@ TForm6::TForm6(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     layout->addLayout(m_format.layout());
     layout->addWidget(progress);
     layout->addLayout(BatchWindowParts::ButtonRow({exportButton, cancel, closeButton}));
-    layout->addWidget(m_statusBar1.widget());
+    layout->addWidget(m_statusBar.widget());
     resize(560, 300);
 
-    connect(exportButton, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
-    connect(cancel, &QPushButton::clicked, this, &TForm6::BitBtn3Click);
-    connect(closeButton, &QPushButton::clicked, this, &TForm6::BitBtn4Click);
+    connect(exportButton, &QPushButton::clicked, this, &DatabaseWindow::onStartClicked);
+    connect(cancel, &QPushButton::clicked, this, &DatabaseWindow::onCancelClicked);
+    connect(closeButton, &QPushButton::clicked, this, &DatabaseWindow::onCloseClicked);
 }
 
-void TForm6::BitBtn2Click()
+void DatabaseWindow::onStartClicked()
 {
-    if (m_timer1->isActive())
-        BitBtn3Click();
+    if (m_timer->isActive())
+        onCancelClicked();
     FileDialogRequest request;
     request.title = QStringLiteral("Создание базы данных SQLite с аудио файлами");
     request.filter = SaveFilter;
@@ -65,16 +66,16 @@ void TForm6::BitBtn2Click()
     m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(),
                      [this] { return currentSettings(); });
     if (startRun())
-        m_progressBar1->setMaximum(m_engine.maximum());
+        m_progressBar->setMaximum(m_engine.maximum());
 }
 
-void TForm6::BitBtn3Click()
+void DatabaseWindow::onCancelClicked()
 {
-    if (m_timer1->isActive())
+    if (m_timer->isActive())
         cancelRun();
 }
 
-DatabaseSettings TForm6::currentSettings() const
+DatabaseSettings DatabaseWindow::currentSettings() const
 {
     DatabaseSettings settings;
     settings.soxPath = m_state.soxPath;

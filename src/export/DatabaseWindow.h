@@ -9,25 +9,25 @@ class BatchBusy;
 class QComboBox;
 class QProgressBar;
 class QTimer;
-class TForm7;
+class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
 // "Создание базы данных SQLite с аудио файлами": stores every listed take,
 // converted, in a new SQLite database, one take per tick of a 30 ms timer.
-class TForm6 : public BatchWindow
+class DatabaseWindow : public BatchWindow
 {
     Q_OBJECT
 public:
     static const QString SaveFilter;
 
-    TForm6(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-           const TForm7 &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+    DatabaseWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+                   const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
 
 public Q_SLOTS:
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void onStartClicked();
+    void onCancelClicked();
 
 private:
     BatchEngine &engine() override { return m_engine; }

@@ -1,4 +1,4 @@
-#include "TForm7.h"
+#include "CodecParametersWindow.h"
 
 #include "BatchWindowParts.h"
 
@@ -34,7 +34,7 @@ QGroupBox *Group(QWidget *parent, const QString &title, const QString &label, QC
 
 } // namespace
 
-TForm7::TForm7(QWidget *parent)
+CodecParametersWindow::CodecParametersWindow(QWidget *parent)
     : QDialog(parent), m_comboBox1(List(this, "ComboBox1", true)),
       m_comboBox2(List(this, "ComboBox2", false)), m_comboBox4(List(this, "ComboBox4", false))
 {
@@ -65,48 +65,48 @@ TForm7::TForm7(QWidget *parent)
     layout->addWidget(mp3);
     layout->addWidget(Group(this, QStringLiteral("OGG"), QStringLiteral("Качество"), m_comboBox4));
     layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &TForm7::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &TForm7::Button2Click);
+    connect(save, &QPushButton::clicked, this, &CodecParametersWindow::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &CodecParametersWindow::onCancelClicked);
 }
 
-CodecParameters TForm7::codec() const
+CodecParameters CodecParametersWindow::codec() const
 {
     return CodecParameters{m_comboBox1->currentText(), m_comboBox2->currentText(),
                            m_comboBox4->currentText()};
 }
 
-void TForm7::setDefaults()
+void CodecParametersWindow::setDefaults()
 {
     m_comboBox1->setCurrentText(CodecParameters::DefaultBitRate());
     m_comboBox2->setCurrentIndex(CodecParameters::DefaultMp3QualityPosition);
     m_comboBox4->setCurrentIndex(CodecParameters::DefaultOggQualityPosition);
 }
 
-void TForm7::ComboBox1Exit()
+void CodecParametersWindow::onBitRateLeft()
 {
     m_comboBox1->setCurrentText(CodecParameters::NormalisedBitRate(m_comboBox1->currentText()));
 }
 
-void TForm7::Button1Click()
+void CodecParametersWindow::onOkClicked()
 {
     close();
 }
 
-void TForm7::Button2Click()
+void CodecParametersWindow::onCancelClicked()
 {
     close();
 }
 
-bool TForm7::eventFilter(QObject *watched, QEvent *event)
+bool CodecParametersWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut &&
         (watched == m_comboBox1 || watched == m_comboBox1->lineEdit()))
-        ComboBox1Exit();
+        onBitRateLeft();
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm7::hideEvent(QHideEvent *event)
+void CodecParametersWindow::hideEvent(QHideEvent *event)
 {
-    ComboBox1Exit();
+    onBitRateLeft();
     QDialog::hideEvent(event);
 }

@@ -10,27 +10,28 @@ class BatchBusy;
 class QComboBox;
 class QProgressBar;
 class QTimer;
-class TForm7;
+class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
 // "Преобразование аудио файлов": converts every listed take to OGG or MP3 into a
 // chosen folder, one take per tick of a 30 ms timer.
-class TForm4 : public BatchWindow
+class ConversionWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    TForm4(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-           const TForm7 &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+    ConversionWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+                     const CodecParametersWindow &codecs, BatchBusy &busy,
+                     QWidget *parent = nullptr);
 
     QString targetFolder() const { return m_target.folder(); }
     void setTargetFolder(const QString &path) { m_target.setFolder(path); }
 
 public Q_SLOTS:
-    void FormShow();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void onShown();
+    void onStartClicked();
+    void onCancelClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -28,7 +28,7 @@ class UserDialogs;
 // The text processing window: the user turns any text into a word list and hands
 // its lines back to the main window. Created once; closing only hides it, so its
 // font, current file and undo history last for the whole run.
-class TForm2 : public QDialog
+class ListEditorWindow : public QDialog
 {
     Q_OBJECT
 
@@ -36,14 +36,13 @@ public:
     // Asks for a font starting from the given one; nothing when the user cancels.
     using FontChooser = std::function<std::optional<QFont>(QWidget *parent, const QFont &current)>;
 
-    explicit TForm2(UserDialogs &dialogs, QWidget *parent = nullptr);
+    explicit ListEditorWindow(UserDialogs &dialogs, QWidget *parent = nullptr);
 
     // Empties the editor and appends each line.
     void loadLines(const QStringList &lines);
     // The editor's lines, as "OK" hands them back.
     QStringList lines() const;
-    QString currentFileName() const { return CurrentFileName; }
-    const UndoRedo &undoHistory() const { return UndoRedoHistory; }
+    QString currentFileName() const { return m_currentFileName; }
     void setFontChooser(FontChooser chooser);
 
 Q_SIGNALS:
@@ -56,57 +55,58 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
-    void FormShow();
-    void FormCloseQuery();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void N3Click();
-    void N5Click();
-    void N6Click();
-    void N8Click();
-    void N9Click();
-    void N53Click();
-    void N11Click();
-    void N13Click();
-    void N35Click();
-    void N36Click();
-    void N56Click();
-    void N59Click();
-    void N38Click();
-    void N40Click();
-    void Timer1Timer();
-    void Timer2Timer();
-    void FindDialog1Find();
-    void ReplaceDialog1Find();
-    void ReplaceDialog1Replace(bool all);
+    void onShown();
+    void onHidden();
+    void onOkClicked();
+    void onCancelClicked();
+    void onOpenClicked();
+    void onSaveClicked();
+    void onSaveAsClicked();
+    void onCloseClicked();
+    void onCopyClicked();
+    void onCutClicked();
+    void onPasteClicked();
+    void onSelectAllClicked();
+    void onUndoClicked();
+    void onRedoClicked();
+    void onFindClicked();
+    void onReplaceClicked();
+    void onWordWrapClicked();
+    void onFontClicked();
+    void onStatusTick();
+    void onHistoryTick();
+    void onFindNext();
+    void onReplaceFindNext();
+    void onReplace(bool all);
 
 private:
     void buildMenu();
     void buildStatusBar();
     QMenu *addMenu(const char *name, const QString &caption);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption,
-                     void (TForm2::*handler)(), const QKeySequence &shortcut = QKeySequence());
+                     void (ListEditorWindow::*handler)(),
+                     const QKeySequence &shortcut = QKeySequence());
     QAction *addCommand(QMenu *menu, const char *name, const QString &caption, TextCommand command);
     void runCommand(TextCommand command);
     void showHistoryText(const QString &text);
     bool search(const QString &find, SearchDirection direction, const SearchOptions &options);
     bool writeLines(const QString &path);
 
-    UserDialogs &dialogs_;
-    FontChooser fontChooser_;
-    QMenuBar *MainMenu1;
-    QPlainTextEdit *Memo1;
-    MemoText memo_;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QStatusBar *StatusBar1;
-    QList<QLabel *> panels_;
-    QTimer *Timer1;
-    QTimer *Timer2;
-    FindDialog *FindDialog1;
-    ReplaceDialog *ReplaceDialog1;
-    QAction *N38 = nullptr;
-    UndoRedo UndoRedoHistory;
-    QString CurrentFileName;
-    TextEncoding openEncoding_ = TextEncoding::Utf8;
+    UserDialogs &m_dialogs;
+    FontChooser m_fontChooser;
+    QMenuBar *m_menuBar;
+    QPlainTextEdit *m_editor;
+    MemoText m_memo;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+    QStatusBar *m_statusBar;
+    QList<QLabel *> m_panels;
+    QTimer *m_statusTimer;
+    QTimer *m_historyTimer;
+    FindDialog *m_findDialog;
+    ReplaceDialog *m_replaceDialog;
+    QAction *m_wordWrap = nullptr;
+    UndoRedo m_history;
+    QString m_currentFileName;
+    TextEncoding m_openEncoding = TextEncoding::Utf8;
 };

@@ -9,11 +9,11 @@ class QPushButton;
 
 // "Параметры аудио форматов": the live store of the MP3 bitrate, the MP3 quality
 // and the OGG quality that the batch exports pass to SoX.
-class TForm7 : public QDialog
+class CodecParametersWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget *parent = nullptr);
+    explicit CodecParametersWindow(QWidget *parent = nullptr);
 
     // The editable bitrate list, the MP3 quality list, the OGG quality list.
     QComboBox *comboBox1() const { return m_comboBox1; }
@@ -27,9 +27,9 @@ public:
     void setDefaults();
 
 public Q_SLOTS:
-    void ComboBox1Exit();
-    void Button1Click();
-    void Button2Click();
+    void onBitRateLeft();
+    void onOkClicked();
+    void onCancelClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,4 +1,4 @@
-#include "TAboutBox.h"
+#include "AboutBox.h"
 
 #include <QDir>
 
@@ -40,7 +40,7 @@ void MakeBold(QLabel *label)
 
 } // namespace
 
-TAboutBox::TAboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition pointer)
+AboutBox::AboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition pointer)
     : QDialog(parent), m_dialogs(dialogs), m_pointer(std::move(pointer))
 {
     if (!m_pointer)
@@ -54,15 +54,15 @@ TAboutBox::TAboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition poin
     createImages();
     createButton();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TAboutBox::Timer1Timer);
+    m_pointerTimer = new QTimer(this);
+    m_pointerTimer->setObjectName(QStringLiteral("Timer1"));
+    m_pointerTimer->setInterval(100);
+    connect(m_pointerTimer, &QTimer::timeout, this, &AboutBox::onPointerTick);
     // The gaze keeps following the pointer even while the box is hidden.
-    Timer1->start();
+    m_pointerTimer->start();
 }
 
-void TAboutBox::createPanel()
+void AboutBox::createPanel()
 {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -93,12 +93,12 @@ void TAboutBox::createPanel()
     Comments->installEventFilter(this);
 }
 
-void TAboutBox::setSettingsFile(const QString &path)
+void AboutBox::setSettingsFile(const QString &path)
 {
     SettingsPlace->setText(QStringLiteral("Настройки: ") + QDir::toNativeSeparators(path));
 }
 
-void TAboutBox::createImages()
+void AboutBox::createImages()
 {
     for (int i = 0; i < int(Images.size()); ++i) {
         auto *image = new QLabel(Panel1);
@@ -110,7 +110,7 @@ void TAboutBox::createImages()
     }
 }
 
-void TAboutBox::createButton()
+void AboutBox::createButton()
 {
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -119,7 +119,7 @@ void TAboutBox::createButton()
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::Timer1Timer()
+void AboutBox::onPointerTick()
 {
     // pos() of a top-level window is its outer corner, frame included.
     const QRect reference = GazeReference(pos(), Images[0]->pos(), Images[0]->size());
@@ -128,12 +128,12 @@ void TAboutBox::Timer1Timer()
         Images[i]->setVisible(i + 1 == cell);
 }
 
-void TAboutBox::CommentsClick()
+void AboutBox::CommentsClick()
 {
     m_dialogs.openExternally(QUrl(QStringLiteral(LEXIVO_PRODUCT_PAGE_URL)));
 }
 
-bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Comments && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -1,9 +1,9 @@
-#include "TForm8.h"
+#include "DatasetWindow.h"
 
 #include "BatchWindowParts.h"
+#include "CodecParametersWindow.h"
 #include "DatasetFolder.h"
 #include "SharedState.h"
-#include "TForm7.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -42,8 +42,8 @@ QLineEdit *Field(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-TForm8::TForm8(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-               const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+DatasetWindow::DatasetWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+                             const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent)
     : BatchWindow(dialogs, state, takes, codecs, busy, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Преобразование"), this)),
       m_edit1(Field(this, "Edit1", QDir::current().filePath(QStringLiteral("dataset")))),
@@ -56,7 +56,7 @@ TForm8::TForm8(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Набор данных"));
     m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar1);
+    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar);
     m_rate->insertItems(0, SpeechRates);
 
     QPushButton *create = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Создать"));
@@ -70,21 +70,21 @@ TForm8::TForm8(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     layout->addLayout(top);
     layout->addWidget(m_groupBox1);
     layout->addLayout(BatchWindowParts::ButtonRow({create, cancel, closeButton}));
-    layout->addWidget(m_statusBar1.widget());
+    layout->addWidget(m_statusBar.widget());
     resize(640, 320);
-    ComboBox1Change();
+    onManifestChanged();
 
-    connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &TForm8::ComboBox1Change);
-    connect(create, &QPushButton::clicked, this, &TForm8::BitBtn2Click);
-    connect(cancel, &QPushButton::clicked, this, &TForm8::BitBtn3Click);
-    connect(closeButton, &QPushButton::clicked, this, &TForm8::BitBtn4Click);
+    connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &DatasetWindow::onManifestChanged);
+    connect(create, &QPushButton::clicked, this, &DatasetWindow::onStartClicked);
+    connect(cancel, &QPushButton::clicked, this, &DatasetWindow::onCancelClicked);
+    connect(closeButton, &QPushButton::clicked, this, &DatasetWindow::onCloseClicked);
 }
 
-QWidget *TForm8::createDatasetGroup()
+QWidget *DatasetWindow::createDatasetGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Набор данных"), this);
     QPushButton *choose = BatchWindowParts::Button(this, "BitBtn1", QStringLiteral("Выбрать"));
-    connect(choose, &QPushButton::clicked, this, &TForm8::BitBtn1Click);
+    connect(choose, &QPushButton::clicked, this, &DatasetWindow::onChooseFolderClicked);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_edit1, 1);
     folderRow->addWidget(choose);
@@ -97,13 +97,13 @@ QWidget *TForm8::createDatasetGroup()
     return group;
 }
 
-void TForm8::FormShow()
+void DatasetWindow::onShown()
 {
-    m_statusBar1.setText(QString());
-    m_progressBar1->setValue(0);
+    m_statusBar.setText(QString());
+    m_progressBar->setValue(0);
 }
 
-void TForm8::BitBtn1Click()
+void DatasetWindow::onChooseFolderClicked()
 {
     const QString folder =
         m_dialogs.chooseFolder(this, QStringLiteral("Набор данных"), m_edit1->text());
@@ -111,9 +111,9 @@ void TForm8::BitBtn1Click()
         m_edit1->setText(QDir(folder).filePath(QStringLiteral("dataset")));
 }
 
-void TForm8::BitBtn2Click()
+void DatasetWindow::onStartClicked()
 {
-    if (m_timer1->isActive())
+    if (m_timer->isActive())
         return;
     m_takes.reread();
     DatasetSettings settings = currentSettings();
@@ -123,18 +123,18 @@ void TForm8::BitBtn2Click()
     startRun();
 }
 
-void TForm8::BitBtn3Click()
+void DatasetWindow::onCancelClicked()
 {
     cancelRun();
 }
 
-void TForm8::showProgress()
+void DatasetWindow::showProgress()
 {
     m_groupBox1->setTitle(m_engine.caption());
     BatchWindow::showProgress();
 }
 
-void TForm8::ComboBox1Change()
+void DatasetWindow::onManifestChanged()
 {
     const DatasetManifest manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
     m_comboBox2->setCurrentText(DatasetSettings::DefaultFormat(manifest, m_edit3->text()));
@@ -144,7 +144,7 @@ void TForm8::ComboBox1Change()
     m_edit3->setEnabled(manifest == DatasetManifest::Commons);
 }
 
-DatasetSettings TForm8::currentSettings() const
+DatasetSettings DatasetWindow::currentSettings() const
 {
     DatasetSettings settings;
     settings.soxPath = m_state.soxPath;
@@ -162,7 +162,7 @@ DatasetSettings TForm8::currentSettings() const
     return settings;
 }
 
-bool TForm8::confirmFolder(DatasetSettings &settings)
+bool DatasetWindow::confirmFolder(DatasetSettings &settings)
 {
     if (settings.outputFolder.isEmpty()) {
         m_dialogs.message(this, QStringLiteral("Укажите папку набора данных."));
@@ -185,8 +185,8 @@ bool TForm8::confirmFolder(DatasetSettings &settings)
     return settings.force;
 }
 
-void TForm8::showEvent(QShowEvent *event)
+void DatasetWindow::showEvent(QShowEvent *event)
 {
-    FormShow();
+    onShown();
     QDialog::showEvent(event);
 }

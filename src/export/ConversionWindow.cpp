@@ -1,9 +1,9 @@
-#include "TForm4.h"
+#include "ConversionWindow.h"
 
 #include "BatchWindowParts.h"
+#include "CodecParametersWindow.h"
 #include "OutputPathCheck.h"
 #include "SharedState.h"
-#include "TForm7.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -17,8 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TForm4::TForm4(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-               const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+ConversionWindow::ConversionWindow(UserDialogs &dialogs, const SharedState &state,
+                                   TakesFolderView &takes, const CodecParametersWindow &codecs,
+                                   BatchBusy &busy, QWidget *parent)
     : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_target(this),
       m_comboBox1(new QComboBox(this))
 {
@@ -38,39 +39,39 @@ TForm4::TForm4(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     top->addLayout(m_format.layout());
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(m_progressBar1);
+    layout->addWidget(m_progressBar);
     layout->addLayout(BatchWindowParts::ButtonRow({convert, cancel, closeButton}));
-    layout->addWidget(m_statusBar1.widget());
+    layout->addWidget(m_statusBar.widget());
     resize(640, 420);
 
-    connect(convert, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
-    connect(cancel, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
-    connect(closeButton, &QPushButton::clicked, this, &TForm4::BitBtn4Click);
+    connect(convert, &QPushButton::clicked, this, &ConversionWindow::onStartClicked);
+    connect(cancel, &QPushButton::clicked, this, &ConversionWindow::onCancelClicked);
+    connect(closeButton, &QPushButton::clicked, this, &ConversionWindow::onCloseClicked);
 }
 
-void TForm4::FormShow()
+void ConversionWindow::onShown()
 {
-    m_statusBar1.setText(QString());
-    m_progressBar1->setValue(0);
+    m_statusBar.setText(QString());
+    m_progressBar->setValue(0);
 }
 
-void TForm4::BitBtn2Click()
+void ConversionWindow::onStartClicked()
 {
-    if (m_timer1->isActive())
+    if (m_timer->isActive())
         return;
     if (refused(OutputPathCheck::ForConversion(currentSettings(), m_takes.takeNames())))
         return;
     m_engine.prepare(m_takes.takeNames(), [this] { return currentSettings(); });
-    m_progressBar1->setMaximum(int(m_takes.takeNames().size()));
+    m_progressBar->setMaximum(int(m_takes.takeNames().size()));
     startRun();
 }
 
-void TForm4::BitBtn3Click()
+void ConversionWindow::onCancelClicked()
 {
     cancelRun();
 }
 
-ConversionSettings TForm4::currentSettings() const
+ConversionSettings ConversionWindow::currentSettings() const
 {
     ConversionSettings settings;
     settings.soxPath = m_state.soxPath;
@@ -82,8 +83,8 @@ ConversionSettings TForm4::currentSettings() const
     return settings;
 }
 
-void TForm4::showEvent(QShowEvent *event)
+void ConversionWindow::showEvent(QShowEvent *event)
 {
-    FormShow();
+    onShown();
     QDialog::showEvent(event);
 }

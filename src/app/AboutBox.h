@@ -14,15 +14,15 @@ class UserDialogs;
 
 // The About box: the program's name and version, a link to the product page
 // and a portrait whose gaze follows the mouse pointer.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
     // Where the mouse pointer is on the screen; tests pass their own.
     using PointerPosition = std::function<QPoint()>;
 
-    explicit TAboutBox(UserDialogs &dialogs, QWidget *parent = nullptr,
-                       PointerPosition pointer = {});
+    explicit AboutBox(UserDialogs &dialogs, QWidget *parent = nullptr,
+                      PointerPosition pointer = {});
 
     QFrame *Panel1;
     QLabel *ProductName;
@@ -34,9 +34,9 @@ public:
     // Image1 ... Image9, in the order of GazeCell.
     std::array<QLabel *, 9> Images;
     QPushButton *OKButton;
-    QTimer *Timer1;
+    QTimer *m_pointerTimer;
 
-    void Timer1Timer();
+    void onPointerTick();
     void CommentsClick();
 
 protected:

@@ -1,8 +1,10 @@
-#include "TForm1.h"
+#include "MainWindow.h"
 
+#include "CodecParametersWindow.h"
 #include "IniFile.h"
 #include "InputLevelMeter.h"
 #include "LeftoverRecording.h"
+#include "ListEditorWindow.h"
 #include "MainWindowFocus.h"
 #include "MediaPlayer.h"
 #include "MenuKeysFirst.h"
@@ -12,8 +14,6 @@
 #include "Settings.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
-#include "TForm2.h"
-#include "TForm7.h"
 #include "TakeListing.h"
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
@@ -55,7 +55,7 @@ namespace
 {
 
 constexpr int StatusPanelCount = 7;
-// Panels after the five of old: how much of the list has takes, and what
+// Panels beside the word, file and count panels: how much of the list has takes, and what
 // became of the last take when it was not stored or has a problem.
 constexpr int ProgressPanel = 5;
 constexpr int TakePanel = 6;
@@ -81,16 +81,16 @@ QStringList BuiltInWordList()
 
 } // namespace
 
-TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
-               const QString &startFolder, QWidget *parent)
+MainWindow::MainWindow(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
+                       const QString &startFolder, QWidget *parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_state(state), m_player(player)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lexivo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    Panel3 = new RecordingsPanel(m_state, m_player, startFolder, this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    recordingsPanel = new RecordingsPanel(m_state, m_player, startFolder, this);
+    recordingsPanel->setObjectName(QStringLiteral("Panel3"));
     m_recorder = new TakeRecorder(m_player, m_dialogs, this);
     m_recorder->setDialogParent(this);
     createStatusBar();
@@ -100,7 +100,7 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
     columns->setContentsMargins(0, 0, 0, 0);
     columns->addWidget(createWordListPanel());
     columns->addWidget(createRecordingArea(), 1);
-    columns->addWidget(Panel3);
+    columns->addWidget(recordingsPanel);
     auto *rows = new QVBoxLayout(central);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(createWordStrip());
@@ -112,147 +112,153 @@ TForm1::TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_recorder, &TakeRecorder::recordingChanged, this, [this](bool recording) {
-        BitBtn4->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
+        recordButton->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
     });
-    connect(Panel3, &RecordingsPanel::takeClicked, this, &TForm1::FileListBox1Click);
-    connect(Panel3, &RecordingsPanel::takesChanged, this,
-            [this] { m_marks->setTakes(Panel3->takesFolder(), Panel3->takeNames()); });
+    connect(recordingsPanel, &RecordingsPanel::takeClicked, this, &MainWindow::onTakeClicked);
+    connect(recordingsPanel, &RecordingsPanel::takesChanged, this, [this] {
+        m_marks->setTakes(recordingsPanel->takesFolder(), recordingsPanel->takeNames());
+    });
     connect(m_marks, &WordListMarks::progressChanged, this,
             [this](const QString &text) { setStatusText(ProgressPanel, text); });
-    connect(Panel3, &RecordingsPanel::fileListChanged, this, [this](int count) {
+    connect(recordingsPanel, &RecordingsPanel::fileListChanged, this, [this](int count) {
         setStatusText(3, QStringLiteral("Файлов в каталоге: ") + QString::number(count));
     });
     setStatusText(3, QStringLiteral("Файлов в каталоге: ") +
-                         QString::number(Panel3->takeNames().size()));
+                         QString::number(recordingsPanel->takeNames().size()));
 
     findSoxIfUnset();
-    UpdateTitle();
-    ListBox1->addItems(BuiltInWordList());
-    m_marks->setTakes(Panel3->takesFolder(), Panel3->takeNames());
+    fitWordStripHeight();
+    wordList->addItems(BuiltInWordList());
+    m_marks->setTakes(recordingsPanel->takesFolder(), recordingsPanel->takeNames());
     selectPosition(0);
 
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setSingleShot(true);
-    Timer2->setInterval(1000);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::ReadINI);
-    Timer2->start();
+    settingsTimer = new QTimer(this);
+    settingsTimer->setObjectName(QStringLiteral("Timer2"));
+    settingsTimer->setSingleShot(true);
+    settingsTimer->setInterval(1000);
+    connect(settingsTimer, &QTimer::timeout, this, &MainWindow::readSettings);
+    settingsTimer->start();
     // Once the window is up: a recording that a crash left behind.
-    QTimer::singleShot(0, this, &TForm1::offerLeftovers);
+    QTimer::singleShot(0, this, &MainWindow::offerLeftovers);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::attachWindows(const SecondaryWindows &windows)
+void MainWindow::attachWindows(const SecondaryWindows &windows)
 {
     m_windows = windows;
     if (m_windows.editor)
-        connect(m_windows.editor, &TForm2::listAccepted, this, &TForm1::replaceList);
+        connect(m_windows.editor, &ListEditorWindow::listAccepted, this, &MainWindow::replaceList);
 }
 
-QWidget *TForm1::createWordStrip()
+QWidget *MainWindow::createWordStrip()
 {
     m_wordStrip = new QWidget(this);
     m_wordStrip->setObjectName(QStringLiteral("Panel1"));
-    Edit1 = new QLineEdit(m_wordStrip);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setFont(QFont(QStringLiteral("Tahoma"), 24));
-    BitBtn1 = Button(QStringLiteral("BitBtn1"), QStringLiteral("▼"), QSize(), m_wordStrip);
-    BitBtn2 = Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
+    wordEdit = new QLineEdit(m_wordStrip);
+    wordEdit->setObjectName(QStringLiteral("Edit1"));
+    wordEdit->setFont(QFont(QStringLiteral("Tahoma"), 24));
+    smallerWordButton =
+        Button(QStringLiteral("BitBtn1"), QStringLiteral("▼"), QSize(), m_wordStrip);
+    largerWordButton = Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
     auto *layout = new QHBoxLayout(m_wordStrip);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
-    layout->addWidget(Edit1, 1);
+    layout->addWidget(wordEdit, 1);
     if (LevelMeter *level = m_player.inputLevel()) {
         layout->addSpacing(6);
         layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
     }
-    for (QPushButton *button : {BitBtn1, BitBtn2}) {
+    for (QPushButton *button : {smallerWordButton, largerWordButton}) {
         button->setFixedWidth(40);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         layout->addWidget(button);
     }
-    Edit1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    wordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(smallerWordButton, &QPushButton::clicked, this, &MainWindow::onSmallerWordClicked);
+    connect(largerWordButton, &QPushButton::clicked, this, &MainWindow::onLargerWordClicked);
     return m_wordStrip;
 }
 
-QWidget *TForm1::createWordListPanel()
+QWidget *MainWindow::createWordListPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel2"));
     panel->setFixedWidth(235);
     auto *group = new QGroupBox(QStringLiteral("Список слов"), panel);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    ListBox1 = new QListWidget(group);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setUniformItemSizes(true);
-    m_marks = new WordListMarks(ListBox1, this);
+    wordList = new QListWidget(group);
+    wordList->setObjectName(QStringLiteral("ListBox1"));
+    wordList->setSelectionMode(QAbstractItemView::SingleSelection);
+    wordList->setUniformItemSizes(true);
+    m_marks = new WordListMarks(wordList, this);
     auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(ListBox1);
+    groupLayout->addWidget(wordList);
 
-    BitBtn3 =
+    editListButton =
         Button(QStringLiteral("BitBtn3"), QStringLiteral("Редактировать"), QSize(110, 35), panel);
-    BitBtn7 = Button(QStringLiteral("BitBtn7"), QStringLiteral("Очистить"), QSize(110, 35), panel);
+    clearListButton =
+        Button(QStringLiteral("BitBtn7"), QStringLiteral("Очистить"), QSize(110, 35), panel);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn3);
-    buttons->addWidget(BitBtn7);
+    buttons->addWidget(editListButton);
+    buttons->addWidget(clearListButton);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm1::ListBox1Click);
-    connect(ListBox1, &QListWidget::itemClicked, this, &TForm1::ListBox1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
+    connect(wordList, &QListWidget::currentRowChanged, this, &MainWindow::onWordSelected);
+    connect(wordList, &QListWidget::itemClicked, this, &MainWindow::onWordSelected);
+    connect(editListButton, &QPushButton::clicked, this, &MainWindow::onEditListClicked);
+    connect(clearListButton, &QPushButton::clicked, this, &MainWindow::onClearListClicked);
     return panel;
 }
 
-QWidget *TForm1::createRecordingArea()
+QWidget *MainWindow::createRecordingArea()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel4"));
-    Strip = new RecordingSettingsStrip(m_dialogs, panel);
+    settingsStrip = new RecordingSettingsStrip(m_dialogs, panel);
 
     m_waveform = new WaveformChart(panel);
-    Chart1 = m_waveform->view();
+    waveformView = m_waveform->view();
     // Until the first take a flat line from 0 to 1 at level 0 shows where it will be.
     m_waveform->chart()->setTitle(QString());
     m_waveform->series1()->append(0, 0);
     m_waveform->series1()->append(1, 0);
 
-    BitBtn6 = Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
-    BitBtn4 = Button(QStringLiteral("BitBtn4"), QStringLiteral("Запись"), QSize(120, 35), panel);
-    BitBtn5 = Button(QStringLiteral("BitBtn5"), QStringLiteral("Проиграть"), QSize(120, 35), panel);
+    backButton = Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
+    recordButton =
+        Button(QStringLiteral("BitBtn4"), QStringLiteral("Запись"), QSize(120, 35), panel);
+    playButton =
+        Button(QStringLiteral("BitBtn5"), QStringLiteral("Проиграть"), QSize(120, 35), panel);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn6);
+    buttons->addWidget(backButton);
     buttons->addStretch();
-    buttons->addWidget(BitBtn4);
-    buttons->addWidget(BitBtn5);
+    buttons->addWidget(recordButton);
+    buttons->addWidget(playButton);
 
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(Strip);
-    layout->addWidget(Chart1, 1);
+    layout->addWidget(settingsStrip);
+    layout->addWidget(waveformView, 1);
     layout->addLayout(buttons);
 
-    connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    connect(backButton, &QPushButton::clicked, this, &MainWindow::onBackClicked);
     // The input follows the chosen format, so the next take starts without reopening it.
-    for (QComboBox *format : {Strip->ComboBox1, Strip->ComboBox2, Strip->ComboBox3})
+    for (QComboBox *format :
+         {settingsStrip->ComboBox1, settingsStrip->ComboBox2, settingsStrip->ComboBox3})
         connect(format, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                &TForm1::prepareRecording);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
-    connect(Strip->Button1, &QPushButton::clicked, this,
+                &MainWindow::prepareRecording);
+    connect(recordButton, &QPushButton::clicked, this, &MainWindow::onRecordClicked);
+    connect(playButton, &QPushButton::clicked, this, &MainWindow::onPlayClicked);
+    connect(settingsStrip->Button1, &QPushButton::clicked, this,
             [this] { showModally(m_windows.noiseModel); });
     return panel;
 }
 
-void TForm1::createStatusBar()
+void MainWindow::createStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -277,7 +283,7 @@ void TForm1::createStatusBar()
     }
 }
 
-void TForm1::createMenus()
+void MainWindow::createMenus()
 {
     struct Item {
         const char *caption;
@@ -297,27 +303,28 @@ void TForm1::createMenus()
         }
         return menu;
     };
-    addMenu(QStringLiteral("Файл"),
-            {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenListClick(); }},
+    addMenu(QStringLiteral("Файл"), {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O),
+                                      [this] { onOpenListClicked(); }},
+                                     {"-", {}, {}},
+                                     {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                      [this] { recordingsPanel->onDeleteClicked(); }},
+                                     {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                      [this] { recordingsPanel->onDeleteAllClicked(); }},
+                                     {"-", {}, {}},
+                                     {"Выход", {}, [this] { exitProgram(); }}});
+    addMenu(QStringLiteral("Редактирование"),
+            {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E),
+              [this] { onEditListClicked(); }},
              {"-", {}, {}},
-             {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-              [this] { Panel3->BitBtn8Click(); }},
-             {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-              [this] { Panel3->BitBtn9Click(); }},
-             {"-", {}, {}},
-             {"Выход", {}, [this] { exitProgram(); }}});
-    addMenu(
-        QStringLiteral("Редактирование"),
-        {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { BitBtn3Click(); }},
-         {"-", {}, {}},
-         {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { BitBtn7Click(); }}});
+             {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N),
+              [this] { onClearListClicked(); }}});
     QMenu *recording =
         addMenu(QStringLiteral("Запись"),
-                {{"Запись", QKeySequence(Qt::Key_F2), [this] { BitBtn4->click(); }},
+                {{"Запись", QKeySequence(Qt::Key_F2), [this] { recordButton->click(); }},
                  {"-", {}, {}},
-                 {"Проиграть", QKeySequence(Qt::Key_F3), [this] { BitBtn5->click(); }},
+                 {"Проиграть", QKeySequence(Qt::Key_F3), [this] { playButton->click(); }},
                  {"-", {}, {}},
-                 {"Назад", QKeySequence(Qt::Key_F4), [this] { BitBtn6Click(); }}});
+                 {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
     addMenu(
         QStringLiteral("Экспорт"),
@@ -350,32 +357,32 @@ void TForm1::createMenus()
               [this] { showModally(m_windows.about); }}});
 }
 
-void TForm1::addSessionCommands(QMenu *menu)
+void MainWindow::addSessionCommands(QMenu *menu)
 {
     menu->addSeparator();
     const QKeySequence nextKey(Qt::CTRL | Qt::Key_Right);
     menu->addAction(QStringLiteral("Следующее незаписанное"), nextKey, this,
-                    &TForm1::nextUnrecordedClick);
-    new MenuKeysFirst(Edit1, {nextKey});
+                    &MainWindow::nextUnrecordedClick);
+    new MenuKeysFirst(wordEdit, {nextKey});
     m_skipRecorded = menu->addAction(QStringLiteral("Пропускать записанные"));
     m_skipRecorded->setCheckable(true);
     connect(m_skipRecorded, &QAction::toggled, m_marks, &WordListMarks::setSkipRecorded);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &TForm1::discardRecording);
+    connect(escape, &QShortcut::activated, this, &MainWindow::discardRecording);
 }
 
-void TForm1::showModally(QDialog *window)
+void MainWindow::showModally(QDialog *window)
 {
     if (window)
         window->exec();
 }
 
-QString TForm1::statusText(int panel) const
+QString MainWindow::statusText(int panel) const
 {
     return m_statusPanels.value(panel) ? m_statusPanels.at(panel)->text() : QString();
 }
 
-void TForm1::setStatusText(int panel, const QString &text)
+void MainWindow::setStatusText(int panel, const QString &text)
 {
     if (QLabel *label = m_statusPanels.value(panel)) {
         label->setText(text);
@@ -384,43 +391,43 @@ void TForm1::setStatusText(int panel, const QString &text)
     }
 }
 
-void TForm1::UpdateTitle()
+void MainWindow::fitWordStripHeight()
 {
-    const int size = Edit1->font().pointSize();
+    const int size = wordEdit->font().pointSize();
     m_wordStrip->setFixedHeight(size + size / 2 + 10);
 }
 
-void TForm1::ListBox1Click()
+void MainWindow::onWordSelected()
 {
-    const int position = ListBox1->currentRow();
+    const int position = wordList->currentRow();
     if (position < 0)
         return;
-    setStatusText(0, QStringLiteral("Строка %1 из %2").arg(position + 1).arg(ListBox1->count()));
-    Edit1->setText(ListBox1->item(position)->text());
+    setStatusText(0, QStringLiteral("Строка %1 из %2").arg(position + 1).arg(wordList->count()));
+    wordEdit->setText(wordList->item(position)->text());
 }
 
-void TForm1::selectPosition(int position)
+void MainWindow::selectPosition(int position)
 {
-    ListBox1->setCurrentRow(position);
-    ListBox1Click();
+    wordList->setCurrentRow(position);
+    onWordSelected();
 }
 
-void TForm1::BitBtn6Click()
+void MainWindow::onBackClicked()
 {
     const int position =
-        WordListNavigation::BackPosition(ListBox1->count(), ListBox1->currentRow());
+        WordListNavigation::BackPosition(wordList->count(), wordList->currentRow());
     if (position >= 0)
         selectPosition(position);
 }
 
-void TForm1::nextUnrecordedClick()
+void MainWindow::nextUnrecordedClick()
 {
     const int position = m_marks->nextUnrecorded();
     if (position >= 0)
         selectPosition(position);
 }
 
-void TForm1::Advance()
+void MainWindow::advance()
 {
     const int position = m_marks->advancePosition();
     if (position < 0) {
@@ -430,7 +437,7 @@ void TForm1::Advance()
     selectPosition(position);
 }
 
-RecordingSettings TForm1::recordingSettings() const
+RecordingSettings MainWindow::recordingSettings() const
 {
     const auto effect = [](const QCheckBox *check, const QSlider *track) {
         EffectSetting setting;
@@ -439,22 +446,22 @@ RecordingSettings TForm1::recordingSettings() const
         return setting;
     };
     RecordingSettings settings;
-    settings.bitsPosition = Strip->ComboBox1->currentIndex();
-    settings.channelsPosition = Strip->ComboBox2->currentIndex();
-    settings.ratePosition = Strip->ComboBox3->currentIndex();
-    settings.removeNoise = Strip->CheckBox4->isChecked();
-    settings.deleteSilence = Strip->CheckBox5->isChecked();
-    settings.normalize = Strip->CheckBox6->isChecked();
-    settings.pitch = effect(Strip->CheckBox1, Strip->TrackBar1);
-    settings.tempo = effect(Strip->CheckBox2, Strip->TrackBar2);
-    settings.speed = effect(Strip->CheckBox3, Strip->TrackBar3);
+    settings.bitsPosition = settingsStrip->ComboBox1->currentIndex();
+    settings.channelsPosition = settingsStrip->ComboBox2->currentIndex();
+    settings.ratePosition = settingsStrip->ComboBox3->currentIndex();
+    settings.removeNoise = settingsStrip->CheckBox4->isChecked();
+    settings.deleteSilence = settingsStrip->CheckBox5->isChecked();
+    settings.normalize = settingsStrip->CheckBox6->isChecked();
+    settings.pitch = effect(settingsStrip->CheckBox1, settingsStrip->TrackBar1);
+    settings.tempo = effect(settingsStrip->CheckBox2, settingsStrip->TrackBar2);
+    settings.speed = effect(settingsStrip->CheckBox3, settingsStrip->TrackBar3);
     return settings;
 }
 
-void TForm1::BitBtn4Click()
+void MainWindow::onRecordClicked()
 {
     const RecorderPaths paths{m_state.recordDir, m_state.programDir, m_state.soxPath};
-    const QString word = Edit1->text();
+    const QString word = wordEdit->text();
     const TakeRecorder::Outcome outcome = m_recorder->toggle(word, recordingSettings(), paths);
     if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
         setStatusText(TakePanel, QString());
@@ -464,18 +471,18 @@ void TForm1::BitBtn4Click()
         storeTake(outcome.takePath, outcome.check);
 }
 
-void TForm1::discardRecording()
+void MainWindow::discardRecording()
 {
     if (m_recorder->discard().kind == TakeRecorder::Outcome::Kind::Discarded)
         setStatusText(TakePanel, QStringLiteral("Запись отменена"));
 }
 
-void TForm1::storeTake(const QString &path, const TakeCheckResult &check)
+void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
 {
     m_state.currentTake = path;
     ++m_state.recordedCount;
     setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_state.recordedCount));
-    Panel3->reread();
+    recordingsPanel->reread();
     const QString word = TakeWord(FileNameOf(path));
     // The clip light sees every sample at full scale, also single ones that
     // the check's runs of three leave out: a take recorded under it is marked.
@@ -484,28 +491,28 @@ void TForm1::storeTake(const QString &path, const TakeCheckResult &check)
         problem = QStringLiteral("Перегрузка: сигнал достигал предела");
     m_marks->markTakeProblem(word, problem);
     setStatusText(TakePanel, problem.isEmpty() ? QString() : word + QStringLiteral(": ") + problem);
-    PlayFile();
-    Advance();
+    playCurrentTake();
+    advance();
 }
 
-void TForm1::offerLeftovers()
+void MainWindow::offerLeftovers()
 {
     if (!OfferLeftoverRecordings(m_dialogs, this, m_state.recordDir).isEmpty())
-        Panel3->reread();
+        recordingsPanel->reread();
 }
 
-void TForm1::BitBtn5Click()
+void MainWindow::onPlayClicked()
 {
-    PlayFile();
+    playCurrentTake();
 }
 
-void TForm1::FileListBox1Click()
+void MainWindow::onTakeClicked()
 {
-    m_state.currentTake = Panel3->selectedTakePath();
-    PlayFile();
+    m_state.currentTake = recordingsPanel->selectedTakePath();
+    playCurrentTake();
 }
 
-void TForm1::PlayFile()
+void MainWindow::playCurrentTake()
 {
     if (m_recorder->isRecording())
         return;
@@ -513,40 +520,40 @@ void TForm1::PlayFile()
         setStatusText(1, QStringLiteral("Файл: ") + m_state.currentTake);
 }
 
-void TForm1::prepareRecording()
+void MainWindow::prepareRecording()
 {
     m_player.PrepareRecording(recordingSettings().format());
 }
 
-void TForm1::BitBtn7Click()
+void MainWindow::onClearListClicked()
 {
-    ListBox1->clear();
-    Edit1->clear();
+    wordList->clear();
+    wordEdit->clear();
     m_marks->remark();
 }
 
-void TForm1::BitBtn3Click()
+void MainWindow::onEditListClicked()
 {
     if (!m_windows.editor)
         return;
     QStringList lines;
-    lines.reserve(ListBox1->count());
-    for (int row = 0; row < ListBox1->count(); ++row)
-        lines.append(ListBox1->item(row)->text());
+    lines.reserve(wordList->count());
+    for (int row = 0; row < wordList->count(); ++row)
+        lines.append(wordList->item(row)->text());
     m_windows.editor->loadLines(lines);
     showModally(m_windows.editor);
 }
 
-void TForm1::replaceList(const QStringList &lines)
+void MainWindow::replaceList(const QStringList &lines)
 {
-    const QSignalBlocker blocker(ListBox1);
-    ListBox1->clear();
-    ListBox1->addItems(lines);
-    ListBox1->setCurrentRow(-1);
+    const QSignalBlocker blocker(wordList);
+    wordList->clear();
+    wordList->addItems(lines);
+    wordList->setCurrentRow(-1);
     m_marks->remark();
 }
 
-void TForm1::OpenListClick()
+void MainWindow::onOpenListClicked()
 {
     const auto file =
         TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), m_listEncoding);
@@ -554,65 +561,65 @@ void TForm1::OpenListClick()
         replaceList(TextEncodings::SplitLines(file->text));
 }
 
-void TForm1::BitBtn1Click()
+void MainWindow::onSmallerWordClicked()
 {
-    QFont font = Edit1->font();
+    QFont font = wordEdit->font();
     if (font.pointSize() <= MinWordFontSize)
         return;
     font.setPointSize(font.pointSize() - 1);
-    Edit1->setFont(font);
-    UpdateTitle();
+    wordEdit->setFont(font);
+    fitWordStripHeight();
 }
 
-void TForm1::BitBtn2Click()
+void MainWindow::onLargerWordClicked()
 {
-    QFont font = Edit1->font();
+    QFont font = wordEdit->font();
     if (font.pointSize() >= MaxWordFontSize)
         return;
     font.setPointSize(font.pointSize() + 1);
-    Edit1->setFont(font);
-    UpdateTitle();
+    wordEdit->setFont(font);
+    fitWordStripHeight();
 }
 
-QString TForm1::iniPath() const
+QString MainWindow::iniPath() const
 {
     return JoinPath(m_state.programDir, QStringLiteral("Lexivo.ini"));
 }
 
-void TForm1::findSoxIfUnset()
+void MainWindow::findSoxIfUnset()
 {
     if (m_state.soxPath.isEmpty())
         m_state.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
 }
 
-void TForm1::ReadINI()
+void MainWindow::readSettings()
 {
-    Timer2->stop();
+    settingsTimer->stop();
     const IniFile file(iniPath());
     if (!file.exists())
         return;
     const Settings s = Settings::ReadFrom(file);
     m_state.soxPath = s.soxPath;
     findSoxIfUnset();
-    Strip->apply(s);
+    settingsStrip->apply(s);
     m_skipRecorded->setChecked(s.skipRecorded);
     // With the skip on, a sitting starts where the last one stopped.
-    if (s.skipRecorded && m_marks->recordedWords().isRecorded(Edit1->text()))
+    if (s.skipRecorded && m_marks->recordedWords().isRecorded(wordEdit->text()))
         nextUnrecordedClick();
-    if (TForm7 *codecs = m_windows.codecs) {
+    if (CodecParametersWindow *codecs = m_windows.codecs) {
         codecs->comboBox1()->setCurrentText(s.mp3BitRate);
         codecs->comboBox2()->setCurrentIndex(s.mp3Quality);
         codecs->comboBox4()->setCurrentIndex(s.oggQuality);
     }
 }
 
-void TForm1::WriteINI()
+void MainWindow::writeSettings()
 {
     Settings s;
     s.soxPath = m_state.soxPath;
-    Strip->collect(s);
+    settingsStrip->collect(s);
     s.skipRecorded = m_skipRecorded->isChecked();
-    if (const TForm7 *codecs = m_windows.codecs) {
+    if (const CodecParametersWindow *codecs = m_windows.codecs) {
         s.mp3BitRate = codecs->comboBox1()->currentText();
         s.mp3Quality = codecs->comboBox2()->currentIndex();
         s.oggQuality = codecs->comboBox4()->currentIndex();
@@ -621,17 +628,17 @@ void TForm1::WriteINI()
     s.writeTo(file);
 }
 
-void TForm1::restoreDefaults()
+void MainWindow::restoreDefaults()
 {
-    Strip->restoreDefaults();
+    settingsStrip->restoreDefaults();
     if (m_windows.codecs)
         m_windows.codecs->setDefaults();
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     try {
-        WriteINI();
+        writeSettings();
     } catch (const std::exception &error) {
         m_dialogs.message(this, QString::fromUtf8(error.what()));
         event->ignore();
@@ -640,7 +647,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TForm1::openHelp()
+void MainWindow::openHelp()
 {
     // The page ships beside the program, or in share/lexivo of an installed
     // copy; a --home folder may hold a page of its own.
@@ -655,12 +662,12 @@ void TForm1::openHelp()
     m_dialogs.openExternally(QUrl::fromLocalFile(path));
 }
 
-void TForm1::openWebHelp()
+void MainWindow::openWebHelp()
 {
     m_dialogs.openExternally(QUrl(QStringLiteral(LEXIVO_WEB_HELP_URL)));
 }
 
-void TForm1::exitProgram()
+void MainWindow::exitProgram()
 {
     QCoreApplication::exit(0);
 }

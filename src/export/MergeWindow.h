@@ -9,29 +9,29 @@ class BatchBusy;
 class QGroupBox;
 class QProgressBar;
 class QTimer;
-class TForm7;
+class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
 // "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
 // file with an index beside it, one unit per tick of a 30 ms timer.
-class TForm5 : public BatchWindow
+class MergeWindow : public BatchWindow
 {
     Q_OBJECT
 public:
     // The save dialog's filter; its entries 1 to 3 are MP3, OGG and WAV.
     static const QString SaveFilter;
 
-    TForm5(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-           const TForm7 &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+    MergeWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+                const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
 
     const MergeEngine &engine() const { return m_engine; }
 
 public Q_SLOTS:
-    void FormShow();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void onShown();
+    void onStartClicked();
+    void onCancelClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,4 +1,4 @@
-#include "TSOX_FORM.h"
+#include "SoxLocationWindow.h"
 
 #include "BatchWindowParts.h"
 
@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TSOX_FORM::TSOX_FORM(UserDialogs &dialogs, SharedState &state, QWidget *parent)
+SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, SharedState &state, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_state(state), m_edit1(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("SOX_FORM"));
@@ -48,13 +48,13 @@ TSOX_FORM::TSOX_FORM(UserDialogs &dialogs, SharedState &state, QWidget *parent)
     layout->addLayout(buttons);
     resize(480, sizeHint().height());
 
-    connect(choose, &QPushButton::clicked, this, &TSOX_FORM::BitBtn1Click);
-    connect(download, &QPushButton::clicked, this, &TSOX_FORM::BitBtn2Click);
-    connect(ok, &QPushButton::clicked, this, &TSOX_FORM::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &TSOX_FORM::Button2Click);
+    connect(choose, &QPushButton::clicked, this, &SoxLocationWindow::onChooseClicked);
+    connect(download, &QPushButton::clicked, this, &SoxLocationWindow::onDownloadClicked);
+    connect(ok, &QPushButton::clicked, this, &SoxLocationWindow::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &SoxLocationWindow::onCancelClicked);
 }
 
-QString TSOX_FORM::SoxProgramName()
+QString SoxLocationWindow::SoxProgramName()
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("SOX.exe");
@@ -63,17 +63,17 @@ QString TSOX_FORM::SoxProgramName()
 #endif
 }
 
-QUrl TSOX_FORM::DownloadPage()
+QUrl SoxLocationWindow::DownloadPage()
 {
     return QUrl(QStringLiteral(LEXIVO_SOX_DOWNLOAD_URL));
 }
 
-void TSOX_FORM::FormShow()
+void SoxLocationWindow::onShown()
 {
     m_edit1->setText(m_state.soxPath);
 }
 
-void TSOX_FORM::BitBtn1Click()
+void SoxLocationWindow::onChooseClicked()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Путь к SOX.exe");
@@ -83,24 +83,24 @@ void TSOX_FORM::BitBtn1Click()
         m_edit1->setText(choice->path);
 }
 
-void TSOX_FORM::BitBtn2Click()
+void SoxLocationWindow::onDownloadClicked()
 {
     m_dialogs.openExternally(DownloadPage());
 }
 
-void TSOX_FORM::Button1Click()
+void SoxLocationWindow::onOkClicked()
 {
     m_state.soxPath = m_edit1->text();
     accept();
 }
 
-void TSOX_FORM::Button2Click()
+void SoxLocationWindow::onCancelClicked()
 {
     reject();
 }
 
-void TSOX_FORM::showEvent(QShowEvent *event)
+void SoxLocationWindow::showEvent(QShowEvent *event)
 {
-    FormShow();
+    onShown();
     QDialog::showEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "TForm3.h"
+#include "NoiseModelWindow.h"
 
 #include "NoiseProfileFormat.h"
 
@@ -9,8 +9,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TForm3::TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavFormat()> format,
-               QString programDir, std::function<QString()> soxPath, QWidget *parent)
+NoiseModelWindow::NoiseModelWindow(UserDialogs &dialogs, MediaPlayer &player,
+                                   std::function<WavFormat()> format, QString programDir,
+                                   std::function<QString()> soxPath, QWidget *parent)
     : QDialog(parent), m_format(std::move(format)), m_programDir(std::move(programDir)),
       m_recorder(player, dialogs, std::move(soxPath), this), m_panel0(new QLabel(this)),
       m_panel1(new QLabel(this)), m_profileFormat(new QLabel(this))
@@ -58,42 +59,43 @@ TForm3::TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavForma
     layout->addWidget(close);
     layout->addWidget(status);
 
-    connect(record, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
-    connect(close, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
+    connect(record, &QPushButton::clicked, this, &NoiseModelWindow::onRecordClicked);
+    connect(close, &QPushButton::clicked, this, &NoiseModelWindow::onCloseClicked);
     connect(&m_recorder, &NoiseProfileRecorder::countdownChanged, m_panel0, &QLabel::setText);
-    connect(&m_recorder, &NoiseProfileRecorder::finished, this, &TForm3::showProfileFormat);
+    connect(&m_recorder, &NoiseProfileRecorder::finished, this,
+            &NoiseModelWindow::showProfileFormat);
     showProfileFormat();
 }
 
-QString TForm3::profileFormatText() const
+QString NoiseModelWindow::profileFormatText() const
 {
     return m_profileFormat->text();
 }
 
-void TForm3::showProfileFormat()
+void NoiseModelWindow::showProfileFormat()
 {
     const auto format = NoiseProfileFormat::Read(m_programDir);
     m_profileFormat->setText(format ? QStringLiteral("Модель шума записана: ") + format->text()
                                     : QStringLiteral("Модель шума ещё не записана"));
 }
 
-void TForm3::showEvent(QShowEvent *event)
+void NoiseModelWindow::showEvent(QShowEvent *event)
 {
     showProfileFormat();
     QDialog::showEvent(event);
 }
 
-QString TForm3::statusText(int panel) const
+QString NoiseModelWindow::statusText(int panel) const
 {
     return panel == 0 ? m_panel0->text() : m_panel1->text();
 }
 
-void TForm3::BitBtn1Click()
+void NoiseModelWindow::onRecordClicked()
 {
     m_recorder.start(m_format(), m_programDir);
 }
 
-void TForm3::BitBtn3Click()
+void NoiseModelWindow::onCloseClicked()
 {
     // Closing only hides the window: a countdown under way goes on.
     hide();

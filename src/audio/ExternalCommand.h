@@ -6,19 +6,19 @@
 // One run of an external program: the argument list that is really started
 // (never through a shell, so no word or file name can change what runs) and
 // the command line as the user is shown it, with its quotes and blanks.
-class SoxCommand
+class ExternalCommand
 {
 public:
     // The text starts with the program in double quotes.
-    explicit SoxCommand(QString program);
+    explicit ExternalCommand(QString program);
 
     // Appends ` "value"` to the text and value as one argument.
-    SoxCommand &quoted(const QString &value);
+    ExternalCommand &quoted(const QString &value);
     // Appends ` value` to the text and value as one argument.
-    SoxCommand &word(const QString &value);
+    ExternalCommand &word(const QString &value);
     // Appends a text piece verbatim and the given arguments: for pieces whose
     // spelling does not follow from the arguments.
-    SoxCommand &append(const QString &textPiece, const QStringList &arguments);
+    ExternalCommand &append(const QString &textPiece, const QStringList &arguments);
 
     const QString &program() const { return m_program; }
     const QStringList &arguments() const { return m_arguments; }

@@ -9,11 +9,11 @@ struct SharedState;
 
 // "Настройки SOX": edits the path of the SoX program. The field is a working
 // copy; SoxPath changes only on "OK".
-class TSOX_FORM : public QDialog
+class SoxLocationWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TSOX_FORM(UserDialogs &dialogs, SharedState &state, QWidget *parent = nullptr);
+    SoxLocationWindow(UserDialogs &dialogs, SharedState &state, QWidget *parent = nullptr);
 
     // The file name the chooser offers: the SoX program of this platform.
     static QString SoxProgramName();
@@ -21,11 +21,11 @@ public:
     static QUrl DownloadPage();
 
 public Q_SLOTS:
-    void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void Button1Click();
-    void Button2Click();
+    void onShown();
+    void onChooseClicked();
+    void onDownloadClicked();
+    void onOkClicked();
+    void onCancelClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,19 +10,19 @@ class QLineEdit;
 // "Набор данных": writes every listed take, converted, into a new folder with
 // the manifest that a speech dataset, a flashcard deck or a dictionary reads,
 // driven tick by tick like the other batch windows.
-class TForm8 : public BatchWindow
+class DatasetWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    TForm8(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-           const TForm7 &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+    DatasetWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+                  const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
 
 public Q_SLOTS:
-    void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void ComboBox1Change();
+    void onShown();
+    void onChooseFolderClicked();
+    void onStartClicked();
+    void onCancelClicked();
+    void onManifestChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -12,12 +12,13 @@ class UserDialogs;
 
 // The noise model window: records about three seconds of room noise in the
 // format chosen in the main window and has SoX make the noise profile.
-class TForm3 : public QDialog
+class NoiseModelWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TForm3(UserDialogs &dialogs, MediaPlayer &player, std::function<WavFormat()> format,
-           QString programDir, std::function<QString()> soxPath, QWidget *parent = nullptr);
+    NoiseModelWindow(UserDialogs &dialogs, MediaPlayer &player, std::function<WavFormat()> format,
+                     QString programDir, std::function<QString()> soxPath,
+                     QWidget *parent = nullptr);
 
     NoiseProfileRecorder &recorder() { return m_recorder; }
     QString statusText(int panel) const;
@@ -28,8 +29,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void BitBtn1Click();
-    void BitBtn3Click();
+    void onRecordClicked();
+    void onCloseClicked();
     void showProfileFormat();
 
     std::function<WavFormat()> m_format;

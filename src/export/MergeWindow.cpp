@@ -1,10 +1,10 @@
-#include "TForm5.h"
+#include "MergeWindow.h"
 
 #include "BatchWindowParts.h"
+#include "CodecParametersWindow.h"
 #include "OutputPathCheck.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
-#include "TForm7.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -16,18 +16,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-const QString TForm5::SaveFilter =
+const QString MergeWindow::SaveFilter =
     QStringLiteral("MP3-файлы (*.mp3);;OGG-файлы (*.ogg);;WAV-файлы (*.wav)");
 
-TForm5::TForm5(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-               const TForm7 &codecs, BatchBusy &busy, QWidget *parent)
+MergeWindow::MergeWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
+                         const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent)
     : BatchWindow(dialogs, state, takes, codecs, busy, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Объединение аудио файлов"));
     m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar1);
+    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar);
 
     QPushButton *merge = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Объединить"));
     QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
@@ -37,23 +37,23 @@ TForm5::TForm5(UserDialogs &dialogs, const SharedState &state, TakesFolderView &
     layout->addLayout(m_format.layout());
     layout->addWidget(m_groupBox1);
     layout->addLayout(BatchWindowParts::ButtonRow({merge, cancel, closeButton}));
-    layout->addWidget(m_statusBar1.widget());
+    layout->addWidget(m_statusBar.widget());
     resize(560, 280);
 
-    connect(merge, &QPushButton::clicked, this, &TForm5::BitBtn2Click);
-    connect(cancel, &QPushButton::clicked, this, &TForm5::BitBtn3Click);
-    connect(closeButton, &QPushButton::clicked, this, &TForm5::BitBtn4Click);
+    connect(merge, &QPushButton::clicked, this, &MergeWindow::onStartClicked);
+    connect(cancel, &QPushButton::clicked, this, &MergeWindow::onCancelClicked);
+    connect(closeButton, &QPushButton::clicked, this, &MergeWindow::onCloseClicked);
 }
 
-void TForm5::FormShow()
+void MergeWindow::onShown()
 {
-    m_statusBar1.setText(QString());
-    m_progressBar1->setValue(0);
+    m_statusBar.setText(QString());
+    m_progressBar->setValue(0);
 }
 
-void TForm5::BitBtn2Click()
+void MergeWindow::onStartClicked()
 {
-    if (m_timer1->isActive())
+    if (m_timer->isActive())
         return;
     FileDialogRequest request;
     request.title = QStringLiteral("Объединение аудио файлов");
@@ -74,24 +74,24 @@ void TForm5::BitBtn2Click()
     startRun();
 }
 
-void TForm5::BitBtn3Click()
+void MergeWindow::onCancelClicked()
 {
     cancelRun();
 }
 
-void TForm5::showProgress()
+void MergeWindow::showProgress()
 {
     if (m_engine.caption().isEmpty())
         return;
     m_groupBox1->setTitle(m_engine.caption());
-    m_progressBar1->setMaximum(m_engine.maximum());
-    m_progressBar1->setValue(m_engine.position());
+    m_progressBar->setMaximum(m_engine.maximum());
+    m_progressBar->setValue(m_engine.position());
     if (m_engine.position() > 0)
-        m_statusBar1.setText(m_engine.statusText());
+        m_statusBar.setText(m_engine.statusText());
 }
 
-void TForm5::showEvent(QShowEvent *event)
+void MergeWindow::showEvent(QShowEvent *event)
 {
-    FormShow();
+    onShown();
     QDialog::showEvent(event);
 }

@@ -21,14 +21,14 @@ class WaveformChart;
 class WordListMarks;
 struct RecordingSettings;
 struct TakeCheckResult;
-class TForm2;
-class TForm7;
+class ListEditorWindow;
+class CodecParametersWindow;
 class UserDialogs;
 struct SharedState;
 
 // The windows that the main window opens; any of them may be absent in tests.
 struct SecondaryWindows {
-    TForm2 *editor = nullptr;
+    ListEditorWindow *editor = nullptr;
     QDialog *noiseModel = nullptr;
     QDialog *about = nullptr;
     QDialog *soxSettings = nullptr;
@@ -36,55 +36,55 @@ struct SecondaryWindows {
     QDialog *merging = nullptr;
     QDialog *database = nullptr;
     QDialog *dataset = nullptr;
-    TForm7 *codecs = nullptr;
+    CodecParametersWindow *codecs = nullptr;
 };
 
 // The main window: the word to say, the word list, the recording settings,
 // the waveform of the last take and the folder of takes.
-class TForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    TForm1(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
-           const QString &startFolder, QWidget *parent = nullptr);
-    ~TForm1() override;
+    MainWindow(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
+               const QString &startFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows &windows);
 
-    QLineEdit *Edit1;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QListWidget *ListBox1;
-    QPushButton *BitBtn3;
-    QPushButton *BitBtn7;
-    QPushButton *BitBtn4;
-    QPushButton *BitBtn5;
-    QPushButton *BitBtn6;
-    QChartView *Chart1;
-    RecordingSettingsStrip *Strip;
-    RecordingsPanel *Panel3;
-    QTimer *Timer2;
+    QLineEdit *wordEdit;
+    QPushButton *smallerWordButton;
+    QPushButton *largerWordButton;
+    QListWidget *wordList;
+    QPushButton *editListButton;
+    QPushButton *clearListButton;
+    QPushButton *recordButton;
+    QPushButton *playButton;
+    QPushButton *backButton;
+    QChartView *waveformView;
+    RecordingSettingsStrip *settingsStrip;
+    RecordingsPanel *recordingsPanel;
+    QTimer *settingsTimer;
 
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString &text);
 
-    void UpdateTitle();
-    void ReadINI();
-    void WriteINI();
+    void fitWordStripHeight();
+    void readSettings();
+    void writeSettings();
     void restoreDefaults();
 
-    void ListBox1Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void OpenListClick();
-    void Advance();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void FileListBox1Click();
-    void PlayFile();
+    void onWordSelected();
+    void onSmallerWordClicked();
+    void onLargerWordClicked();
+    void onEditListClicked();
+    void onBackClicked();
+    void onClearListClicked();
+    void onOpenListClicked();
+    void advance();
+    void onRecordClicked();
+    void onPlayClicked();
+    void onTakeClicked();
+    void playCurrentTake();
     // Offers to keep or throw away recordings that a crash left in the takes folder.
     void offerLeftovers();
     // The recording settings strip as the record command reads it.

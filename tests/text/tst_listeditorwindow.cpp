@@ -1,5 +1,5 @@
 #include "FakeUserDialogs.h"
-#include "TForm2.h"
+#include "ListEditorWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,7 +17,7 @@
 
 Q_DECLARE_METATYPE(TextEncoding)
 
-class TestTForm2 : public QObject
+class TestListEditorWindow : public QObject
 {
     Q_OBJECT
 
@@ -54,34 +54,34 @@ private:
     QString panel(int i) const;
 
     FakeUserDialogs *dialogs = nullptr;
-    TForm2 *form = nullptr;
+    ListEditorWindow *form = nullptr;
     QTemporaryDir dir;
 };
 
-void TestTForm2::init()
+void TestListEditorWindow::init()
 {
     dialogs = new FakeUserDialogs;
-    form = new TForm2(*dialogs);
+    form = new ListEditorWindow(*dialogs);
 }
 
-void TestTForm2::cleanup()
+void TestListEditorWindow::cleanup()
 {
     delete form;
     delete dialogs;
 }
 
-QString TestTForm2::editorText() const
+QString TestListEditorWindow::editorText() const
 {
     return child<QPlainTextEdit>("Memo1")->toPlainText();
 }
 
-QString TestTForm2::panel(int i) const
+QString TestListEditorWindow::panel(int i) const
 {
-    QMetaObject::invokeMethod(form, "Timer1Timer");
+    QMetaObject::invokeMethod(form, "onStatusTick");
     return child<QLabel>(QStringLiteral("StatusPanel%1").arg(i).toLatin1().constData())->text();
 }
 
-void TestTForm2::menus_data()
+void TestListEditorWindow::menus_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
@@ -125,7 +125,7 @@ void TestTForm2::menus_data()
                                           "N52 Удаление пустых строк"};
 }
 
-void TestTForm2::menus()
+void TestListEditorWindow::menus()
 {
     QFETCH(QString, menu);
     QFETCH(QString, caption);
@@ -139,7 +139,7 @@ void TestTForm2::menus()
     QCOMPARE(actual, items);
 }
 
-void TestTForm2::shortcuts()
+void TestListEditorWindow::shortcuts()
 {
     const QList<QPair<const char *, QKeySequence>> expected{
         {"N9", QKeySequence(QStringLiteral("Ctrl+C"))},
@@ -157,9 +157,9 @@ void TestTForm2::shortcuts()
     QCOMPARE(child<QPushButton>("BitBtn2")->text(), QStringLiteral("Отмена"));
 }
 
-void TestTForm2::handsBackSplitText()
+void TestListEditorWindow::handsBackSplitText()
 {
-    QSignalSpy accepted(form, &TForm2::listAccepted);
+    QSignalSpy accepted(form, &ListEditorWindow::listAccepted);
     form->loadLines({QStringLiteral("Мама мыла раму,"), QStringLiteral("папка")});
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -172,9 +172,9 @@ void TestTForm2::handsBackSplitText()
     QVERIFY(!form->isVisible());
 }
 
-void TestTForm2::cancelHandsBackNothing()
+void TestListEditorWindow::cancelHandsBackNothing()
 {
-    QSignalSpy accepted(form, &TForm2::listAccepted);
+    QSignalSpy accepted(form, &ListEditorWindow::listAccepted);
     form->loadLines({QStringLiteral("б"), QStringLiteral("а")});
     form->show();
     child<QAction>("N27")->trigger();
@@ -188,7 +188,7 @@ void TestTForm2::cancelHandsBackNothing()
     QCOMPARE(editorText(), QStringLiteral("а\nб\n"));
 }
 
-void TestTForm2::wrappedLongLinesAreOneItemEach()
+void TestListEditorWindow::wrappedLongLinesAreOneItemEach()
 {
     const QStringList lines{QStringLiteral("слово ").repeated(300), QString(), QStringLiteral("x")};
     form->loadLines(lines);
@@ -197,7 +197,7 @@ void TestTForm2::wrappedLongLinesAreOneItemEach()
     QCOMPARE(form->lines(), lines);
 }
 
-void TestTForm2::openInEachEncoding_data()
+void TestListEditorWindow::openInEachEncoding_data()
 {
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QString>("text");
@@ -209,7 +209,7 @@ void TestTForm2::openInEachEncoding_data()
     QTest::newRow("UTF-7") << TextEncoding::Utf7 << QStringLiteral("ёлка\r\nпалка");
 }
 
-void TestTForm2::openInEachEncoding()
+void TestListEditorWindow::openInEachEncoding()
 {
     QFETCH(TextEncoding, encoding);
     QFETCH(QString, text);
@@ -244,7 +244,7 @@ void TestTForm2::openInEachEncoding()
     QCOMPARE(form->lines(), TextEncodings::SplitLines(text));
 }
 
-void TestTForm2::saveBeforeAnyOpenAsksForAName()
+void TestListEditorWindow::saveBeforeAnyOpenAsksForAName()
 {
     const QString path = dir.filePath(QStringLiteral("saved.txt"));
     form->loadLines({QStringLiteral("а"), QString(), QStringLiteral("б")});
@@ -260,7 +260,7 @@ void TestTForm2::saveBeforeAnyOpenAsksForAName()
     QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF\xD0\xB0\r\n\r\n\xD0\xB1\r\n"));
 }
 
-void TestTForm2::fileErrorsChangeNothing()
+void TestListEditorWindow::fileErrorsChangeNothing()
 {
     form->loadLines({QStringLiteral("keep")});
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
@@ -280,7 +280,7 @@ void TestTForm2::fileErrorsChangeNothing()
     QVERIFY(!QFile::exists(unwritable));
 }
 
-void TestTForm2::undoRedoThroughTheTimer()
+void TestListEditorWindow::undoRedoThroughTheTimer()
 {
     auto *memo = child<QPlainTextEdit>("Memo1");
     QSignalSpy ticks(child<QTimer>("Timer2"), &QTimer::timeout);
@@ -306,7 +306,7 @@ void TestTForm2::undoRedoThroughTheTimer()
     QCOMPARE(editorText(), QStringLiteral("abc"));
 }
 
-void TestTForm2::undoBeforeFirstRecordingKeepsText()
+void TestListEditorWindow::undoBeforeFirstRecordingKeepsText()
 {
     form->loadLines({QStringLiteral("список")});
     child<QAction>("N36")->trigger();
@@ -317,7 +317,7 @@ void TestTForm2::undoBeforeFirstRecordingKeepsText()
     QCOMPARE(editorText(), QStringLiteral("список\n"));
 }
 
-void TestTForm2::statusBar()
+void TestListEditorWindow::statusBar()
 {
     child<QAction>("N38")->trigger(); // no wrapping: displayed lines are the text's lines
     QCOMPARE(panel(0), QStringLiteral("Размер: 0"));
@@ -339,7 +339,7 @@ void TestTForm2::statusBar()
     QCOMPARE(panel(3), QStringLiteral("Символ: 1076 0x434 д"));
 }
 
-void TestTForm2::findAndReplace()
+void TestListEditorWindow::findAndReplace()
 {
     auto *memo = child<QPlainTextEdit>("Memo1");
     form->loadLines({QStringLiteral("кот"), QStringLiteral("Кот кот")});
@@ -381,7 +381,7 @@ void TestTForm2::findAndReplace()
     QCOMPARE(dialogs->messages.size(), 2);
 }
 
-void TestTForm2::replaceAll()
+void TestListEditorWindow::replaceAll()
 {
     form->loadLines({QStringLiteral("aXa")});
     child<QAction>("N59")->trigger();
@@ -400,7 +400,7 @@ void TestTForm2::replaceAll()
     QCOMPARE(dialogs->messages.last(), QStringLiteral("Заданная строка не найдена!"));
 }
 
-void TestTForm2::wrapAndFont()
+void TestListEditorWindow::wrapAndFont()
 {
     auto *memo = child<QPlainTextEdit>("Memo1");
     QAction *wrap = child<QAction>("N38");
@@ -422,7 +422,7 @@ void TestTForm2::wrapAndFont()
     QCOMPARE(memo->font().pointSize(), 17);
 }
 
-void TestTForm2::closingStopsTimers()
+void TestListEditorWindow::closingStopsTimers()
 {
     form->show();
     QVERIFY(child<QTimer>("Timer1")->isActive());
@@ -438,5 +438,5 @@ void TestTForm2::closingStopsTimers()
     QVERIFY(!child<QTimer>("Timer2")->isActive());
 }
 
-QTEST_MAIN(TestTForm2)
-#include "tst_tform2.moc"
+QTEST_MAIN(TestListEditorWindow)
+#include "tst_listeditorwindow.moc"

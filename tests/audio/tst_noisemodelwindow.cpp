@@ -1,7 +1,7 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
+#include "NoiseModelWindow.h"
 #include "RecordingSettings.h"
-#include "TForm3.h"
 #include "TestSox.h"
 
 #include <QPlainTextEdit>
@@ -11,7 +11,7 @@
 #include <QtTest>
 
 // The noise model window: its controls, its countdown and its buttons.
-class TestTForm3 : public QObject
+class TestNoiseModelWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -22,7 +22,7 @@ private Q_SLOTS:
         m_player->signal.assign(22050, 0.01f);
         m_dialogs = std::make_unique<FakeUserDialogs>();
         m_format = WavFormat{16, 1, 44100};
-        m_window = std::make_unique<TForm3>(
+        m_window = std::make_unique<NoiseModelWindow>(
             *m_dialogs, *m_player, [this] { return m_format; }, m_dir->path(),
             [] { return TestSox::Path(); });
         m_window->recorder().setTickInterval(50);
@@ -77,8 +77,8 @@ private:
     std::unique_ptr<FakeMediaPlayer> m_player;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
     WavFormat m_format;
-    std::unique_ptr<TForm3> m_window;
+    std::unique_ptr<NoiseModelWindow> m_window;
 };
 
-QTEST_MAIN(TestTForm3)
-#include "tst_tform3.moc"
+QTEST_MAIN(TestNoiseModelWindow)
+#include "tst_noisemodelwindow.moc"
