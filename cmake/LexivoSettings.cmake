@@ -17,4 +17,10 @@ function(lexivo_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  # Tests that play into and record from the one test sound server start
+  # after it is proven ready, and never overlap: each would hear the other.
+  if("sound" IN_LIST T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES
+      FIXTURES_REQUIRED lexivo_sound_server RESOURCE_LOCK lexivo_sound)
+  endif()
 endfunction()

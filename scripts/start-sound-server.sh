@@ -17,6 +17,10 @@
 #   scripts/start-sound-server.sh >/dev/null && . /tmp/lexivo-pulse/env
 # Both export PULSE_SERVER=unix:/tmp/lexivo-pulse/native for every client
 # (paplay, pactl, Qt Multimedia, GStreamer). LEXIVO_PULSE_DIR moves the folder.
+#
+# With --check it also proves the server ready: a tone played into the sink
+# must come back from the microphone, or it exits 1. The test suite runs this
+# once, before every test that needs sound.
 set -euo pipefail
 
 DIR="${LEXIVO_PULSE_DIR:-/tmp/lexivo-pulse}"
@@ -110,3 +114,35 @@ cat >"$DIR/env" <<EOF
 export PULSE_SERVER=$SERVER
 EOF
 cat "$DIR/env"
+
+heard_peak() { # raw file
+  sox -t raw -r 48000 -e signed -b 16 -c 1 "$1" -n stat 2>&1 |
+    awk '/^Maximum amplitude/ {print $3}'
+}
+
+if [ "${1:-}" = --check ]; then
+  tone="$DIR/check-tone.wav"
+  heard="$DIR/check-heard.raw"
+  sox -n -r 48000 -c 1 -b 16 "$tone" synth 0.5 sine 440 vol 0.5
+  parec --server="$SERVER" --device="$SOURCE" --raw --format=s16le --rate=48000 \
+    --channels=1 >"$heard" &
+  recorder=$!
+  # A fresh server may take a moment to route the first stream: the tone is
+  # played until the microphone hears it, for at most ten seconds.
+  peak=0
+  for _ in $(seq 1 20); do
+    paplay --server="$SERVER" --device="$SINK" "$tone"
+    peak="$(heard_peak "$heard")"
+    if awk -v peak="${peak:-0}" 'BEGIN { exit !(peak > 0.1) }'; then
+      break
+    fi
+  done
+  kill "$recorder" 2>/dev/null || true
+  wait "$recorder" 2>/dev/null || true
+  rm -f "$tone" "$heard"
+  if ! awk -v peak="${peak:-0}" 'BEGIN { exit !(peak > 0.1) }'; then
+    echo "start-sound-server: a tone played into $SINK did not reach $SOURCE" >&2
+    exit 1
+  fi
+  echo "start-sound-server: $SOURCE hears $SINK (peak $peak)" >&2
+fi

@@ -17,7 +17,4 @@ eval "$(bash "$ROOT/scripts/start-sound-server.sh")"
 export LEXIVO_REQUIRE_SOUND=1
 
 cd "$BUILD"
-# The sound tests share one server with real-time streams; on a loaded
-# machine a stream can start late. A test that fails is run once more, and
-# the log keeps both runs.
-ctest --output-on-failure --timeout 600 --repeat until-pass:2 "$@"
+ctest --output-on-failure --timeout 600 "$@"

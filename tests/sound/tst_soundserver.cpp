@@ -143,7 +143,8 @@ private Q_SLOTS:
 
 void TstSoundServer::initTestCase()
 {
-    if (ServerAnswers() && !QMediaDevices::audioInputs().isEmpty())
+    const QString problem = SoundServer::Start();
+    if (problem.isEmpty() && ServerAnswers() && !QMediaDevices::audioInputs().isEmpty())
         return;
     const QByteArray message =
         "no sound server answers at PULSE_SERVER=" + qgetenv("PULSE_SERVER") +
