@@ -158,6 +158,7 @@ QWidget *MainWindow::createWordStrip()
     wordEdit = new QLineEdit(m_wordStrip);
     wordEdit->setObjectName(QStringLiteral("Edit1"));
     wordEdit->setFont(QFont(QStringLiteral("Tahoma"), 24));
+    wordEdit->setAccessibleName(QStringLiteral("Слово"));
     smallerWordButton =
         Button(QStringLiteral("BitBtn1"), QStringLiteral("▼"), QSize(), m_wordStrip);
     largerWordButton = Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
@@ -169,6 +170,8 @@ QWidget *MainWindow::createWordStrip()
         layout->addSpacing(6);
         layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
     }
+    smallerWordButton->setAccessibleName(QStringLiteral("Уменьшить шрифт слова"));
+    largerWordButton->setAccessibleName(QStringLiteral("Увеличить шрифт слова"));
     for (QPushButton *button : {smallerWordButton, largerWordButton}) {
         button->setFixedWidth(40);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

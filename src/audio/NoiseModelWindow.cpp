@@ -31,6 +31,7 @@ NoiseModelWindow::NoiseModelWindow(UserDialogs &dialogs, MediaPlayer &player,
     auto *memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);
+    memo->setAccessibleName(QStringLiteral("Порядок записи шума"));
     memo->setPlainText(QStringLiteral("Включите микрофон.\nНажмите кнопку [Запись].\n"
                                       "Постарайтесь не шуметь 3-4 секунды.\n"
                                       "Дождитесь сообщения об окончании \nоперации."));

@@ -55,6 +55,8 @@ WaveformChart::WaveformChart(QWidget *parent)
       m_axisX(new QValueAxis(this)), m_axisY(new QValueAxis(this))
 {
     m_view->setObjectName(QStringLiteral("Chart1"));
+    m_view->setAccessibleName(QStringLiteral("Форма волны записи"));
+    m_view->viewport()->setAccessibleName(m_view->accessibleName());
     m_view->setChart(m_chart);
     m_view->setRenderHint(QPainter::Antialiasing, false);
     m_series1->setName(QStringLiteral("Left"));

@@ -1,5 +1,7 @@
 #include "WindowConventions.h"
 
+#include "AccessibleNames.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLayout>
@@ -91,6 +93,7 @@ void Apply(QWidget *window)
 {
     FitCaption(window);
     FollowLayoutTabOrder(window);
+    AccessibleNames::NameControls(window);
 }
 
 } // namespace WindowConventions

@@ -24,7 +24,8 @@ QList<QWidget *> LayoutOrder(QWidget *window);
 // control unless the window has chosen one.
 void FollowLayoutTabOrder(QWidget *window);
 
-// Both of the above for the window.
+// All of the above for the window, and an accessible name for each control
+// that has none.
 void Apply(QWidget *window);
 
 } // namespace WindowConventions

@@ -71,6 +71,7 @@ ListEditorWindow::ListEditorWindow(UserDialogs &dialogs, QWidget *parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
     m_editor->setObjectName(QStringLiteral("Memo1"));
+    m_editor->setAccessibleName(QStringLiteral("Текст"));
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The window keeps its own history; the control's would only hold a second copy.

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void captions();
     void tabChainFollowsTheLayout_data();
     void tabChainFollowsTheLayout();
+    void everyControlHasARussianName_data();
+    void everyControlHasARussianName();
     void replaceDialogTabsFromFindTextToReplacement();
     void menuShortcutsWorkWhereverTheFocusIs_data();
     void menuShortcutsWorkWhereverTheFocusIs();
@@ -182,6 +185,34 @@ void TestWindows::captions()
                             .arg(widget->width())
                             .arg(WindowConventions::CaptionWidth(caption))));
     widget->hide();
+}
+
+void TestWindows::everyControlHasARussianName_data()
+{
+    tabChainFollowsTheLayout_data();
+}
+
+// A screen reader speaks every control that Tab or a click reaches by a
+// Russian name; "OK" is read as it is written.
+void TestWindows::everyControlHasARussianName()
+{
+    QFETCH(QString, window);
+    QWidget *widget = m_program->window(window);
+    QVERIFY2(widget, qPrintable(window));
+    QStringList unnamed;
+    const QList<QWidget *> controls = widget->findChildren<QWidget *>();
+    for (const QWidget *control : controls) {
+        if (control->window() != widget || (control->focusPolicy() & Qt::TabFocus) == 0)
+            continue;
+        const QString name = control->accessibleName();
+        const bool russian = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+            return c.script() == QChar::Script_Cyrillic;
+        });
+        if (!russian && name != QLatin1String("OK"))
+            unnamed.append(NameOf(control) + QStringLiteral(" in ") +
+                           NameOf(control->parentWidget()) + QStringLiteral(" \"") + name + u'"');
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 void TestWindows::tabChainFollowsTheLayout_data()
