@@ -92,7 +92,6 @@ MainWindow::MainWindow(UserDialogs &dialogs, SharedState &state, MediaPlayer &pl
     recordingsPanel = new RecordingsPanel(m_state, m_player, startFolder, this);
     recordingsPanel->setObjectName(QStringLiteral("Panel3"));
     m_recorder = new TakeRecorder(m_player, m_dialogs, this);
-    m_recorder->setDialogParent(this);
     createStatusBar();
 
     auto *central = new QWidget(this);

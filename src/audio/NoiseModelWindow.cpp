@@ -21,7 +21,6 @@ NoiseModelWindow::NoiseModelWindow(UserDialogs &dialogs, MediaPlayer &player,
     setFixedSize(261, 375);
     // A message after the countdown appears over the main window when this
     // window has been closed meanwhile.
-    m_recorder.setDialogParent(parent ? parent : this);
 
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));

@@ -127,5 +127,5 @@ QString NoiseProfileRecorder::workFile(const char *name) const
 
 void NoiseProfileRecorder::tell(const QString &text)
 {
-    m_dialogs.message(m_dialogParent, text);
+    m_dialogs.message(nullptr, text);
 }

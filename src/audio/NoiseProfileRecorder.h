@@ -10,7 +10,6 @@
 #include <memory>
 
 class QTemporaryDir;
-class QWidget;
 class UserDialogs;
 
 // Records a few seconds of room noise and has SoX make the noise profile that
@@ -27,7 +26,6 @@ public:
                          std::function<QString()> soxPath, QObject *parent = nullptr);
     ~NoiseProfileRecorder() override;
 
-    void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
     // The countdown step; one second unless a test wants it shorter.
     void setTickInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
     bool isRecording() const { return m_timer.isActive(); }
@@ -53,7 +51,6 @@ private:
     MediaPlayer &m_player;
     UserDialogs &m_dialogs;
     std::function<QString()> m_soxPath;
-    QWidget *m_dialogParent = nullptr;
     QTimer m_timer;
     int m_countdown = 0;
     QString m_programDir;

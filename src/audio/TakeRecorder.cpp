@@ -295,5 +295,5 @@ QString TakeRecorder::workFile(const char *name) const
 
 void TakeRecorder::tell(const QString &text)
 {
-    m_dialogs.message(m_dialogParent, text);
+    m_dialogs.message(nullptr, text);
 }

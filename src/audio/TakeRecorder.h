@@ -12,7 +12,6 @@
 
 class QFile;
 class QTemporaryDir;
-class QWidget;
 class UserDialogs;
 
 // The record command: the first use records the word into a working file, the
@@ -43,8 +42,6 @@ public:
     TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent = nullptr);
     ~TakeRecorder() override;
 
-    // Message boxes are shown over this window.
-    void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
     bool isRecording() const { return m_recording; }
 
     // Starts when idle, stops and stores when recording.
@@ -89,7 +86,6 @@ private:
 
     MediaPlayer &m_player;
     UserDialogs &m_dialogs;
-    QWidget *m_dialogParent = nullptr;
     bool m_recording = false;
     std::unique_ptr<QTemporaryDir> m_workDir;
     std::unique_ptr<QFile> m_workLock; // marks m_workDir as in use, see LeftoverRecording

@@ -12,6 +12,13 @@
 namespace
 {
 
+// Code without a window of its own asks with no parent: its boxes stand over
+// the window the user works in.
+QWidget *Owner(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
 // A Qt file dialog with the encoding choice added below the file type row.
 std::optional<FileChoice> RunFileDialog(QWidget *parent, const FileDialogRequest &request,
                                         QFileDialog::AcceptMode mode)
@@ -55,14 +62,14 @@ std::optional<FileChoice> RunFileDialog(QWidget *parent, const FileDialogRequest
 void QtUserDialogs::message(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, parent);
+                    QMessageBox::Ok, Owner(parent));
     box.exec();
 }
 
 int QtUserDialogs::choose(QWidget *parent, const QString &text, const QStringList &buttons)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
-                    QMessageBox::NoButton, parent);
+                    QMessageBox::NoButton, Owner(parent));
     QList<QAbstractButton *> added;
     for (const QString &caption : buttons)
         added.append(box.addButton(caption, QMessageBox::AcceptRole));
@@ -74,17 +81,17 @@ int QtUserDialogs::choose(QWidget *parent, const QString &text, const QStringLis
 
 std::optional<FileChoice> QtUserDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
 {
-    return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
+    return RunFileDialog(Owner(parent), request, QFileDialog::AcceptOpen);
 }
 
 std::optional<FileChoice> QtUserDialogs::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    return RunFileDialog(parent, request, QFileDialog::AcceptSave);
+    return RunFileDialog(Owner(parent), request, QFileDialog::AcceptSave);
 }
 
 QString QtUserDialogs::chooseFolder(QWidget *parent, const QString &title, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(parent, title, start);
+    return QFileDialog::getExistingDirectory(Owner(parent), title, start);
 }
 
 void QtUserDialogs::beep()

@@ -32,6 +32,8 @@ struct FileChoice {
 
 // Every message box, file dialog, beep and shell "open" of the program goes
 // through this interface, so that a test can answer them instead of blocking.
+// A window passes itself as the parent; code without a window passes none, and
+// the box stands over the window the user works in.
 class UserDialogs
 {
 public:
