@@ -14,7 +14,7 @@
 #include "Settings.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
-#include "TakeListing.h"
+#include "TakeNames.h"
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
 #include "TextFile.h"
@@ -485,7 +485,7 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     ++m_state.recordedCount;
     setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_state.recordedCount));
     recordingsPanel->reread();
-    const QString word = TakeWord(FileNameOf(path));
+    const QString word = TakeNames::WordOf(path);
     // The clip light sees every sample at full scale, also single ones that
     // the check's runs of three leave out: a take recorded under it is marked.
     QString problem = check.problem;

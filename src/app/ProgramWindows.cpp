@@ -15,10 +15,10 @@ ProgramWindows::ProgramWindows(UserDialogs &dialogs, SharedState &state, MediaPl
           dialogs, noisePlayer, [this] { return form1.recordingSettings().format(); },
           state.programDir, [&state] { return state.soxPath; }, &form1),
       about(dialogs, &form1), soxForm(dialogs, state, &form1), form7(&form1),
-      form4(dialogs, state, *form1.recordingsPanel, form7, batchBusy, &form1),
-      form5(dialogs, state, *form1.recordingsPanel, form7, batchBusy, &form1),
-      form6(dialogs, state, *form1.recordingsPanel, form7, batchBusy, &form1),
-      form8(dialogs, state, *form1.recordingsPanel, form7, batchBusy, &form1)
+      form4(dialogs, state, *form1.recordingsPanel, form7, &form1),
+      form5(dialogs, state, *form1.recordingsPanel, form7, &form1),
+      form6(dialogs, state, *form1.recordingsPanel, form7, &form1),
+      form8(dialogs, state, *form1.recordingsPanel, form7, &form1)
 {
     SecondaryWindows windows;
     windows.editor = &form2;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AboutBox.h"
-#include "BatchBusy.h"
 #include "CodecParametersWindow.h"
 #include "ConversionWindow.h"
 #include "DatabaseWindow.h"
@@ -36,7 +35,6 @@ public:
     SoxLocationWindow soxForm;
     // Before the batch windows, which read it.
     CodecParametersWindow form7;
-    BatchBusy batchBusy;
     ConversionWindow form4;
     MergeWindow form5;
     DatabaseWindow form6;

@@ -1,6 +1,7 @@
 #include "RecordedWords.h"
 
 #include "TakeListing.h"
+#include "TakeNames.h"
 
 void RecordedWords::setTakes(const QString &folder, const QStringList &takeNames)
 {
@@ -10,7 +11,7 @@ void RecordedWords::setTakes(const QString &folder, const QStringList &takeNames
     m_words.clear();
     m_words.reserve(takeNames.size());
     for (const QString &name : takeNames) {
-        const QString word = TakeWord(name);
+        const QString word = TakeNames::WordOf(name);
         if (!word.isEmpty())
             m_words.insert(word);
     }

@@ -2,6 +2,7 @@
 
 #include "FileReplacement.h"
 #include "SharedHelpers.h"
+#include "TakeNames.h"
 #include "TakeRecorder.h"
 #include "UserDialogs.h"
 #include "WavStreamWriter.h"
@@ -51,7 +52,7 @@ QString Question(const LeftoverRecording &leftover, const QString &takesFolder)
                    leftover.word() + QStringLiteral("\". Осталась запись длиной ") +
                    QLocale().toString(leftover.seconds(), 'f', 1) +
                    QStringLiteral(" с.\nСохранить её как запись этого слова или удалить?");
-    if (QFileInfo::exists(JoinPath(takesFolder, leftover.word() + QStringLiteral(".wav"))))
+    if (QFileInfo::exists(JoinPath(takesFolder, TakeNames::FileNameFor(leftover.word()))))
         text += QStringLiteral("\nПрежняя запись слова будет заменена.");
     return text;
 }
@@ -105,7 +106,7 @@ QString LeftoverRecording::takePath() const
 
 bool LeftoverRecording::keep(QString &error) const
 {
-    const QString target = JoinPath(m_takesFolder, m_word + QStringLiteral(".wav"));
+    const QString target = JoinPath(m_takesFolder, TakeNames::FileNameFor(m_word));
     if (!ReplaceFile(takePath(), target, error))
         return false;
     discard();
@@ -135,7 +136,7 @@ QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
         }
         QString error;
         if (leftover.keep(error))
-            kept.append(JoinPath(takesFolder, leftover.word() + QStringLiteral(".wav")));
+            kept.append(JoinPath(takesFolder, TakeNames::FileNameFor(leftover.word())));
         else
             dialogs.message(parent, QStringLiteral("Не могу сохранить запись в файл ") +
                                         leftover.word() + QStringLiteral(".wav: ") + error);

@@ -1,6 +1,6 @@
 #include "TakeCheck.h"
 
-#include "SharedHelpers.h"
+#include "TakeNames.h"
 
 #include <QFile>
 
@@ -231,5 +231,5 @@ TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint6
 TakeCheckResult CheckTakeFile(const QString &path)
 {
     const TakeMeasures measures = MeasureTake(path);
-    return JudgeTake(FileNameOf(path), measures, measures.clippedSamples, measures.peak);
+    return JudgeTake(TakeNames::BareName(path), measures, measures.clippedSamples, measures.peak);
 }

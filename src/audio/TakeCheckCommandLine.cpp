@@ -1,5 +1,6 @@
 #include "TakeCheckCommandLine.h"
 
+#include "CommandLineDriver.h"
 #include "OptionParser.h"
 #include "SharedHelpers.h"
 #include "TakeCheck.h"
@@ -9,10 +10,6 @@
 
 namespace
 {
-
-const int ExitAllOk = 0;
-const int ExitProblems = 1;
-const int ExitUsage = 2;
 
 const char Usage[] =
     "Использование:\n"
@@ -27,11 +24,6 @@ const char Usage[] =
     "ниже -30 dBFS), short (меньше 0,15 с выше 1% полной шкалы), empty (нет кадров\n"
     "или звука) или unreadable. Тишина выводится как -144 dBFS.\n"
     "Код выхода: 0 - все записи в порядке, 1 - есть плохие, 2 - неверные аргументы.\n";
-
-void WriteLine(QIODevice &device, const QString &text)
-{
-    device.write((text + QLatin1Char('\n')).toUtf8());
-}
 
 QString Fixed(double value, int decimals)
 {
@@ -51,19 +43,15 @@ QString TakeCheckLine(const TakeCheckResult &result)
 
 int RunTakeCheckCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
+    const CommandLineDriver driver(QStringLiteral("lexivo check"), QString::fromUtf8(Usage), out,
+                                   err);
     const OptionParser::Parsed parsed = OptionParser({}).parse(arguments);
-    if (parsed.help) {
-        out.write(Usage);
-        return ExitAllOk;
-    }
-    if (!parsed.error.isEmpty() || parsed.arguments.isEmpty()) {
-        WriteLine(err,
-                  QStringLiteral("lexivo check: ") +
-                      (parsed.error.isEmpty() ? QStringLiteral("укажите запись или папку записей")
-                                              : parsed.error));
-        err.write(Usage);
-        return ExitUsage;
-    }
+    if (parsed.help)
+        return driver.help();
+    if (!parsed.error.isEmpty() || parsed.arguments.isEmpty())
+        return driver.usageError(parsed.error.isEmpty()
+                                     ? QStringLiteral("укажите запись или папку записей")
+                                     : parsed.error);
     QStringList paths;
     for (const QString &argument : parsed.arguments) {
         const QFileInfo info(argument);
@@ -73,16 +61,15 @@ int RunTakeCheckCommandLine(const QStringList &arguments, QIODevice &out, QIODev
         } else if (info.exists()) {
             paths << argument;
         } else {
-            WriteLine(err, QStringLiteral("lexivo check: нет такого файла или папки: ") + argument);
-            return ExitUsage;
+            return driver.refusal(QStringLiteral("нет такого файла или папки: ") + argument);
         }
     }
-    int status = ExitAllOk;
+    int status = CommandLineDriver::ExitSuccess;
     for (const QString &path : paths) {
         const TakeCheckResult result = CheckTakeFile(path);
-        WriteLine(out, TakeCheckLine(result));
+        CommandLineDriver::WriteLine(out, TakeCheckLine(result));
         if (!result.ok())
-            status = ExitProblems;
+            status = CommandLineDriver::ExitFailures;
     }
     return status;
 }

@@ -9,6 +9,7 @@
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "SoxOutputCheck.h"
+#include "TakeNames.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
 
@@ -29,7 +30,7 @@ TakeRecorder::~TakeRecorder() = default;
 
 QString TakeRecorder::refusalOf(const QString &word)
 {
-    const QString name = word + QStringLiteral(".wav");
+    const QString name = TakeNames::FileNameFor(word);
     const bool separator = word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'));
     const bool special = word == QStringLiteral(".") || word == QStringLiteral("..");
     const bool tooLong = QFile::encodeName(name).size() > 255;
@@ -175,8 +176,8 @@ TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
     }
     Outcome outcome = store(word, paths, std::move(chain.failedSteps));
     if (outcome.kind == Outcome::Kind::Stored)
-        outcome.check =
-            JudgeTake(FileNameOf(outcome.takePath), processed, capture.clippedSamples, level.peak);
+        outcome.check = JudgeTake(TakeNames::BareName(outcome.takePath), processed,
+                                  capture.clippedSamples, level.peak);
     return outcome;
 }
 
@@ -251,7 +252,7 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
 {
     Outcome outcome;
     outcome.failedSteps = std::move(failedSteps);
-    const QString target = JoinPath(paths.recordDir, word + QStringLiteral(".wav"));
+    const QString target = JoinPath(paths.recordDir, TakeNames::FileNameFor(word));
     if (!outcome.failedSteps.isEmpty() && QFileInfo::exists(target))
         return keepEarlierTake(target, outcome);
     QString error;

@@ -5,13 +5,6 @@
 
 #include <limits>
 
-QString FileNameOf(const QString &text)
-{
-    const int slash = text.lastIndexOf(QLatin1Char('/'));
-    const int backslash = text.lastIndexOf(QLatin1Char('\\'));
-    return text.mid(qMax(slash, backslash) + 1);
-}
-
 QString WithoutExtension(const QString &text)
 {
     const int dot = text.lastIndexOf(QLatin1Char('.'));

@@ -4,9 +4,6 @@
 
 // Small text and file helpers that every subsystem uses.
 
-// The part after the last backslash or slash; the whole text when it holds neither.
-QString FileNameOf(const QString &text);
-
 // The text before its last dot; empty when there is no dot.
 QString WithoutExtension(const QString &text);
 

@@ -1,5 +1,7 @@
 #include "TakeListing.h"
 
+#include "TakeNames.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -13,7 +15,7 @@ QStringList ListTakes(const QString &folder)
         if (entry.isHidden() || !entry.isFile())
             continue;
         // The mask "*.wav" matches whatever the case of the extension.
-        if (TakeWord(entry.fileName()).isEmpty())
+        if (TakeNames::WordOf(entry.fileName()).isEmpty())
             continue;
         names.append(entry.fileName());
     }
@@ -22,12 +24,4 @@ QStringList ListTakes(const QString &folder)
         return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
     return names;
-}
-
-QString TakeWord(const QString &takeName)
-{
-    const QLatin1String extension(".wav");
-    if (takeName.size() <= extension.size() || !takeName.endsWith(extension, Qt::CaseInsensitive))
-        return QString();
-    return takeName.chopped(extension.size());
 }

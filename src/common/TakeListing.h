@@ -7,7 +7,3 @@
 // the ordinary, visible files whose name ends in ".wav" in any case, sorted
 // without regard to case. A folder that cannot be read lists nothing.
 QStringList ListTakes(const QString &folder);
-
-// The word a listed take belongs to: its name without the ".wav" ending of any
-// case; empty for a name that is not a take's.
-QString TakeWord(const QString &takeName);

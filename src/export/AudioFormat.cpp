@@ -4,7 +4,8 @@
 
 void AudioFormat::appendTo(ExternalCommand &command) const
 {
-    command.word(QStringLiteral("--bits")).word(bits);
+    if (!bits.isEmpty())
+        command.word(QStringLiteral("--bits")).word(bits);
     command.word(QStringLiteral("--channels")).word(QString::number(channels));
     command.word(QStringLiteral("--rate")).word(rate);
 }

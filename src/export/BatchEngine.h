@@ -2,16 +2,17 @@
 
 #include "BatchReport.h"
 
+class SoxPool;
+
 #include <QString>
 
 #include <optional>
 
-// One batch export as the windows' 30 ms timer and the command line drive it:
-// start, then step() until isFinished(), showing caption(), position() of
-// maximum() and statusText() between steps, and finalMessage() at the end. The
-// SoX runs of an engine go on between steps, so whoever drives it must let the
-// event loop run (see BatchLoop). What to run is given to each engine's own
-// prepare() before start().
+// One batch export: start, then step() until isFinished(), showing caption(),
+// position() of maximum() and statusText() between steps, and finalMessage() at
+// the end. The SoX runs of an engine go on between steps, so whoever drives it
+// must let the event loop run; BatchRun does, for the windows and the command
+// line. What to run is given to each engine's own prepare() before start().
 //
 // An export of one SoX run per take is built like ConversionEngine: a SoxPool
 // and an OrderedSoxRuns over it; each unit's command writes under
@@ -32,6 +33,8 @@ public:
     virtual void cancel() = 0;
     // At most this many SoX processes at once (the machine's processor count by default).
     virtual void setJobs(int jobs) = 0;
+    // The pool the engine runs SoX in; it says when a run ends.
+    virtual SoxPool &pool() = 0;
 
     virtual bool isFinished() const = 0;
     // True while the run can only go on once a SoX process ends.

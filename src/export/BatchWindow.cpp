@@ -1,58 +1,48 @@
 #include "BatchWindow.h"
 
-#include "BatchBusy.h"
 #include "BatchEngine.h"
+#include "BatchRun.h"
 #include "BatchWindowParts.h"
 #include "UserDialogs.h"
 
 #include <QProgressBar>
-#include <QTimer>
 
 BatchWindow::BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                         const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent)
+                         const CodecParametersWindow &codecs, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
-      m_busy(busy), m_format(this), m_progressBar(BatchWindowParts::ProgressBar(this)),
-      m_statusBar(this), m_timer(BatchWindowParts::Timer(this))
+      m_format(this), m_progressBar(BatchWindowParts::ProgressBar(this)), m_statusBar(this),
+      m_run(new BatchRun(this))
 {
-    connect(m_timer, &QTimer::timeout, this, &BatchWindow::onTick);
+    m_run->setObjectName(QStringLiteral("exportRun"));
+    connect(m_run, &BatchRun::progressed, this, [this] { showProgress(); });
+    connect(m_run, &BatchRun::finished, this, &BatchWindow::onRunFinished);
 }
 
 void BatchWindow::onCloseClicked()
 {
-    if (!m_timer->isActive())
+    if (!isRunning())
         close();
 }
 
 void BatchWindow::reject()
 {
-    if (!m_timer->isActive())
+    if (!isRunning())
         QDialog::reject();
 }
 
-void BatchWindow::onTick()
+void BatchWindow::onRunFinished(const QString &message)
 {
-    BatchBusy::Tick tick(m_busy);
-    if (!tick.owns())
-        return;
-    BatchEngine &run = engine();
-    run.step();
-    showProgress();
-    if (!run.isFinished())
-        return;
-    m_timer->stop();
-    m_dialogs.message(this, run.finalMessage());
+    m_dialogs.message(this, message);
     close();
 }
 
 bool BatchWindow::startRun()
 {
-    if (const auto problem = engine().start()) {
+    if (const auto problem = m_run->start(engine())) {
         m_dialogs.message(this, *problem);
         return false;
     }
     m_progressBar->setValue(0);
-    m_busy.clear();
-    m_timer->start();
     return true;
 }
 
@@ -64,10 +54,14 @@ bool BatchWindow::refused(const QString &refusal)
     return true;
 }
 
+bool BatchWindow::isRunning() const
+{
+    return m_run->isRunning();
+}
+
 void BatchWindow::cancelRun()
 {
-    m_timer->stop();
-    engine().cancel();
+    m_run->cancel();
 }
 
 void BatchWindow::showProgress()

@@ -5,32 +5,29 @@
 
 #include <QDialog>
 
-class BatchBusy;
 class BatchEngine;
+class BatchRun;
 class QProgressBar;
-class QTimer;
 class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
 // What the batch windows share: their services, the output format lists, the
-// progress bar, the status bar, the 30 ms timer that drives the window's
-// engine, and that a window closes only while no export runs.
+// progress bar, the status bar, the run of the window's engine (found as
+// "exportRun"), and that a window closes only while no export runs.
 class BatchWindow : public QDialog
 {
     Q_OBJECT
 public:
     BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent);
+                const CodecParametersWindow &codecs, QWidget *parent);
 
 public Q_SLOTS:
     // "Закрыть": ignored while an export runs.
     void onCloseClicked();
-    // One tick: the engine's due work (its SoX runs go on between ticks), then its
-    // progress; a finished run shows its final message and closes the window.
-    // A tick that finds another batch window's tick at work returns at once.
-    void onTick();
+    // A finished run shows its final message and closes the window.
+    void onRunFinished(const QString &message);
 
 protected:
     void reject() override;
@@ -39,7 +36,8 @@ protected:
     bool startRun();
     // Shows a refusal to start; true when there was one.
     bool refused(const QString &refusal);
-    // "Отмена": the timer stops and the run with it.
+    bool isRunning() const;
+    // "Отмена": the run stops.
     void cancelRun();
     // Puts the engine's progress on the progress bar and the status bar.
     virtual void showProgress();
@@ -48,9 +46,8 @@ protected:
     const SharedState &m_state;
     TakesFolderView &m_takes;
     const CodecParametersWindow &m_codecs;
-    BatchBusy &m_busy;
     AudioFormatControls m_format;
     QProgressBar *m_progressBar;
     BatchStatusBar m_statusBar;
-    QTimer *m_timer;
+    BatchRun *m_run;
 };

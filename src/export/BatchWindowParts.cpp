@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace BatchWindowParts
 {
@@ -15,14 +14,6 @@ QProgressBar *ProgressBar(QWidget *parent)
     bar->setRange(0, 100);
     bar->setValue(0);
     return bar;
-}
-
-QTimer *Timer(QWidget *parent)
-{
-    auto *timer = new QTimer(parent);
-    timer->setObjectName(QStringLiteral("Timer1"));
-    timer->setInterval(30);
-    return timer;
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption)

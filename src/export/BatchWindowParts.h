@@ -6,7 +6,6 @@
 class QHBoxLayout;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 // Pieces that the batch windows build alike.
@@ -15,8 +14,6 @@ namespace BatchWindowParts
 
 // ProgressBar1, starting empty.
 QProgressBar *ProgressBar(QWidget *parent);
-// Timer1: 30 ms, stopped.
-QTimer *Timer(QWidget *parent);
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption);
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
 

@@ -1,26 +1,9 @@
 #include "ConversionEngine.h"
 
 #include "SharedHelpers.h"
-#include "SoxFileArguments.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
-
-namespace
-{
-
-QString ExtensionOf(ConversionType type)
-{
-    return type == ConversionType::Ogg ? QStringLiteral(".ogg") : QStringLiteral(".mp3");
-}
-
-QString CompressionOf(const ConversionSettings &settings)
-{
-    return settings.type == ConversionType::Ogg ? settings.codec.oggCompression()
-                                                : settings.codec.mp3Compression();
-}
-
-} // namespace
 
 QString ConversionEngine::TargetPath(const QString &takeName, const ConversionSettings &settings)
 {
@@ -29,7 +12,7 @@ QString ConversionEngine::TargetPath(const QString &takeName, const ConversionSe
 
 QString ConversionEngine::TargetPathOf(const QString &word, const ConversionSettings &settings)
 {
-    return JoinPath(settings.targetFolder, word) + ExtensionOf(settings.type);
+    return JoinPath(settings.targetFolder, word) + settings.output.extension();
 }
 
 ExternalCommand ConversionEngine::Command(const QString &takeName,
@@ -42,13 +25,7 @@ ExternalCommand ConversionEngine::Command(const QString &takeName,
                                           const ConversionSettings &settings,
                                           const QString &outputPath)
 {
-    ExternalCommand command(settings.soxPath);
-    SoxFileArguments::AppendQuoted(command, takeName);
-    command.append(QStringLiteral(" "), {});
-    settings.format.appendTo(command);
-    command.word(QStringLiteral("-C")).word(CompressionOf(settings));
-    SoxFileArguments::AppendQuoted(command, outputPath);
-    return command;
+    return settings.output.command(settings.soxPath, takeName, outputPath);
 }
 
 void ConversionEngine::prepare(const QStringList &takeNames, SettingsSource settings)
@@ -106,7 +83,7 @@ void ConversionEngine::step()
     if (m_running && m_runs.isDone()) {
         m_running = false;
         m_finished = true;
-        const QString extension = ExtensionOf(m_settings().type);
+        const QString extension = m_settings().output.extension();
         if (const QString note = m_words.renamedNote(extension); !note.isEmpty())
             m_report.addNote(note);
     }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "AudioFormat.h"
 #include "BatchEngine.h"
-#include "CodecParameters.h"
 #include "ExternalCommand.h"
 #include "OrderedSoxRuns.h"
+#include "OutputFormat.h"
 #include "OutputWords.h"
 #include "SoxPool.h"
 
@@ -12,16 +11,12 @@
 
 #include <functional>
 
-enum class ConversionType { Ogg, Mp3 };
-
 // Everything one conversion reads; a window gathers it afresh for each take.
 struct ConversionSettings {
     QString soxPath;
     QString takesFolder;
     QString targetFolder;
-    AudioFormat format;
-    ConversionType type = ConversionType::Ogg;
-    CodecParameters codec;
+    OutputFormat output{FileType::Ogg, {}, {}};
 };
 
 // Converts the takes of a folder to OGG or MP3, several takes at once. Each
@@ -47,6 +42,7 @@ public:
     void step() override;
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
+    SoxPool &pool() override { return m_pool; }
     bool isFinished() const override { return m_finished; }
     bool isWaiting() const override { return m_running && m_pool.isBusy(); }
     bool isBusy() const override { return m_pool.isBusy(); }

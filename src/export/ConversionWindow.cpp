@@ -14,13 +14,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 ConversionWindow::ConversionWindow(UserDialogs &dialogs, const SharedState &state,
                                    TakesFolderView &takes, const CodecParametersWindow &codecs,
-                                   BatchBusy &busy, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_target(this),
+                                   QWidget *parent)
+    : BatchWindow(dialogs, state, takes, codecs, parent), m_target(this),
       m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form4"));
@@ -57,7 +56,7 @@ void ConversionWindow::onShown()
 
 void ConversionWindow::onStartClicked()
 {
-    if (m_timer->isActive())
+    if (isRunning())
         return;
     if (refused(OutputPathCheck::ForConversion(currentSettings(), m_takes.takeNames())))
         return;
@@ -77,9 +76,8 @@ ConversionSettings ConversionWindow::currentSettings() const
     settings.soxPath = m_state.soxPath;
     settings.takesFolder = m_takes.takesFolder();
     settings.targetFolder = m_target.folder();
-    settings.format = m_format.format();
-    settings.type = m_comboBox1->currentIndex() == 1 ? ConversionType::Mp3 : ConversionType::Ogg;
-    settings.codec = m_codecs.codec();
+    const FileType type = m_comboBox1->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
+    settings.output = OutputFormat{type, m_format.format(), m_codecs.codec()};
     return settings;
 }
 

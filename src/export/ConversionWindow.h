@@ -6,24 +6,21 @@
 
 #include <QDialog>
 
-class BatchBusy;
 class QComboBox;
 class QProgressBar;
-class QTimer;
 class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
 // "Преобразование аудио файлов": converts every listed take to OGG or MP3 into a
-// chosen folder, one take per tick of a 30 ms timer.
+// chosen folder, several takes at once.
 class ConversionWindow : public BatchWindow
 {
     Q_OBJECT
 public:
     ConversionWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                     const CodecParametersWindow &codecs, BatchBusy &busy,
-                     QWidget *parent = nullptr);
+                     const CodecParametersWindow &codecs, QWidget *parent = nullptr);
 
     QString targetFolder() const { return m_target.folder(); }
     void setTargetFolder(const QString &path) { m_target.setFolder(path); }

@@ -2,7 +2,6 @@
 
 #include "FileErrorText.h"
 #include "SharedHelpers.h"
-#include "SoxFileArguments.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
@@ -53,24 +52,10 @@ QStringList DatabaseEngine::TypeItems()
     return {QStringLiteral("wav"), QStringLiteral("mp3"), QStringLiteral("ogg")};
 }
 
-QString DatabaseEngine::TypeText(SoundType type)
-{
-    return TypeItems().at(int(type));
-}
-
 ExternalCommand DatabaseEngine::Command(const QString &takeName, const QString &temporaryPath,
                                         const DatabaseSettings &settings)
 {
-    ExternalCommand command(settings.soxPath);
-    SoxFileArguments::AppendQuoted(command, takeName);
-    command.append(QStringLiteral(" "), {});
-    settings.format.appendTo(command);
-    if (settings.type == SoundType::Mp3)
-        command.word(QStringLiteral("-C")).word(settings.codec.mp3Compression());
-    else if (settings.type == SoundType::Ogg)
-        command.word(QStringLiteral("-C")).word(settings.codec.oggCompression());
-    SoxFileArguments::AppendQuoted(command, temporaryPath);
-    return command;
+    return settings.output.command(settings.soxPath, takeName, temporaryPath);
 }
 
 DatabaseEngine::DatabaseEngine()
@@ -120,7 +105,7 @@ OrderedSoxRuns::Unit DatabaseEngine::unit(int index)
     const DatabaseSettings settings = m_settings();
     const QString &name = m_takeNames.at(index);
     const QString soundPath =
-        m_work.filePath(QStringLiteral("temp%1.%2").arg(index).arg(TypeText(settings.type)));
+        m_work.filePath(QStringLiteral("temp%1").arg(index) + settings.output.extension());
     std::optional<double> length;
     if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name)))
         length = info->seconds();

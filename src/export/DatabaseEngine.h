@@ -1,10 +1,9 @@
 #pragma once
 
-#include "AudioFormat.h"
 #include "BatchEngine.h"
-#include "CodecParameters.h"
 #include "ExternalCommand.h"
 #include "OrderedSoxRuns.h"
+#include "OutputFormat.h"
 #include "SoundDatabase.h"
 #include "SoxPool.h"
 #include "WorkFolder.h"
@@ -14,14 +13,10 @@
 #include <functional>
 #include <optional>
 
-enum class SoundType { Wav, Mp3, Ogg };
-
 // What the database export reads; a window gathers it afresh for each take.
 struct DatabaseSettings {
     QString soxPath;
-    AudioFormat format;
-    SoundType type = SoundType::Wav;
-    CodecParameters codec;
+    OutputFormat output;
 };
 
 // Stores every take of a folder, converted, with its word, length and size in a
@@ -36,9 +31,8 @@ public:
 
     DatabaseEngine();
 
-    // "wav", "mp3", "ogg": the type list's items, also the temporary file's extension.
+    // "wav", "mp3", "ogg": the type list's items.
     static QStringList TypeItems();
-    static QString TypeText(SoundType type);
     static ExternalCommand Command(const QString &takeName, const QString &temporaryPath,
                                    const DatabaseSettings &settings);
 
@@ -51,6 +45,7 @@ public:
     void step() override;
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
+    SoxPool &pool() override { return m_pool; }
     bool isRunning() const { return m_database.isOpen() && !m_finished; }
     bool isFinished() const override { return m_finished; }
     bool isWaiting() const override { return isRunning() && m_pool.isBusy(); }

@@ -14,15 +14,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
 
 DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const SharedState &state,
                                TakesFolderView &takes, const CodecParametersWindow &codecs,
-                               BatchBusy &busy, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_comboBox1(new QComboBox(this))
+                               QWidget *parent)
+    : BatchWindow(dialogs, state, takes, codecs, parent), m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
@@ -51,7 +50,7 @@ DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const SharedState &state,
 
 void DatabaseWindow::onStartClicked()
 {
-    if (m_timer->isActive())
+    if (isRunning())
         onCancelClicked();
     FileDialogRequest request;
     request.title = QStringLiteral("Создание базы данных SQLite с аудио файлами");
@@ -71,7 +70,7 @@ void DatabaseWindow::onStartClicked()
 
 void DatabaseWindow::onCancelClicked()
 {
-    if (m_timer->isActive())
+    if (isRunning())
         cancelRun();
 }
 
@@ -79,8 +78,8 @@ DatabaseSettings DatabaseWindow::currentSettings() const
 {
     DatabaseSettings settings;
     settings.soxPath = m_state.soxPath;
-    settings.format = m_format.format();
-    settings.type = SoundType(qMax(0, m_comboBox1->currentIndex()));
-    settings.codec = m_codecs.codec();
+    const FileType type =
+        OutputFormat::TypeNamed(m_comboBox1->currentText()).value_or(FileType::Wav);
+    settings.output = OutputFormat{type, m_format.format(), m_codecs.codec()};
     return settings;
 }

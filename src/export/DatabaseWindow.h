@@ -5,17 +5,15 @@
 
 #include <QDialog>
 
-class BatchBusy;
 class QComboBox;
 class QProgressBar;
-class QTimer;
 class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
 // "Создание базы данных SQLite с аудио файлами": stores every listed take,
-// converted, in a new SQLite database, one take per tick of a 30 ms timer.
+// converted, in a new SQLite database.
 class DatabaseWindow : public BatchWindow
 {
     Q_OBJECT
@@ -23,7 +21,7 @@ public:
     static const QString SaveFilter;
 
     DatabaseWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                   const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+                   const CodecParametersWindow &codecs, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onStartClicked();

@@ -1,8 +1,9 @@
 #include "DatasetCommandLine.h"
 
+#include "BatchCommandLine.h"
+#include "CommandLineDriver.h"
 #include "CommandLineProgress.h"
 #include "DatasetEngine.h"
-#include "ExportCommandLine.h"
 #include "ExportOptions.h"
 #include "OptionParser.h"
 #include "TakeListing.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-
-const int ExitSuccess = 0;
-const int ExitUsage = 2;
 
 const QStringList ValueOptions = {
     QStringLiteral("manifest"),    QStringLiteral("format"),      QStringLiteral("rate"),
@@ -45,18 +43,6 @@ QString Usage()
         "  -h, --help                       эта справка\n"
         "Записи - файлы *.wav папки TAKES в порядке имён. Папка OUT появляется\n"
         "только готовой.\n");
-}
-
-void WriteLine(QIODevice &device, const QString &text)
-{
-    device.write((text + QLatin1Char('\n')).toUtf8());
-}
-
-int UsageError(QIODevice &err, const QString &problem)
-{
-    WriteLine(err, QStringLiteral("lexivo export dataset: ") + problem);
-    err.write(Usage().toUtf8());
-    return ExitUsage;
 }
 
 bool ToInt(const QString &text, int low, int high, int *value)
@@ -101,8 +87,8 @@ private:
         else if (name == QStringLiteral("manifest") &&
                  DatasetSettings::ManifestNames().contains(value))
             settings.manifest = DatasetSettings::ManifestOf(value);
-        else if (name == QStringLiteral("format") && DatasetSettings::FormatNames().contains(value))
-            settings.format = value;
+        else if (name == QStringLiteral("format") && OutputFormat::TypeNamed(value))
+            settings.format = *OutputFormat::TypeNamed(value);
         else if (name == QStringLiteral("rate") &&
                  ToInt(value, DatasetSettings::LowestRate, DatasetSettings::HighestRate, &number))
             settings.rate = number;
@@ -153,18 +139,15 @@ private:
 int RunDatasetCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err,
                           bool errIsTerminal)
 {
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        out.write(Usage().toUtf8());
-        return ExitSuccess;
-    }
+    const CommandLineDriver driver(QStringLiteral("lexivo export dataset"), Usage(), out, err);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
+        return driver.help();
     Parser parser;
     const QString problem = parser.parse(arguments);
     if (!problem.isEmpty())
-        return UsageError(err, problem);
-    if (const auto refusal = DatasetEngine::Refusal(parser.settings)) {
-        WriteLine(err, QStringLiteral("lexivo export dataset: ") + *refusal);
-        return ExitUsage;
-    }
+        return driver.usageError(problem);
+    if (const auto refusal = DatasetEngine::Refusal(parser.settings))
+        return driver.refusal(*refusal);
     DatasetEngine engine;
     engine.prepare(parser.settings, ListTakes(parser.settings.takesFolder));
     CommandLineProgress progress(err, errIsTerminal);

@@ -3,7 +3,6 @@
 #include "DatasetFolder.h"
 #include "DatasetManifestWriter.h"
 #include "SharedHelpers.h"
-#include "SoxFileArguments.h"
 #include "TakeCheck.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
@@ -19,8 +18,8 @@
 namespace
 {
 
-// Reading headers is quick: a window's tick reads as many as fit in this time,
-// so that 2,000 takes do not cost 2,000 ticks.
+// Reading headers is quick: one step reads as many as fit in this time, so that
+// 2,000 takes do not cost 2,000 steps, and the window stays responsive.
 const qint64 ReadingSliceMs = 20;
 
 QString SkippedText(const QString &error)
@@ -33,19 +32,7 @@ QString SkippedText(const QString &error)
 ExternalCommand DatasetEngine::Command(const QString &takePath, const QString &outputPath,
                                        const DatasetSettings &settings)
 {
-    ExternalCommand command(settings.soxPath);
-    SoxFileArguments::AppendQuoted(command, takePath);
-    command.append(QStringLiteral(" "), {});
-    if (settings.format == QStringLiteral("wav"))
-        command.word(QStringLiteral("--bits")).word(settings.bits);
-    command.word(QStringLiteral("--channels")).word(QString::number(settings.channels));
-    command.word(QStringLiteral("--rate")).word(QString::number(settings.rate));
-    if (settings.format == QStringLiteral("mp3"))
-        command.word(QStringLiteral("-C")).word(settings.codec.mp3Compression());
-    else if (settings.format == QStringLiteral("ogg"))
-        command.word(QStringLiteral("-C")).word(settings.codec.oggCompression());
-    SoxFileArguments::AppendQuoted(command, outputPath);
-    return command;
+    return settings.output().command(settings.soxPath, takePath, outputPath);
 }
 
 std::optional<QString> DatasetEngine::Refusal(const DatasetSettings &settings)

@@ -49,6 +49,7 @@ public:
     // Stops the run; the work folder goes with it.
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
+    SoxPool &pool() override { return m_pool; }
 
     Stage stage() const { return m_stage; }
     bool isFinished() const override { return m_finished; }

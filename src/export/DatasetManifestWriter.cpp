@@ -1,6 +1,6 @@
 #include "DatasetManifestWriter.h"
 
-#include "SharedHelpers.h"
+#include <QFileInfo>
 
 namespace
 {
@@ -74,7 +74,7 @@ QByteArray LjSpeech(const QList<DatasetEntry> &entries)
 {
     QString text;
     for (const DatasetEntry &entry : entries) {
-        const QString id = WithoutExtension(FileNameOf(entry.file));
+        const QString id = QFileInfo(entry.file).completeBaseName();
         text +=
             id + QLatin1Char('|') + entry.word + QLatin1Char('|') + entry.word + QLatin1Char('\n');
     }

@@ -1,18 +1,5 @@
 #include "DatasetSettings.h"
 
-namespace
-{
-
-QString PatternFormat(const QString &pattern)
-{
-    for (const QString &format : DatasetSettings::FormatNames())
-        if (pattern.endsWith(QLatin1Char('.') + format, Qt::CaseInsensitive))
-            return format;
-    return QString();
-}
-
-} // namespace
-
 const QStringList &DatasetSettings::ManifestNames()
 {
     static const QStringList names = {QStringLiteral("ljspeech"), QStringLiteral("csv"),
@@ -37,20 +24,18 @@ QString DatasetSettings::NameOf(DatasetManifest manifest)
     return ManifestNames().at(int(manifest));
 }
 
-QString DatasetSettings::DefaultFormat(DatasetManifest manifest, const QString &pattern)
+FileType DatasetSettings::DefaultFormat(DatasetManifest manifest, const QString &pattern)
 {
     switch (manifest) {
     case DatasetManifest::Anki:
-        return QStringLiteral("mp3");
-    case DatasetManifest::Commons: {
-        const QString format = PatternFormat(pattern);
-        return format.isEmpty() ? QStringLiteral("ogg") : format;
-    }
+        return FileType::Mp3;
+    case DatasetManifest::Commons:
+        return OutputFormat::TypeOfPath(pattern).value_or(FileType::Ogg);
     case DatasetManifest::LjSpeech:
     case DatasetManifest::Csv:
         break;
     }
-    return QStringLiteral("wav");
+    return FileType::Wav;
 }
 
 int DatasetSettings::DefaultRate(DatasetManifest manifest)
@@ -61,9 +46,7 @@ int DatasetSettings::DefaultRate(DatasetManifest manifest)
 
 QString DatasetSettings::problem() const
 {
-    if (!FormatNames().contains(format))
-        return QStringLiteral("формат должен быть wav, ogg или mp3");
-    if (manifest == DatasetManifest::LjSpeech && format != QStringLiteral("wav"))
+    if (manifest == DatasetManifest::LjSpeech && format != FileType::Wav)
         return QStringLiteral("набор ljspeech хранит записи только в формате wav");
     if (rate < LowestRate || rate > HighestRate)
         return QStringLiteral("частота должна быть от %1 до %2 Гц")
@@ -75,11 +58,17 @@ QString DatasetSettings::problem() const
         return QString();
     if (!pattern.contains(QStringLiteral("{word}")))
         return QStringLiteral("в шаблоне имени нужно место для слова: {word}");
-    const QString patternFormat = PatternFormat(pattern);
-    if (!patternFormat.isEmpty() && patternFormat.compare(format, Qt::CaseInsensitive) != 0)
+    const std::optional<FileType> patternFormat = OutputFormat::TypeOfPath(pattern);
+    if (patternFormat && *patternFormat != format)
         return QStringLiteral("расширение шаблона \"%1\" не совпадает с форматом %2")
-            .arg(pattern, format);
+            .arg(pattern, OutputFormat::NameOf(format));
     if (language.isEmpty())
         return QStringLiteral("код языка не может быть пустым");
     return QString();
+}
+
+OutputFormat DatasetSettings::output() const
+{
+    const QString sampleBits = format == FileType::Wav ? bits : QString();
+    return OutputFormat{format, AudioFormat{sampleBits, channels, QString::number(rate)}, codec};
 }

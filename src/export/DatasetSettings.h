@@ -2,6 +2,7 @@
 
 #include "CodecParameters.h"
 #include "DatasetNaming.h"
+#include "OutputFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,8 @@ struct DatasetSettings {
     QString takesFolder;
     QString outputFolder;
     DatasetManifest manifest = DatasetManifest::LjSpeech;
-    QString format = QStringLiteral("wav"); // wav, ogg or mp3
-    QString bits = QStringLiteral("16");    // of WAV files
+    FileType format = FileType::Wav;
+    QString bits = QStringLiteral("16"); // of WAV files
     int rate = 22050;
     int channels = 1;
     QString language = DatasetNaming::DefaultLanguage();
@@ -27,12 +28,14 @@ struct DatasetSettings {
     static DatasetManifest ManifestOf(const QString &name);
     static QString NameOf(DatasetManifest manifest);
     // What each manifest's readers expect when nothing else is asked for.
-    static QString DefaultFormat(DatasetManifest manifest, const QString &pattern);
+    static FileType DefaultFormat(DatasetManifest manifest, const QString &pattern);
     static int DefaultRate(DatasetManifest manifest);
     static constexpr int LowestRate = 8000;
     static constexpr int HighestRate = 192000;
 
-    QString extension() const { return QLatin1Char('.') + format; }
+    // What SoX writes: lossy files in the sample size their encoder chooses.
+    OutputFormat output() const;
+    QString extension() const { return output().extension(); }
     // What is wrong with the choices themselves, or an empty text.
     QString problem() const;
 };

@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -43,8 +42,8 @@ QLineEdit *Field(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 DatasetWindow::DatasetWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                             const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, busy, parent),
+                             const CodecParametersWindow &codecs, QWidget *parent)
+    : BatchWindow(dialogs, state, takes, codecs, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Преобразование"), this)),
       m_edit1(Field(this, "Edit1", QDir::current().filePath(QStringLiteral("dataset")))),
       m_comboBox1(List(this, "ComboBox1", DatasetSettings::ManifestNames())),
@@ -113,7 +112,7 @@ void DatasetWindow::onChooseFolderClicked()
 
 void DatasetWindow::onStartClicked()
 {
-    if (m_timer->isActive())
+    if (isRunning())
         return;
     m_takes.reread();
     DatasetSettings settings = currentSettings();
@@ -137,7 +136,8 @@ void DatasetWindow::showProgress()
 void DatasetWindow::onManifestChanged()
 {
     const DatasetManifest manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
-    m_comboBox2->setCurrentText(DatasetSettings::DefaultFormat(manifest, m_edit3->text()));
+    m_comboBox2->setCurrentText(
+        OutputFormat::NameOf(DatasetSettings::DefaultFormat(manifest, m_edit3->text())));
     m_comboBox2->setEnabled(manifest != DatasetManifest::LjSpeech);
     m_rate->setCurrentText(QString::number(DatasetSettings::DefaultRate(manifest)));
     m_edit2->setEnabled(manifest == DatasetManifest::Commons);
@@ -151,7 +151,7 @@ DatasetSettings DatasetWindow::currentSettings() const
     settings.takesFolder = m_takes.takesFolder();
     settings.outputFolder = m_edit1->text().trimmed();
     settings.manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
-    settings.format = m_comboBox2->currentText();
+    settings.format = OutputFormat::TypeNamed(m_comboBox2->currentText()).value_or(FileType::Wav);
     const AudioFormat format = m_format.format();
     settings.bits = format.bits;
     settings.rate = format.rate.toInt();

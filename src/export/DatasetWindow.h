@@ -8,14 +8,13 @@ class QGroupBox;
 class QLineEdit;
 
 // "Набор данных": writes every listed take, converted, into a new folder with
-// the manifest that a speech dataset, a flashcard deck or a dictionary reads,
-// driven tick by tick like the other batch windows.
+// the manifest that a speech dataset, a flashcard deck or a dictionary reads.
 class DatasetWindow : public BatchWindow
 {
     Q_OBJECT
 public:
     DatasetWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                  const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+                  const CodecParametersWindow &codecs, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onShown();

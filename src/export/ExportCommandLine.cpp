@@ -1,13 +1,13 @@
 #include "ExportCommandLine.h"
 
-#include "BatchLoop.h"
+#include "BatchCommandLine.h"
+#include "CommandLineDriver.h"
 #include "CommandLineProgress.h"
 #include "ConversionEngine.h"
 #include "DatabaseEngine.h"
 #include "DatasetCommandLine.h"
 #include "ExportOptions.h"
 #include "FileErrorText.h"
-#include "InterruptSignals.h"
 #include "MergeEngine.h"
 #include "OutputPathCheck.h"
 #include "TakeListing.h"
@@ -20,57 +20,11 @@
 namespace
 {
 
-const int ExitSuccess = 0;
-const int ExitFailures = 1;
-const int ExitUsage = 2;
-
-// How long a stopped run may take to see its SoX processes gone.
-const int StopWaitMs = 5000;
-
-void WriteLine(QIODevice &device, const QString &text)
+OutputFormat FormatOf(const ExportOptions &options, const QString &typeName, FileType fallback)
 {
-    device.write((text + QLatin1Char('\n')).toUtf8());
+    return OutputFormat{OutputFormat::TypeNamed(typeName).value_or(fallback), options.audio,
+                        options.codec};
 }
-
-int UsageError(QIODevice &err, const QString &problem)
-{
-    WriteLine(err, QStringLiteral("lexivo export: ") + problem);
-    err.write(ExportOptions::Usage().toUtf8());
-    return ExitUsage;
-}
-
-} // namespace
-
-int DriveExport(BatchEngine &engine, int jobs, QIODevice &out, QIODevice &err,
-                CommandLineProgress &progress)
-{
-    InterruptSignals interrupts;
-    if (jobs > 0)
-        engine.setJobs(jobs);
-    if (const auto problem = engine.start()) {
-        WriteLine(err, *problem);
-        return ExitFailures;
-    }
-    while (!engine.isFinished()) {
-        BatchLoop::Turn(engine);
-        if (engine.position() > 0)
-            progress.show(engine.caption(), engine.position(), engine.maximum());
-        if (const int signal = interrupts.caught()) {
-            engine.cancel();
-            BatchLoop::AwaitProcesses(engine, StopWaitMs);
-            progress.done();
-            return InterruptSignals::ExitStatus(signal);
-        }
-    }
-    progress.done();
-    const BatchReport &report = engine.report();
-    const bool allTakesDone = report.failureCount() == 0 && !report.isFatal();
-    WriteLine(allTakesDone ? out : err, engine.finalMessage());
-    return allTakesDone ? ExitSuccess : ExitFailures;
-}
-
-namespace
-{
 
 int RunConversion(const ExportOptions &options, const QStringList &takes, QIODevice &out,
                   QIODevice &err, CommandLineProgress &progress)
@@ -79,10 +33,7 @@ int RunConversion(const ExportOptions &options, const QStringList &takes, QIODev
     settings.soxPath = options.soxPath;
     settings.takesFolder = options.takesFolder;
     settings.targetFolder = options.target;
-    settings.format = options.audio;
-    settings.type =
-        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
-    settings.codec = options.codec;
+    settings.output = FormatOf(options, options.format, FileType::Ogg);
     ConversionEngine engine;
     engine.prepare(takes, [settings] { return settings; });
     return DriveExport(engine, options.jobs, out, err, progress);
@@ -94,7 +45,7 @@ int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &
     const MergeSettings settings{options.soxPath, options.audio, options.codec};
     MergeEngine engine;
     engine.prepare(options.takesFolder, takes, options.target,
-                   *MergeEngine::FormatOfPath(options.target), [settings] { return settings; });
+                   *OutputFormat::TypeOfPath(options.target), [settings] { return settings; });
     return DriveExport(engine, options.jobs, out, err, progress);
 }
 
@@ -103,9 +54,7 @@ int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevic
 {
     DatabaseSettings settings;
     settings.soxPath = options.soxPath;
-    settings.format = options.audio;
-    settings.type = SoundType(DatabaseEngine::TypeItems().indexOf(options.type));
-    settings.codec = options.codec;
+    settings.output = FormatOf(options, options.type, FileType::Wav);
     DatabaseEngine engine;
     engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
     return DriveExport(engine, options.jobs, out, err, progress);
@@ -125,7 +74,7 @@ QString CheckPaths(ExportOptions &options)
             return QStringLiteral("не удалось создать папку \"%1\": %2")
                 .arg(options.target, FileErrorText::Reason(code));
     }
-    if (options.command == QStringLiteral("merge") && !MergeEngine::FormatOfPath(options.target))
+    if (options.command == QStringLiteral("merge") && !OutputFormat::TypeOfPath(options.target))
         return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
             .arg(options.target);
     return QString();
@@ -141,8 +90,7 @@ QString RefusedOutputs(const ExportOptions &options, const QStringList &takes)
     ConversionSettings settings;
     settings.takesFolder = options.takesFolder;
     settings.targetFolder = options.target;
-    settings.type =
-        options.format == QStringLiteral("mp3") ? ConversionType::Mp3 : ConversionType::Ogg;
+    settings.output = FormatOf(options, options.format, FileType::Ogg);
     return OutputPathCheck::ForConversion(settings, takes);
 }
 
@@ -153,21 +101,19 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
 {
     if (arguments.value(0) == QStringLiteral("dataset"))
         return RunDatasetCommandLine(arguments.mid(1), out, err, errIsTerminal);
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        out.write(ExportOptions::Usage().toUtf8());
-        return ExitSuccess;
-    }
+    const CommandLineDriver driver(QStringLiteral("lexivo export"), ExportOptions::Usage(), out,
+                                   err);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
+        return driver.help();
     QString problem;
     ExportOptions options = ExportOptions::Parse(arguments, &problem);
     if (problem.isEmpty())
         problem = CheckPaths(options);
     if (!problem.isEmpty())
-        return UsageError(err, problem);
+        return driver.usageError(problem);
     const QStringList takes = ListTakes(options.takesFolder);
-    if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty()) {
-        WriteLine(err, QStringLiteral("lexivo export: ") + refusal);
-        return ExitUsage;
-    }
+    if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty())
+        return driver.refusal(refusal);
     CommandLineProgress progress(err, errIsTerminal);
     if (options.command == QStringLiteral("convert"))
         return RunConversion(options, takes, out, err, progress);

@@ -29,10 +29,11 @@ InterruptSignals::InterruptSignals()
     CaughtSignal = 0;
     if (::pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         m_notifier = std::make_unique<QSocketNotifier>(WakePipe[0], QSocketNotifier::Read);
-        connect(m_notifier.get(), &QSocketNotifier::activated, this, [] {
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
             char bytes[16];
             while (::read(WakePipe[0], bytes, sizeof bytes) > 0) {
             }
+            Q_EMIT interrupted();
         });
     }
     struct sigaction action {

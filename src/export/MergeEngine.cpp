@@ -1,7 +1,6 @@
 #include "MergeEngine.h"
 
 #include "SharedHelpers.h"
-#include "SoxFileArguments.h"
 #include "TakeNames.h"
 
 #include <QElapsedTimer>
@@ -16,7 +15,7 @@ const QString UnindexableName =
     QStringLiteral("в имени есть табуляция или перевод строки, строку индекса с ним не "
                    "записать (файл пропущен)");
 // How long one step of the information stage may read headers: the window stays
-// responsive, and a long list is not read at one take per timer tick.
+// responsive, and a long list is not read at one take per step.
 const int InformationSliceMs = 10;
 
 QString LayoutText(const TakeInfo &info)
@@ -26,40 +25,11 @@ QString LayoutText(const TakeInfo &info)
 
 } // namespace
 
-QString MergeEngine::Extension(MergeFormat format)
-{
-    switch (format) {
-    case MergeFormat::Mp3:
-        return QStringLiteral(".mp3");
-    case MergeFormat::Ogg:
-        return QStringLiteral(".ogg");
-    case MergeFormat::Wav:
-        break;
-    }
-    return QStringLiteral(".wav");
-}
-
-std::optional<MergeFormat> MergeEngine::FormatOfPath(const QString &path)
-{
-    for (MergeFormat format : {MergeFormat::Mp3, MergeFormat::Ogg, MergeFormat::Wav})
-        if (path.endsWith(Extension(format), Qt::CaseInsensitive))
-            return format;
-    return std::nullopt;
-}
-
 ExternalCommand MergeEngine::FinalCommand(const QString &joinedPath, const QString &outputPath,
-                                          MergeFormat format, const MergeSettings &settings)
+                                          FileType type, const MergeSettings &settings)
 {
-    ExternalCommand command(settings.soxPath);
-    SoxFileArguments::AppendQuoted(command, joinedPath);
-    command.append(QStringLiteral(" "), {});
-    settings.format.appendTo(command);
-    if (format == MergeFormat::Mp3)
-        command.word(QStringLiteral("-C")).word(settings.codec.mp3Compression());
-    else if (format == MergeFormat::Ogg)
-        command.word(QStringLiteral("-C")).word(settings.codec.oggCompression());
-    SoxFileArguments::AppendQuoted(command, outputPath);
-    return command;
+    return OutputFormat{type, settings.format, settings.codec}.command(settings.soxPath, joinedPath,
+                                                                       outputPath);
 }
 
 MergeEngine::MergeEngine()
@@ -68,12 +38,12 @@ MergeEngine::MergeEngine()
 }
 
 void MergeEngine::prepare(const QString &takesFolder, const QStringList &takeNames,
-                          const QString &outputPath, MergeFormat format, SettingsSource settings)
+                          const QString &outputPath, FileType type, SettingsSource settings)
 {
     m_takesFolder = takesFolder;
     m_takeNames = takeNames;
     m_outputPath = outputPath;
-    m_format = format;
+    m_type = type;
     m_settings = std::move(settings);
 }
 
@@ -274,7 +244,7 @@ void MergeEngine::startFinalConversion()
     m_stage = Stage::FinalConversion;
     const QString temporaryOutput = m_outputs.add(m_outputPath);
     SoxJob job;
-    job.command = FinalCommand(m_plan.resultPath(), temporaryOutput, m_format, m_settings());
+    job.command = FinalCommand(m_plan.resultPath(), temporaryOutput, m_type, m_settings());
     job.workingFolder = m_takesFolder;
     job.outputPath = temporaryOutput;
     job.shownPath = m_outputPath;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "AudioFormat.h"
 #include "BatchEngine.h"
 #include "BatchReport.h"
-#include "CodecParameters.h"
 #include "IndexFile.h"
 #include "LabelTrack.h"
 #include "MergePlan.h"
+#include "OutputFormat.h"
 #include "SoxPool.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
@@ -16,10 +15,8 @@
 #include <optional>
 #include <vector>
 
-// The merged file's format: the save dialog's filter entries 1, 2 and 3.
-enum class MergeFormat { Mp3 = 1, Ogg = 2, Wav = 3 };
-
-// What the merge reads when its final conversion starts.
+// What the merge reads when its final conversion starts; the file type comes
+// from prepare(), the rest of the output format from here.
 struct MergeSettings {
     QString soxPath;
     AudioFormat format;
@@ -39,23 +36,21 @@ public:
     enum class Stage { Idle, Information, Planning, Merging, FinalConversion, Deletion, Finish };
     using SettingsSource = std::function<MergeSettings()>;
 
-    static QString Extension(MergeFormat format);
-    // The format that an output name's extension names, if any.
-    static std::optional<MergeFormat> FormatOfPath(const QString &path);
     static ExternalCommand FinalCommand(const QString &joinedPath, const QString &outputPath,
-                                        MergeFormat format, const MergeSettings &settings);
+                                        FileType type, const MergeSettings &settings);
 
     MergeEngine();
 
     // The SoX path for the joins is the settings' at start().
     void prepare(const QString &takesFolder, const QStringList &takeNames,
-                 const QString &outputPath, MergeFormat format, SettingsSource settings);
+                 const QString &outputPath, FileType type, SettingsSource settings);
 
     std::optional<QString> start() override;
     void step() override;
     // Stops the run; the temporary files go with it.
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
+    SoxPool &pool() override { return m_pool; }
 
     Stage stage() const { return m_stage; }
     bool isFinished() const override { return m_finished; }
@@ -108,7 +103,7 @@ private:
     QString m_outputPath;
     SettingsSource m_settings;
     QString m_soxPath;
-    MergeFormat m_format = MergeFormat::Mp3;
+    FileType m_type = FileType::Mp3;
     std::vector<ReadableTake> m_readable;
     std::vector<qint64> m_startFrames; // where each readable take starts; one more at the end
     IndexFile m_index;

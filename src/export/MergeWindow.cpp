@@ -13,15 +13,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 const QString MergeWindow::SaveFilter =
     QStringLiteral("MP3-файлы (*.mp3);;OGG-файлы (*.ogg);;WAV-файлы (*.wav)");
 
 MergeWindow::MergeWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                         const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, busy, parent),
+                         const CodecParametersWindow &codecs, QWidget *parent)
+    : BatchWindow(dialogs, state, takes, codecs, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
 {
     setObjectName(QStringLiteral("Form5"));
@@ -53,7 +52,7 @@ void MergeWindow::onShown()
 
 void MergeWindow::onStartClicked()
 {
-    if (m_timer->isActive())
+    if (isRunning())
         return;
     FileDialogRequest request;
     request.title = QStringLiteral("Объединение аудио файлов");
@@ -63,12 +62,13 @@ void MergeWindow::onStartClicked()
         return;
     // The dialog reports the chosen name only: its extension picks the format,
     // and a name without one gets the first entry's.
-    const MergeFormat format = MergeEngine::FormatOfPath(choice->path).value_or(MergeFormat::Mp3);
-    const QString output = WithExtension(choice->path, MergeEngine::Extension(format));
+    const FileType type = OutputFormat::TypeOfPath(choice->path).value_or(FileType::Mp3);
+    const QString output =
+        WithExtension(choice->path, QLatin1Char('.') + OutputFormat::NameOf(type));
     m_takes.reread();
     if (refused(OutputPathCheck::ForMerge(m_takes.takesFolder(), m_takes.takeNames(), output)))
         return;
-    m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, format, [this] {
+    m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, type, [this] {
         return MergeSettings{m_state.soxPath, m_format.format(), m_codecs.codec()};
     });
     startRun();

@@ -5,17 +5,15 @@
 
 #include <QDialog>
 
-class BatchBusy;
 class QGroupBox;
 class QProgressBar;
-class QTimer;
 class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
 struct SharedState;
 
 // "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
-// file with an index beside it, one unit per tick of a 30 ms timer.
+// file with an index beside it.
 class MergeWindow : public BatchWindow
 {
     Q_OBJECT
@@ -24,7 +22,7 @@ public:
     static const QString SaveFilter;
 
     MergeWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+                const CodecParametersWindow &codecs, QWidget *parent = nullptr);
 
     const MergeEngine &engine() const { return m_engine; }
 

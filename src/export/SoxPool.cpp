@@ -163,6 +163,7 @@ void SoxPool::judged(int ticket, const SoxRun &run)
         if (job.ended)
             job.ended(run);
         fill();
+        Q_EMIT runEnded();
     } else if (m_abandoned.erase(ticket) == 0) {
         return;
     }

@@ -56,6 +56,8 @@ public:
     }
 
 Q_SIGNALS:
+    // A job's run has ended and its `ended` has been called.
+    void runEnded();
     // The pool's last process has ended and its last check is done.
     void idle();
 

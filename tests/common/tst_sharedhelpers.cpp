@@ -8,8 +8,6 @@ class TestSharedHelpers : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void fileNameOf_data();
-    void fileNameOf();
     void withoutExtension_data();
     void withoutExtension();
     void withExtension_data();
@@ -20,31 +18,6 @@ private Q_SLOTS:
     void programDirOf_data();
     void programDirOf();
 };
-
-void TestSharedHelpers::fileNameOf_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("slash") << "/home/user/слово.wav"
-                           << "слово.wav";
-    QTest::newRow("backslash") << "C:\\takes\\word.wav"
-                               << "word.wav";
-    QTest::newRow("mixed, last wins") << "a\\b/c\\d.wav"
-                                      << "d.wav";
-    QTest::newRow("no separator") << "word.wav"
-                                  << "word.wav";
-    QTest::newRow("trailing separator") << "/tmp/"
-                                        << "";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void TestSharedHelpers::fileNameOf()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(FileNameOf(text), expected);
-}
 
 void TestSharedHelpers::withoutExtension_data()
 {

@@ -1,4 +1,5 @@
 #include "TakeListing.h"
+#include "TakeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@ class TestTakeListing : public QObject
 private Q_SLOTS:
     void listsWavFilesSortedWithoutCase();
     void missingFolderListsNothing();
+    void namesAndWords_data();
+    void namesAndWords();
 };
 
 void TestTakeListing::listsWavFilesSortedWithoutCase()
@@ -30,6 +33,46 @@ void TestTakeListing::listsWavFilesSortedWithoutCase()
 void TestTakeListing::missingFolderListsNothing()
 {
     QVERIFY(ListTakes(QStringLiteral("/nonexistent/folder")).isEmpty());
+}
+
+void TestTakeListing::namesAndWords_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("bareName");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("slash") << "/home/user/слово.wav"
+                           << "слово.wav"
+                           << "слово";
+    // A backslash is an ordinary character of a Linux file name.
+    QTest::newRow("backslash") << "C:\\takes\\word.wav"
+                               << "C:\\takes\\word.wav"
+                               << "C:\\takes\\word";
+    QTest::newRow("mixed, last slash wins") << "a\\b/c\\d.wav"
+                                            << "c\\d.wav"
+                                            << "c\\d";
+    QTest::newRow("upper-case ending") << "A.B.WAV"
+                                       << "A.B.WAV"
+                                       << "A.B";
+    QTest::newRow("not a take") << "/tmp/notes.txt"
+                                << "notes.txt"
+                                << "";
+    QTest::newRow("ending only") << "/tmp/.wav"
+                                 << ".wav"
+                                 << "";
+    QTest::newRow("trailing separator") << "/tmp/"
+                                        << ""
+                                        << "";
+}
+
+void TestTakeListing::namesAndWords()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, bareName);
+    QFETCH(QString, word);
+    QCOMPARE(TakeNames::BareName(path), bareName);
+    QCOMPARE(TakeNames::WordOf(path), word);
+    if (!word.isEmpty())
+        QCOMPARE(TakeNames::WordOf(TakeNames::FileNameFor(word)), word);
 }
 
 QTEST_GUILESS_MAIN(TestTakeListing)

@@ -1,4 +1,5 @@
 #include "CodecParameters.h"
+#include "DatasetSettings.h"
 #include "ExportOptions.h"
 
 #include <QtTest>
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void listsQualities();
     void parsesCommandLineOptions_data();
     void parsesCommandLineOptions();
+    void spellsDatasetCommand_data();
+    void spellsDatasetCommand();
 };
 
 void TestCodecParameters::normalisesBitRate_data()
@@ -132,6 +135,29 @@ void TestCodecParameters::parsesCommandLineOptions()
                                        options.type}
                                .join(QLatin1Char('|'));
     QCOMPARE(actual, summary);
+}
+
+void TestCodecParameters::spellsDatasetCommand_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("options");
+    // A lossy file gets the sample size its encoder chooses: no --bits.
+    QTest::newRow("wav") << int(FileType::Wav) << "--bits 24 --channels 2 --rate 16000";
+    QTest::newRow("ogg") << int(FileType::Ogg) << "--channels 2 --rate 16000 -C 3";
+    QTest::newRow("mp3") << int(FileType::Mp3) << "--channels 2 --rate 16000 -C 128.50";
+}
+
+void TestCodecParameters::spellsDatasetCommand()
+{
+    QFETCH(int, type);
+    QFETCH(QString, options);
+    DatasetSettings settings;
+    settings.format = FileType(type);
+    settings.bits = "24";
+    settings.channels = 2;
+    settings.rate = 16000;
+    QCOMPARE(settings.output().command("sox", "a.wav", "/d/a").text(),
+             QStringLiteral("\"sox\" \"a.wav\"  %1 \"/d/a\"").arg(options));
 }
 
 QTEST_GUILESS_MAIN(TestCodecParameters)

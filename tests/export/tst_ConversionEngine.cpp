@@ -1,4 +1,4 @@
-#include "BatchLoop.h"
+#include "BatchRun.h"
 #include "ConversionEngine.h"
 #include "TakeListing.h"
 #include "support/TestTakes.h"
@@ -15,13 +15,13 @@ struct Folders {
     QTemporaryDir out;
 };
 
-ConversionSettings SettingsFor(const Folders &folders, ConversionType type)
+ConversionSettings SettingsFor(const Folders &folders, FileType type)
 {
     ConversionSettings settings;
     settings.soxPath = TestTakes::SoxPath();
     settings.takesFolder = folders.takes.path();
     settings.targetFolder = folders.out.path();
-    settings.type = type;
+    settings.output.type = type;
     return settings;
 }
 
@@ -29,9 +29,19 @@ void RunToEnd(ConversionEngine &engine, const QStringList &names,
               const ConversionSettings &settings)
 {
     engine.prepare(names, [settings] { return settings; });
-    QVERIFY(!engine.start());
-    while (!engine.isFinished())
-        BatchLoop::Turn(engine);
+    BatchRun run;
+    QSignalSpy progressed(&run, &BatchRun::progressed);
+    QSignalSpy status(&run, &BatchRun::statusChanged);
+    QSignalSpy finished(&run, &BatchRun::finished);
+    QVERIFY(!run.start(engine));
+    QVERIFY(finished.wait(30000));
+    QVERIFY(engine.isFinished());
+    QVERIFY(!run.isRunning());
+    // What the run last said is where the engine ended.
+    QCOMPARE(finished.takeFirst().at(0).toString(), engine.finalMessage());
+    QCOMPARE(progressed.last(),
+             QVariantList({engine.caption(), engine.position(), engine.maximum()}));
+    QCOMPARE(status.last().at(0).toString(), engine.statusText());
 }
 
 } // namespace
@@ -61,15 +71,15 @@ void TestConversionEngine::spellsCommandLine()
     ConversionSettings settings;
     settings.soxPath = "C:/SoX/sox.exe";
     settings.targetFolder = "/out";
-    settings.format.bits = "24";
-    settings.format.channels = 2;
-    settings.format.rate = "48000";
-    settings.type = ConversionType::Ogg;
+    settings.output.sample.bits = "24";
+    settings.output.sample.channels = 2;
+    settings.output.sample.rate = "48000";
+    settings.output.type = FileType::Ogg;
     QCOMPARE(ConversionEngine::Command("мама.wav", settings).text(),
              QStringLiteral("\"C:/SoX/sox.exe\" \"мама.wav\"  --bits 24 --channels 2 --rate 48000 "
                             "-C 3 \"/out/мама.ogg\""));
-    settings.type = ConversionType::Mp3;
-    settings.codec.mp3BitRate = "64";
+    settings.output.type = FileType::Mp3;
+    settings.output.codec.mp3BitRate = "64";
     QCOMPARE(ConversionEngine::Command("a.b.wav", settings).text(),
              QStringLiteral("\"C:/SoX/sox.exe\" \"a.b.wav\"  --bits 24 --channels 2 --rate 48000 "
                             "-C 64.50 \"/out/a.b.mp3\""));
@@ -83,9 +93,9 @@ void TestConversionEngine::convertsAwkwardNames_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("container");
-    QTest::newRow("ogg") << int(ConversionType::Ogg) << ".ogg"
+    QTest::newRow("ogg") << int(FileType::Ogg) << ".ogg"
                          << "OGG";
-    QTest::newRow("mp3") << int(ConversionType::Mp3) << ".mp3"
+    QTest::newRow("mp3") << int(FileType::Mp3) << ".mp3"
                          << "MPEG";
 }
 
@@ -102,7 +112,7 @@ void TestConversionEngine::convertsAwkwardNames()
     QCOMPARE(names.size(), words.size());
 
     ConversionEngine engine;
-    RunToEnd(engine, names, SettingsFor(folders, ConversionType(type)));
+    RunToEnd(engine, names, SettingsFor(folders, FileType(type)));
     QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));
     QCOMPARE(engine.position(), names.size());
     QStringList expected;
@@ -118,9 +128,9 @@ void TestConversionEngine::appliesFormatToOutput()
 {
     Folders folders;
     TestTakes::WriteWav(folders.takes.filePath("слово.wav"), 44100);
-    ConversionSettings settings = SettingsFor(folders, ConversionType::Ogg);
-    settings.format.channels = 2;
-    settings.format.rate = "32000";
+    ConversionSettings settings = SettingsFor(folders, FileType::Ogg);
+    settings.output.sample.channels = 2;
+    settings.output.sample.rate = "32000";
     ConversionEngine engine;
     RunToEnd(engine, {"слово.wav"}, settings);
     const QString layout = TestTakes::Layout(folders.out.filePath("слово.ogg"));
@@ -135,7 +145,7 @@ void TestConversionEngine::reportsFailedTakesAndGoesOn()
     TestTakes::WriteGarbage(folders.takes.filePath("c.wav"));
     TestTakes::WriteWav(folders.takes.filePath("d.wav"), 4410);
     ConversionEngine engine;
-    RunToEnd(engine, ListTakes(folders.takes.path()), SettingsFor(folders, ConversionType::Ogg));
+    RunToEnd(engine, ListTakes(folders.takes.path()), SettingsFor(folders, FileType::Ogg));
     QCOMPARE(engine.report().failureCount(), 2);
     const QString message = engine.finalMessage();
     QVERIFY2(message.startsWith("Задание выполнено с ошибками."), qPrintable(message));
@@ -160,7 +170,7 @@ void TestConversionEngine::stopsAtFirstTakeWithoutSox()
     Folders folders;
     for (const char *name : {"a.wav", "b.wav", "c.wav"})
         TestTakes::WriteWav(folders.takes.filePath(name), 441);
-    ConversionSettings settings = SettingsFor(folders, ConversionType::Mp3);
+    ConversionSettings settings = SettingsFor(folders, FileType::Mp3);
     settings.soxPath = soxPath;
     ConversionEngine engine;
     RunToEnd(engine, {"a.wav", "b.wav", "c.wav"}, settings);
@@ -175,7 +185,7 @@ void TestConversionEngine::finishesAtOnceWithoutTakes()
 {
     Folders folders;
     ConversionEngine engine;
-    const ConversionSettings settings = SettingsFor(folders, ConversionType::Ogg);
+    const ConversionSettings settings = SettingsFor(folders, FileType::Ogg);
     engine.prepare({}, [settings] { return settings; });
     QVERIFY(!engine.start());
     engine.step();

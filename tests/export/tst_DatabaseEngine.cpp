@@ -151,11 +151,11 @@ void TestDatabaseEngine::storesSoundInChosenType_data()
     QTest::addColumn<QString>("container");
     QTest::addColumn<QString>("layoutStart");
     QTest::addColumn<int>("bits");
-    QTest::newRow("wav 24 bit stereo 48000") << int(SoundType::Wav) << "WAV"
+    QTest::newRow("wav 24 bit stereo 48000") << int(FileType::Wav) << "WAV"
                                              << "48000/2/4800" << 24;
-    QTest::newRow("mp3") << int(SoundType::Mp3) << "MPEG"
+    QTest::newRow("mp3") << int(FileType::Mp3) << "MPEG"
                          << "48000/2/" << 0;
-    QTest::newRow("ogg") << int(SoundType::Ogg) << "OGG"
+    QTest::newRow("ogg") << int(FileType::Ogg) << "OGG"
                          << "48000/2/4800" << 0;
 }
 
@@ -167,8 +167,8 @@ void TestDatabaseEngine::storesSoundInChosenType()
     QFETCH(int, bits);
     DatabaseRun run;
     TestTakes::WriteWav(run.takesDir.filePath("a.wav"), 4410);
-    run.settings.type = SoundType(type);
-    run.settings.format = {"24", 2, "48000"};
+    run.settings.output.type = FileType(type);
+    run.settings.output.sample = {"24", 2, "48000"};
     run.runToEnd();
     DatabaseReader reader(run.database());
     const QList<Row> rows = reader.rows();
@@ -318,11 +318,11 @@ void TestDatabaseEngine::spellsCommandLine()
     QCOMPARE(
         DatabaseEngine::Command("a.wav", "/p/temp.wav", settings).text(),
         QStringLiteral("\"sox\" \"a.wav\"  --bits 16 --channels 1 --rate 44100 \"/p/temp.wav\""));
-    settings.type = SoundType::Mp3;
+    settings.output.type = FileType::Mp3;
     QCOMPARE(DatabaseEngine::Command("a.wav", "/p/temp.mp3", settings).text(),
              QStringLiteral("\"sox\" \"a.wav\"  --bits 16 --channels 1 --rate 44100 -C 128.50 "
                             "\"/p/temp.mp3\""));
-    settings.type = SoundType::Ogg;
+    settings.output.type = FileType::Ogg;
     QCOMPARE(DatabaseEngine::Command("a.wav", "/p/temp.ogg", settings).text(),
              QStringLiteral("\"sox\" \"a.wav\"  --bits 16 --channels 1 --rate 44100 -C 3 "
                             "\"/p/temp.ogg\""));

@@ -1,4 +1,3 @@
-#include "BatchBusy.h"
 #include "CodecParametersWindow.h"
 #include "DatasetWindow.h"
 #include "FakeUserDialogs.h"
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -37,12 +35,12 @@ struct Services {
     SharedState state;
     FakeTakesFolder takes;
     CodecParametersWindow codecs;
-    BatchBusy busy;
 };
 
 using WindowDriving::Child;
 
 using WindowDriving::Click;
+using WindowDriving::IsExporting;
 
 using WindowDriving::WaitForMessage;
 
@@ -92,8 +90,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
     QFETCH(QString, rate);
     QFETCH(bool, pattern);
     Services services(0);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("commons");
     Child<QComboBox>(form, "ComboBox1")->setCurrentText(manifest);
     QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), format);
@@ -105,8 +102,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
 void TestDatasetWindow::createsDataset()
 {
     Services services(3);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
     const QString out = services.outRoot.filePath("набор");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("csv");
@@ -144,8 +140,7 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     QFile old(QDir(out).filePath("old.txt"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
     Child<QLineEdit>(form, "Edit1")->setText(out);
     services.dialogs.choiceAnswers << answer;
     form.show();
@@ -154,7 +149,7 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     QVERIFY(services.dialogs.questions.first().contains(out));
     if (replaced)
         QVERIFY(WaitForMessage(services.dialogs));
-    QCOMPARE(Child<QTimer>(form, "Timer1")->isActive(), false);
+    QVERIFY(!IsExporting(form));
     QCOMPARE(old.exists(), !replaced);
     QCOMPARE(QFile::exists(QDir(out).filePath("metadata.csv")), replaced);
 }
@@ -162,8 +157,7 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
 void TestDatasetWindow::cancelLeavesNothing()
 {
     Services services(40);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
     const QString out = services.outRoot.filePath("dataset");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     form.show();
@@ -174,7 +168,7 @@ void TestDatasetWindow::cancelLeavesNothing()
         QVERIFY(progress.wait(10000));
     QVERIFY(!HiddenEntries(services.outRoot.path()).isEmpty());
     Click(form, "BitBtn3");
-    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(!IsExporting(form));
     QVERIFY(!QFileInfo::exists(out));
     // SoX processes being stopped may still touch the work folder; it goes once they are gone.
     QTRY_COMPARE(HiddenEntries(services.outRoot.path()), QStringList());

@@ -119,7 +119,7 @@ private:
     {
         DatabaseEngine engine;
         engine.prepare(database, m_takes->path(), ListTakes(m_takes->path()), [] {
-            return DatabaseSettings{TestTakes::SoxPath(), {}, {}, {}};
+            return DatabaseSettings{TestTakes::SoxPath(), {}};
         });
         return engine.start();
     }

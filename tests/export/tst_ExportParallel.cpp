@@ -105,14 +105,18 @@ void TestExportParallel::handsResultsBackInListOrder()
         else
             TestTakes::WriteWav(path, 441);
     }
-    // Take N sleeps (5 - N) tenths of a second first: the last take ends first.
+    // Take N starts only once take N + 1 has ended: the last take ends first.
     const QString log = scripts.filePath("ended.log");
-    const QString sox =
-        SoxWrapper::Write(scripts.path(), QStringLiteral("sleep 0.$((5 - ${INPUT:1:1}))\n"
-                                                         "\"$SOX\" \"$@\"; status=$?\n"
-                                                         "echo \"$INPUT\" >> '%1'\n"
-                                                         "exit $status")
-                                              .arg(log));
+    for (int i = 0; i < 5; ++i)
+        SoxWrapper::MakeGate(scripts.filePath(QStringLiteral("gate%1").arg(i)));
+    const QString sox = SoxWrapper::Write(
+        scripts.path(), QStringLiteral("n=${INPUT:1:1}\n"
+                                       "[ \"$n\" = 5 ] || read -r _ < '%2/gate'$n\n"
+                                       "\"$SOX\" \"$@\"; status=$?\n"
+                                       "echo \"$INPUT\" >> '%1'\n"
+                                       "[ \"$n\" = 0 ] || echo go > '%2/gate'$((n - 1))\n"
+                                       "exit $status")
+                            .arg(log, scripts.path()));
     const QStringList names = ListTakes(takes.path());
     QString message;
     if (database) {
@@ -145,7 +149,7 @@ void TestExportParallel::handsResultsBackInListOrder()
     }
     const QStringList ended = LinesOf(log);
     QCOMPARE(ended.size(), 6);
-    QVERIFY2(ended.indexOf("t5.wav") < ended.indexOf("t0.wav"), qPrintable(ended.join(' ')));
+    QCOMPARE(ended, QStringList({"t5.wav", "t4.wav", "t3.wav", "t2.wav", "t1.wav", "t0.wav"}));
     QVERIFY2(message.contains("Не обработано файлов: 2 из 6.\nПервая ошибка: \"t1.wav\""),
              qPrintable(message));
 }
@@ -245,7 +249,7 @@ void TestExportParallel::cancelLeavesNoMergeWork()
         "\"$SOX\" \"$@\" || exit\n[ \"$OUTPUT\" = temp10_1.wav ] && exec sleep 60\nexit 0");
     MergeEngine engine;
     const QString output = out.filePath("all.wav");
-    engine.prepare(takes.path(), ListTakes(takes.path()), output, MergeFormat::Wav, [sox] {
+    engine.prepare(takes.path(), ListTakes(takes.path()), output, FileType::Wav, [sox] {
         return MergeSettings{sox, AudioFormat(), CodecParameters()};
     });
     engine.setJobs(3);
@@ -291,7 +295,7 @@ void TestExportParallel::mergeWorkFolderStaysWithinTwiceTheTakes()
                        "esac\nexit 0")
             .arg(sizes));
     MergeEngine engine;
-    engine.prepare(takes.path(), ListTakes(takes.path()), out.filePath("all.wav"), MergeFormat::Wav,
+    engine.prepare(takes.path(), ListTakes(takes.path()), out.filePath("all.wav"), FileType::Wav,
                    [sox] {
                        return MergeSettings{sox, AudioFormat(), CodecParameters()};
                    });

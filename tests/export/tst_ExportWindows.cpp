@@ -1,4 +1,3 @@
-#include "BatchBusy.h"
 #include "CodecParametersWindow.h"
 #include "ConversionWindow.h"
 #include "DatabaseWindow.h"
@@ -22,7 +21,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -47,12 +45,13 @@ struct Services {
     SharedState state;
     FakeTakesFolder takes;
     CodecParametersWindow codecs;
-    BatchBusy busy;
 };
 
 using WindowDriving::Child;
 
 using WindowDriving::Click;
+using WindowDriving::IsExporting;
+using WindowDriving::WaitForProgress;
 
 QString StatusText(QWidget &window)
 {
@@ -60,13 +59,6 @@ QString StatusText(QWidget &window)
 }
 
 using WindowDriving::WaitForMessage;
-
-void WaitForTicks(QWidget &window, int ticks)
-{
-    QSignalSpy spy(Child<QTimer>(window, "Timer1"), &QTimer::timeout);
-    while (spy.count() < ticks)
-        QVERIFY(spy.wait(10000));
-}
 
 int RowsIn(const QString &path)
 {
@@ -96,7 +88,7 @@ private Q_SLOTS:
     void soxDialogOpensDownloadPage();
     void conversionWindowConverts();
     void conversionWindowCancelsAndShowsAgainEmpty();
-    void batchWindowsShareTheBusyGuard();
+    void batchWindowsExportSideBySide();
     void mergeWindowMerges();
     void mergeWindowSaysWhenNothingIsListed();
     void databaseWindowExports();
@@ -205,8 +197,7 @@ void TestExportWindows::conversionWindowConverts()
 {
     Services services;
     services.addTakes(3);
-    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                          services.busy);
+    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs);
     QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудио файлов"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("mp3");
     Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
@@ -235,14 +226,13 @@ void TestExportWindows::conversionWindowCancelsAndShowsAgainEmpty()
 {
     Services services;
     services.addTakes(40, 441);
-    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                          services.busy);
+    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs);
     form.setTargetFolder(services.outDir.path());
     form.show();
     Click(form, "BitBtn2");
-    WaitForTicks(form, 2);
+    QVERIFY(WaitForProgress(form, 2));
     Click(form, "BitBtn3");
-    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(!IsExporting(form));
     QVERIFY(StatusText(form).startsWith("Обработано файлов: "));
     QVERIFY(StatusText(form).endsWith(" из 40"));
     QVERIFY(services.dialogs.messages.isEmpty());
@@ -253,37 +243,36 @@ void TestExportWindows::conversionWindowCancelsAndShowsAgainEmpty()
     QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 0);
 }
 
-void TestExportWindows::batchWindowsShareTheBusyGuard()
+void TestExportWindows::batchWindowsExportSideBySide()
 {
     Services services;
     services.addTakes(2, 441);
-    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                          services.busy);
-    form.setTargetFolder(services.outDir.path());
-    form.show();
-    Click(form, "BitBtn2");
-    auto *timer = Child<QTimer>(form, "Timer1");
-    timer->stop(); // ticked by hand below
-    {
-        BatchBusy::Tick otherWindow(services.busy);
-        form.onTick();
-        QCOMPARE(StatusText(form), QString());
-    }
-    form.onTick();
-    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 0 из 2"));
-    QVERIFY(!services.busy.isSet());
-    timer->start();
-    QVERIFY(WaitForMessage(services.dialogs));
-    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
-    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 2 из 2"));
+    ConversionWindow conversion(services.dialogs, services.state, services.takes, services.codecs);
+    DatabaseWindow database(services.dialogs, services.state, services.takes, services.codecs);
+    conversion.setTargetFolder(services.outDir.path());
+    services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
+    conversion.show();
+    database.show();
+    QSignalSpy shown(&services.dialogs, &FakeUserDialogs::messageShown);
+    Click(conversion, "BitBtn2");
+    Click(database, "BitBtn2");
+    QVERIFY(IsExporting(conversion));
+    QVERIFY(IsExporting(database));
+    while (services.dialogs.messages.size() < 2)
+        QVERIFY(shown.wait(60000));
+    QStringList messages = services.dialogs.messages;
+    messages.sort();
+    QCOMPARE(messages, (QStringList{"Задание выполнено", "Операция завершена"}));
+    QCOMPARE(StatusText(conversion), QStringLiteral("Обработано файлов: 2 из 2"));
+    QCOMPARE(StatusText(database), QStringLiteral("Обработано файлов: 2 из 2"));
+    QCOMPARE(RowsIn(services.outDir.filePath("sounds.db")), 2);
 }
 
 void TestExportWindows::mergeWindowMerges()
 {
     Services services;
     services.addTakes(12, 2205);
-    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                     services.busy);
+    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs);
     QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
              QStringLiteral("Получение информации об аудио файлах"));
     services.dialogs.answerPath(services.outDir.filePath("result.WAV"));
@@ -309,8 +298,7 @@ void TestExportWindows::mergeWindowMerges()
 void TestExportWindows::mergeWindowSaysWhenNothingIsListed()
 {
     Services services;
-    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                     services.busy);
+    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs);
     services.dialogs.answerPath(services.outDir.filePath("result"));
     form.show();
     Click(form, "BitBtn2");
@@ -323,8 +311,7 @@ void TestExportWindows::databaseWindowExports()
 {
     Services services;
     services.addTakes(3);
-    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                        services.busy);
+    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs);
     QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудио файлами"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("ogg");
     services.dialogs.answerPath(services.outDir.filePath("sounds"));
@@ -343,20 +330,23 @@ void TestExportWindows::databaseWindowStopsExportBeforeDialog()
 {
     Services services;
     services.addTakes(40, 441);
-    // Runs side by side finish forty small takes within two ticks; slowed
-    // down, the export is surely still running when it is stopped.
+    // Runs side by side would finish forty small takes at once; held at a gate
+    // that never opens, the export is surely still running when it is stopped.
     QTemporaryDir scripts;
-    services.state.soxPath =
-        SoxWrapper::Write(scripts.path(), QStringLiteral("sleep 0.2\nexec \"$SOX\" \"$@\""));
-    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                        services.busy);
+    const QString started = scripts.filePath("started");
+    const QString gate = scripts.filePath("gate");
+    SoxWrapper::MakeGate(gate);
+    services.state.soxPath = SoxWrapper::Write(
+        scripts.path(),
+        QStringLiteral("touch '%1'\nread -r _ < '%2'\nexec \"$SOX\" \"$@\"").arg(started, gate));
+    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs);
     services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
     form.show();
     Click(form, "BitBtn2");
-    WaitForTicks(form, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30000);
     services.dialogs.fileAnswer.reset();
     Click(form, "BitBtn2");
-    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(!IsExporting(form));
     // The stopped export leaves no database, complete or not, and nothing else.
     QCOMPARE(QDir(services.outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(services.dialogs.messages.isEmpty());
@@ -369,15 +359,14 @@ void TestExportWindows::databaseWindowReportsFileInUse()
     Services services;
     services.addTakes(1);
     QVERIFY(QDir(services.outDir.path()).mkpath("busy.db/held"));
-    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                        services.busy);
+    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs);
     services.dialogs.answerPath(services.outDir.filePath("busy.db"));
     form.show();
     Click(form, "BitBtn2");
     QCOMPARE(services.dialogs.messages,
              QStringList{QStringLiteral("Не могу заменить файл \"%1\": Is a directory")
                              .arg(services.outDir.filePath("busy.db"))});
-    QVERIFY(!Child<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(!IsExporting(form));
     QVERIFY(form.isVisible());
 }
 

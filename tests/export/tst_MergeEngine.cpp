@@ -33,7 +33,7 @@ public:
     {
         output = outDir.filePath(outputName);
         engine.prepare(takesDir.path(), ListTakes(takesDir.path()), output,
-                       *MergeEngine::FormatOfPath(output), [this] { return settings; });
+                       *OutputFormat::TypeOfPath(output), [this] { return settings; });
         QVERIFY(!engine.start());
     }
     void runToEnd(const QString &outputName)
@@ -146,19 +146,19 @@ void TestMergeEngine::spellsFinalCommand()
     settings.format.bits = "32";
     settings.format.channels = 2;
     QCOMPARE(
-        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.mp3", MergeFormat::Mp3, settings).text(),
+        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.mp3", FileType::Mp3, settings).text(),
         QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
                        "44100 -C 128.50 \"/o/r.mp3\""));
     QCOMPARE(
-        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.ogg", MergeFormat::Ogg, settings).text(),
+        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.ogg", FileType::Ogg, settings).text(),
         QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
                        "44100 -C 3 \"/o/r.ogg\""));
     QCOMPARE(
-        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.wav", MergeFormat::Wav, settings).text(),
+        MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.wav", FileType::Wav, settings).text(),
         QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
                        "44100 \"/o/r.wav\""));
-    QCOMPARE(MergeEngine::FormatOfPath("x.WAV"), std::optional<MergeFormat>(MergeFormat::Wav));
-    QCOMPARE(MergeEngine::FormatOfPath("x.flac"), std::optional<MergeFormat>());
+    QCOMPARE(OutputFormat::TypeOfPath("x.WAV"), std::optional<FileType>(FileType::Wav));
+    QCOMPARE(OutputFormat::TypeOfPath("x.flac"), std::optional<FileType>());
 }
 
 void TestMergeEngine::refusesTakesOfDifferentLayout()

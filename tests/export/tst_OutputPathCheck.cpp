@@ -1,4 +1,3 @@
-#include "BatchBusy.h"
 #include "CodecParametersWindow.h"
 #include "DatabaseWindow.h"
 #include "ExportCommandLine.h"
@@ -8,6 +7,7 @@
 #include "SharedState.h"
 #include "support/FakeTakesFolder.h"
 #include "support/TestTakes.h"
+#include "support/WindowDriving.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -121,9 +121,8 @@ private Q_SLOTS:
         state.soxPath = TestTakes::SoxPath();
         FakeTakesFolder takes(Path(QStringLiteral("takes")));
         CodecParametersWindow codecs;
-        BatchBusy busy;
-        MergeWindow merge(dialogs, state, takes, codecs, busy);
-        DatabaseWindow database(dialogs, state, takes, codecs, busy);
+        MergeWindow merge(dialogs, state, takes, codecs);
+        DatabaseWindow database(dialogs, state, takes, codecs);
         dialogs.saveAnswers = {FileChoice{Path(QStringLiteral("takes/один.wav")), {}},
                                FileChoice{Path(QStringLiteral("out/link.db")), {}}};
 
@@ -135,8 +134,8 @@ private Q_SLOTS:
                  qPrintable(dialogs.messages[0]));
         QVERIFY2(dialogs.messages[1].contains(QStringLiteral("— это запись \"один.wav\"")),
                  qPrintable(dialogs.messages[1]));
-        QVERIFY(!merge.findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
-        QVERIFY(!database.findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(!WindowDriving::IsExporting(merge));
+        QVERIFY(!WindowDriving::IsExporting(database));
         QCOMPARE((QList<QByteArray>{Digest(Path(QStringLiteral("takes/один.wav"))),
                                     Digest(Path(QStringLiteral("takes/два.wav")))}),
                  m_digests);

@@ -6,8 +6,16 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace SoxWrapper
 {
+
+void MakeGate(const QString &path)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        qFatal("cannot make the pipe %s", qPrintable(path));
+}
 
 QString Write(const QString &folder, const QString &body)
 {

@@ -10,6 +10,9 @@ namespace SoxWrapper
 
 // Writes the script into `folder` and returns its path.
 QString Write(const QString &folder, const QString &body);
+// Makes a named pipe at `path`: a script that reads it waits until another
+// writes to it, so that scripts order their runs without guessing at times.
+void MakeGate(const QString &path);
 // The processes alive whose command line holds `text` (a script's path).
 int ProcessesRunning(const QString &text);
 

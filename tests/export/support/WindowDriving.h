@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchRun.h"
 #include "FakeUserDialogs.h"
 
 #include <QPushButton>
@@ -22,6 +23,22 @@ template <typename T> T *Child(QWidget &window, const char *name)
 inline void Click(QWidget &window, const char *button)
 {
     QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// True while the window's export runs, as a user sees by "Закрыть" doing nothing.
+inline bool IsExporting(QWidget &window)
+{
+    return Child<BatchRun>(window, "exportRun")->isRunning();
+}
+
+// True once the window's export has reported its progress `count` times.
+inline bool WaitForProgress(QWidget &window, int count)
+{
+    QSignalSpy spy(Child<BatchRun>(window, "exportRun"), &BatchRun::progressed);
+    while (spy.count() < count)
+        if (!spy.wait(10000))
+            return false;
+    return true;
 }
 
 // True once a message box was shown; waits for one up to a minute.

@@ -1,19 +1,28 @@
 #include "TakeNames.h"
 
-#include "SharedHelpers.h"
+namespace
+{
+
+const QLatin1String TakeExtension(".wav");
+
+} // namespace
+
+QString TakeNames::FileNameFor(const QString &word)
+{
+    return word + TakeExtension;
+}
 
 QString TakeNames::BareName(const QString &takeName)
 {
-    qsizetype separator = takeName.lastIndexOf(QLatin1Char('/'));
-#ifdef Q_OS_WIN
-    separator = qMax(separator, takeName.lastIndexOf(QLatin1Char('\\')));
-#endif
-    return takeName.mid(separator + 1);
+    return takeName.mid(takeName.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString TakeNames::WordOf(const QString &takeName)
 {
-    return WithoutExtension(BareName(takeName));
+    const QString name = BareName(takeName);
+    if (name.size() <= TakeExtension.size() || !name.endsWith(TakeExtension, Qt::CaseInsensitive))
+        return QString();
+    return name.chopped(TakeExtension.size());
 }
 
 bool TakeNames::FitsIndexLine(const QString &takeName)

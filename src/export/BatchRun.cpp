@@ -1,0 +1,54 @@
+#include "BatchRun.h"
+
+#include "BatchEngine.h"
+#include "SoxPool.h"
+
+#include <QTimer>
+
+BatchRun::BatchRun(QObject *parent) : QObject(parent) {}
+
+std::optional<QString> BatchRun::start(BatchEngine &engine)
+{
+    m_running = false;
+    m_engine = &engine;
+    connect(&engine.pool(), &SoxPool::runEnded, this, &BatchRun::scheduleTurn,
+            Qt::UniqueConnection);
+    connect(&engine.pool(), &SoxPool::idle, this, &BatchRun::scheduleTurn, Qt::UniqueConnection);
+    if (auto problem = engine.start())
+        return problem;
+    m_running = true;
+    scheduleTurn();
+    return std::nullopt;
+}
+
+void BatchRun::cancel()
+{
+    m_running = false;
+    if (m_engine)
+        m_engine->cancel();
+}
+
+void BatchRun::scheduleTurn()
+{
+    if (!m_running || m_turnDue)
+        return;
+    m_turnDue = true;
+    // Queued, so that the events of the window or the command line go on between steps.
+    QTimer::singleShot(0, this, &BatchRun::turn);
+}
+
+void BatchRun::turn()
+{
+    m_turnDue = false;
+    if (!m_running)
+        return;
+    m_engine->step();
+    Q_EMIT progressed(m_engine->caption(), m_engine->position(), m_engine->maximum());
+    Q_EMIT statusChanged(m_engine->statusText());
+    if (m_engine->isFinished()) {
+        m_running = false;
+        Q_EMIT finished(m_engine->finalMessage());
+    } else if (!m_engine->isWaiting()) {
+        scheduleTurn();
+    }
+}
