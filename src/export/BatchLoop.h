@@ -2,7 +2,8 @@
 
 class BatchEngine;
 
-// Driving an engine outside a window's timer: the command line and the tests.
+// Driving an engine step by step, for tests that stop it at a chosen point;
+// windows and the command line use BatchRun.
 namespace BatchLoop
 {
 
