@@ -10,9 +10,8 @@
 #include <memory>
 #include <optional>
 
-class QFile;
-class QTemporaryDir;
 class QWidget;
+class RecordingWorkFolder;
 class UserDialogs;
 
 // The record command: the first use records the word into a working file, the
@@ -91,6 +90,5 @@ private:
     UserDialogs &m_dialogs;
     QWidget *m_dialogParent = nullptr;
     bool m_recording = false;
-    std::unique_ptr<QTemporaryDir> m_workDir;
-    std::unique_ptr<QFile> m_workLock; // marks m_workDir as in use, see LeftoverRecording
+    std::unique_ptr<RecordingWorkFolder> m_workDir;
 };

@@ -4,15 +4,16 @@
 #include "DatasetManifestWriter.h"
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
+#include "SoxOutputCheck.h"
 #include "TakeCheck.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
 #include "UniqueNames.h"
+#include "WholeFileWrite.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -237,7 +238,16 @@ bool DatasetEngine::converted(int index, const SoxRun &run)
         run.succeeded ? TakeInfo::Read(output, &error) : std::nullopt;
     if (!info) {
         QFile::remove(output);
-        m_report.addFailure(unit.takeName, SkippedText(error));
+        // A take that decodes was lost in the writing (a full disk, a broken SoX): a
+        // dataset without it would pass for whole, so the run stops and the old folder stays.
+        const QString takePath = JoinPath(m_settings.takesFolder, unit.takeName);
+        QString readError;
+        if (SoxOutputCheck::DecodedSeconds(takePath, &readError)) {
+            m_report.setFatal(
+                QStringLiteral("не удалось записать \"%1\": %2").arg(unit.entry.file, error));
+            return false;
+        }
+        m_report.addFailure(unit.takeName, SkippedText(readError));
         return true;
     }
     unit.entry.seconds = info->seconds();
@@ -272,11 +282,10 @@ bool DatasetEngine::writeManifest(QString *error)
     QList<DatasetEntry> entries;
     for (const Unit &unit : std::as_const(m_written))
         entries << unit.entry;
-    QSaveFile file(QDir(m_folder->workPath()).filePath(name));
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(DatasetManifestWriter::Text(m_settings.manifest, entries)) >= 0 && file.commit())
+    const QString path = QDir(m_folder->workPath()).filePath(name);
+    if (WriteWholeFile(path, DatasetManifestWriter::Text(m_settings.manifest, entries), error))
         return true;
-    *error = QStringLiteral("не удалось записать \"%1\": %2").arg(name, file.errorString());
+    *error = QStringLiteral("не удалось записать \"%1\": %2").arg(path, *error);
     return false;
 }
 

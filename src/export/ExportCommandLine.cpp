@@ -108,6 +108,8 @@ int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevic
     settings.codec = options.codec;
     DatabaseEngine engine;
     engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
+    const bool force = options.force;
+    engine.setLossConfirmation([force](const QString &) { return force; });
     return DriveExport(engine, options.jobs, out, err, progress);
 }
 
@@ -164,6 +166,10 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
     if (!problem.isEmpty())
         return UsageError(err, problem);
     const QStringList takes = ListTakes(options.takesFolder);
+    if (takes.isEmpty()) {
+        WriteLine(err, QStringLiteral("lexivo export: Нет записей"));
+        return ExitFailures;
+    }
     if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty()) {
         WriteLine(err, QStringLiteral("lexivo export: ") + refusal);
         return ExitUsage;

@@ -1,8 +1,8 @@
 #include "StagedOutputs.h"
 
+#include "StagedName.h"
+
 #include <QAtomicInt>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,13 +13,7 @@
 QString StagedOutputs::TemporaryPathFor(const QString &finalPath)
 {
     static QAtomicInt counter;
-    const QFileInfo target(finalPath);
-    const QString suffix = target.suffix();
-    const QString unique = QStringLiteral(".%1.lexivo-%2-%3")
-                               .arg(target.completeBaseName())
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(counter.fetchAndAddRelaxed(1));
-    return target.dir().filePath(suffix.isEmpty() ? unique : unique + QLatin1Char('.') + suffix);
+    return StagedName::For(finalPath, QString::number(counter.fetchAndAddRelaxed(1)));
 }
 
 bool StagedOutputs::MoveIntoPlace(const QString &temporaryPath, const QString &finalPath,
