@@ -88,7 +88,9 @@ std::optional<int> AnswerWithoutWindows(int argc, char **argv)
     if (options.help || options.version) {
         const QString text = options.help ? StartupOptions::Usage() : StartupOptions::Version();
         std::fputs(text.toUtf8().constData(), stdout);
-        return 0;
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        return OutputWritten(out) ? 0 : 1;
     }
     return std::nullopt;
 }

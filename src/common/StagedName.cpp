@@ -44,12 +44,12 @@ QString StagedName::For(const QString &finalPath, const QString &tag)
 std::optional<qint64> StagedName::OwnerOf(const QString &fileName)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..*\\.(?:lexivo|old)-([0-9]{1,9})-[^/]*$"),
+        QStringLiteral("^\\..*\\.lexivo-([0-9]{1,9})-[^/]*$|^\\..+\\.old-([0-9]{1,9})-[0-9]+$"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return std::nullopt;
-    return match.captured(1).toLongLong();
+    return (match.hasCaptured(1) ? match.captured(1) : match.captured(2)).toLongLong();
 }
 
 bool StagedName::IsDead(qint64 pid)

@@ -2,6 +2,7 @@
 
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
+#include "StagedLeftovers.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
@@ -61,6 +62,7 @@ std::optional<QString> ConversionEngine::start()
     m_report.clear();
     m_finished = false;
     m_running = true;
+    StagedLeftovers::ClearIn(m_settings().targetFolder);
     m_runs.start(int(m_takeNames.size()), [this](int index) { return unit(index); });
     return std::nullopt;
 }

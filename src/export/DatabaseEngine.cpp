@@ -3,6 +3,7 @@
 #include "FileErrorText.h"
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
+#include "StagedLeftovers.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
@@ -94,11 +95,12 @@ std::optional<QString> DatabaseEngine::start()
     m_finished = false;
     m_report.clear();
     m_storedWords.clear();
-    // An empty database would take the place of one that may hold many rows.
-    if (m_takeNames.isEmpty())
-        return QStringLiteral("Нет записей");
+    StagedLeftovers::ClearIn(QFileInfo(m_databasePath).absolutePath());
     if (const QString problem = ReplacementProblem(m_databasePath); !problem.isEmpty())
         return problem;
+    // An empty database would take the place of one that may hold many rows.
+    if (m_takeNames.isEmpty() && QFileInfo::exists(m_databasePath))
+        return QStringLiteral("Нет записей; база данных \"%1\" не изменена").arg(m_databasePath);
     QString error;
     if (!m_work.create(QStringLiteral("lexivo-db"), &error))
         return QStringLiteral("Не удалось создать временную папку: ") + error;
@@ -181,7 +183,7 @@ void DatabaseEngine::step()
 // every word of the older one is in it, or when the user agrees to lose them.
 bool DatabaseEngine::mayReplace()
 {
-    if (m_storedWords.isEmpty()) {
+    if (m_storedWords.isEmpty() && !m_takeNames.isEmpty()) {
         m_report.setFatal(QStringLiteral("ни одну запись не удалось сохранить; база данных "
                                          "\"%1\" не изменена")
                               .arg(m_databasePath));

@@ -24,6 +24,9 @@ namespace
 // so that 2,000 takes do not cost 2,000 ticks.
 const qint64 ReadingSliceMs = 20;
 
+// The longest file name the system takes, in bytes.
+const qsizetype FileNameMax = 255;
+
 QString SkippedText(const QString &error)
 {
     return error + QStringLiteral(" (файл пропущен)");
@@ -200,13 +203,22 @@ void DatasetEngine::planNames(QList<Unit> readable)
     const DatasetNaming naming;
     UniqueNames names;
     const QString folder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
+    QList<Unit> named;
     for (Unit &unit : readable) {
         const QString file = names.claim(naming.fileName(m_settings.manifest, unit.entry.word,
                                                          m_settings.extension(),
                                                          m_settings.language, m_settings.pattern));
+        if (QFile::encodeName(file).size() > FileNameMax) {
+            m_report.addFailure(
+                unit.takeName,
+                SkippedText(
+                    QStringLiteral("имя файла \"%1\" длиннее %2 байт").arg(file).arg(FileNameMax)));
+            continue;
+        }
         unit.entry.file = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
+        named << unit;
     }
-    m_units = std::move(readable);
+    m_units = std::move(named);
     m_renamed = names.renamedCount();
 }
 

@@ -2,10 +2,12 @@
 
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
+#include "StagedLeftovers.h"
 #include "TakeNames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -92,6 +94,7 @@ std::optional<QString> MergeEngine::start()
     m_plan = MergePlan();
     m_steps.clear();
     m_report.clear();
+    StagedLeftovers::ClearIn(QFileInfo(m_outputPath).absolutePath());
     QString error;
     if (!m_work.create(QStringLiteral("lexivo-merge"), &error))
         fail(QStringLiteral("не удалось создать временную папку: ") + error);
