@@ -10,8 +10,17 @@ bool HoldsLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-QString CsvField(const QString &text)
+// A spreadsheet takes a cell that starts with one of these for a formula, which
+// a word must never become: such a cell gets an apostrophe in front, as the
+// spreadsheet programs advise.
+bool StartsLikeFormula(const QString &text)
 {
+    return !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
+}
+
+QString CsvField(const QString &cell)
+{
+    const QString text = StartsLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
         !HoldsLineBreak(text))
         return text;

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void ljSpeechReadsBack();
     void ljSpeechRefusesItsSeparator();
     void ankiReadsBack();
+    void csvCellsAreNeverFormulas();
 };
 
 void TestDatasetFiles::asciiIds_data()
@@ -141,6 +142,22 @@ void TestDatasetFiles::csvReadsBack()
                  (QStringList{entry.file, entry.word, QString::number(entry.seconds, 'f', 6),
                               "22050", "1", entry.verdict}));
     }
+}
+
+// Words a spreadsheet would run as formulas are written as text.
+void TestDatasetFiles::csvCellsAreNeverFormulas()
+{
+    QTemporaryDir dir;
+    QList<DatasetEntry> entries;
+    for (const char *word : {"=cmd()", "+1", "-2", "@SUM(A1)", "a=b"})
+        entries << DatasetEntry{QString::fromUtf8(word), QStringLiteral("f.wav"), 1, 22050, 1,
+                                QStringLiteral("ok")};
+    const auto rows = ManifestReader::Rows(Write(dir, DatasetManifestWriter::Csv(entries)),
+                                           QLatin1Char(','), ManifestReader::Quoting::Rfc4180);
+    QStringList words;
+    for (int i = 1; i < rows.size(); ++i)
+        words << rows.at(i).value(1);
+    QCOMPARE(words, (QStringList{"'=cmd()", "'+1", "'-2", "'@SUM(A1)", "a=b"}));
 }
 
 void TestDatasetFiles::ljSpeechReadsBack()
