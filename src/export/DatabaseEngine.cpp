@@ -221,6 +221,8 @@ void DatabaseEngine::finish()
 {
     if (!mayReplace())
         return;
+    if (const QString note = TakeNames::RepeatedWordsNote(m_storedWords); !note.isEmpty())
+        m_report.addNote(note);
     QString error;
     if (!m_database.flush(&error) ||
         !StagedOutputs::MoveIntoPlace(m_newDatabasePath, m_databasePath, &error))

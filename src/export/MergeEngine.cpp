@@ -182,7 +182,9 @@ void MergeEngine::finishInformation()
     if (!mismatch.isEmpty())
         return fail(mismatch);
     m_startFrames.push_back(0);
+    QStringList words;
     for (const ReadableTake &take : m_readable) {
+        words << TakeNames::WordOf(take.name);
         const double start = double(m_startFrames.back()) / take.info.rate;
         const QString word = TakeNames::WordOf(take.name);
         m_index.addLine(word, take.info.seconds(), start);
@@ -193,6 +195,8 @@ void MergeEngine::finishInformation()
         m_report.addNote(QStringLiteral("Слова, которые кодировка файла индекса не может передать "
                                         "(записаны с заменой знаков): ") +
                          m_index.unmappableWords().join(QStringLiteral(", ")));
+    if (const QString note = TakeNames::RepeatedWordsNote(words); !note.isEmpty())
+        m_report.addNote(note);
     m_stage = Stage::Planning;
 }
 

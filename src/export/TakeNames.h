@@ -15,4 +15,8 @@ public:
     static bool FitsIndexLine(const QString &takeName);
     // The name for a message, its TAB, CR and LF written as \t, \r and \n.
     static QString Shown(const QString &takeName);
+    // The note for a summary when takes whose names differ only in the case of
+    // the extension ("x.wav", "x.WAV") give the same word more than once: the
+    // index lines or rows cannot be told apart. Empty when every word is once.
+    static QString RepeatedWordsNote(const QStringList &words);
 };

@@ -154,7 +154,10 @@ private Q_SLOTS:
         const QString output = m_out->filePath(QStringLiteral("all.wav"));
         const Outcome outcome = Run({"merge", m_takes->path(), output});
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(outcome.out, QStringLiteral("Задание выполнено\n"));
+        // "x.wav" and "x.WAV" give two lines of the same word: the summary says so.
+        QCOMPARE(outcome.out,
+                 QStringLiteral("Задание выполнено.\nОдно слово у нескольких записей (их строки "
+                                "не различить, у каждой свой звук): \"x\"\n"));
         QFile index(m_out->filePath(QStringLiteral("all.dat")));
         QVERIFY(index.open(QIODevice::ReadOnly));
         // Index words are the takes' own words; lines in the list's order.
@@ -170,6 +173,9 @@ private Q_SLOTS:
         const QString database = m_out->filePath(QStringLiteral("w.db"));
         const Outcome outcome = Run({"db", m_takes->path(), database});
         QCOMPARE(outcome.status, 0);
+        QVERIFY2(outcome.out.contains(QStringLiteral("Одно слово у нескольких записей (их строки "
+                                                     "не различить, у каждой свой звук): \"x\"")),
+                 qPrintable(outcome.out));
         const QMultiMap<QString, qint64> expected = {
             {"b", 4410}, {"x\\b", 8820}, {"x", 13230}, {"x", 17640}, {"x (2)", 22050}};
         QCOMPARE(Rows(database), expected);
