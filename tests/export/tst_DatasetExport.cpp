@@ -80,7 +80,7 @@ Pairs FromAnki(const QString &folder)
     [&] {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readLine(), QByteArray("#separator:tab\n"));
-        QCOMPARE(file.readLine(), QByteArray("#html:false\n"));
+        QCOMPARE(file.readLine(), QByteArray("#html:true\n"));
         const QRegularExpression sound("^\\[sound:([^\\]/\\\\]+)\\]$");
         for (const QStringList &row :
              ManifestReader::Rows(path, '\t', ManifestReader::Quoting::Rfc4180, 2)) {
