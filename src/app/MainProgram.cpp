@@ -7,6 +7,7 @@
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
 #include "SharedState.h"
+#include "StagedLeftovers.h"
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
 #include "TextCommandLine.h"
@@ -107,6 +108,8 @@ int RunWindows(QtUserDialogs &dialogs)
         options.programDir = StartupOptions::SettingsFolder(
             options.programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QDir().mkpath(options.programDir);
+    // A settings file whose writing a kill cut short left its hidden copy here.
+    StagedLeftovers::ClearIn(options.programDir);
 
     SharedState state;
     state.programDir = options.programDir;

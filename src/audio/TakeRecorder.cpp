@@ -1,6 +1,5 @@
 #include "TakeRecorder.h"
 
-#include "FileErrorText.h"
 #include "FileReplacement.h"
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <optional>
 #include <stdexcept>
 

@@ -107,7 +107,7 @@ void IniFile::save()
     std::string text;
     const SI_Error status = m_data->ini.Save(text, false);
     // Written beside and renamed, so a failed write keeps every setting of the old file.
-    QString reason = QStringLiteral("SimpleIni");
+    QString reason = QStringLiteral("не удалось составить текст настроек");
     if (status < 0 ||
         !WriteWholeFile(m_path, QByteArray(text.data(), qsizetype(text.size())), &reason))
         throw std::runtime_error(
