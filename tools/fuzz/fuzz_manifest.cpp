@@ -6,6 +6,7 @@
 #include "UniqueNames.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <cstdlib>
 
@@ -25,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 naming.fileName(manifest, word, QStringLiteral(".ogg"), QStringLiteral("Ru"),
                                 pattern.isEmpty() ? DatasetNaming::DefaultPattern() : pattern));
             if (file.isEmpty() || file.startsWith(QLatin1Char('.')) ||
-                file.contains(QLatin1Char('/')) || given.contains(UniqueNames::Key(file)))
+                file.contains(QLatin1Char('/')) ||
+                given.contains(file.normalized(QString::NormalizationForm_C).toCaseFolded()))
                 std::abort();
-            given.insert(UniqueNames::Key(file));
+            given.insert(file.normalized(QString::NormalizationForm_C).toCaseFolded());
             entries << DatasetEntry{word, file, 1.5, 44100, 1, QStringLiteral("ok")};
         }
         DatasetManifestWriter::Text(manifest, entries);
