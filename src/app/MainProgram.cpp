@@ -7,6 +7,7 @@
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
 #include "SharedState.h"
+#include "StagedLeftovers.h"
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
 #include "TextCommandLine.h"
@@ -18,7 +19,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -26,6 +29,32 @@
 
 namespace
 {
+
+int RunCommand(const QString &command, const QStringList &arguments, QFile &in, QFile &out,
+               QFile &err)
+{
+    if (command == QLatin1String("text"))
+        return RunTextCommandLine(arguments, in, out, err);
+    if (command == QLatin1String("check"))
+        return RunTakeCheckCommandLine(arguments, out, err);
+    return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
+}
+
+// A full disk or a closed pipe behind the standard output is a failure: output
+// cut short must not end with status 0.
+bool OutputWritten(QFile &out)
+{
+    const bool flushed = out.flush();
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && flushed)
+        return true;
+    const QString reason =
+        errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
+    const QString text =
+        QStringLiteral("lexivo: не удалось записать в стандартный вывод: ") + reason + u'\n';
+    std::fputs(text.toUtf8().constData(), stderr);
+    return false;
+}
 
 int RunCommandLine(int argc, char **argv)
 {
@@ -38,11 +67,9 @@ int RunCommandLine(int argc, char **argv)
     in.open(stdin, QIODevice::ReadOnly);
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly);
-    if (command == QLatin1String("text"))
-        return RunTextCommandLine(arguments, in, out, err);
-    if (command == QLatin1String("check"))
-        return RunTakeCheckCommandLine(arguments, out, err);
-    return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
+    const int status = RunCommand(command, arguments, in, out, err);
+    err.flush();
+    return OutputWritten(out) || status != 0 ? status : 1;
 }
 
 // Help, version and arguments that are not understood are answered before any
@@ -62,7 +89,9 @@ std::optional<int> AnswerWithoutWindows(int argc, char **argv)
     if (options.help || options.version) {
         const QString text = options.help ? StartupOptions::Usage() : StartupOptions::Version();
         std::fputs(text.toUtf8().constData(), stdout);
-        return 0;
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        return OutputWritten(out) ? 0 : 1;
     }
     return std::nullopt;
 }
@@ -79,6 +108,8 @@ int RunWindows(QtUserDialogs &dialogs)
         options.programDir = StartupOptions::SettingsFolder(
             options.programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QDir().mkpath(options.programDir);
+    // A settings file whose writing a kill cut short left its hidden copy here.
+    StagedLeftovers::ClearIn(options.programDir);
 
     SharedState state;
     state.programDir = options.programDir;

@@ -1,6 +1,7 @@
 #include "LeftoverRecording.h"
 
 #include "FileReplacement.h"
+#include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "TakeNames.h"
 #include "TakeRecorder.h"
@@ -8,105 +9,126 @@
 #include "WavStreamWriter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
+#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
-const QString TakeName = QStringLiteral("temp.wav");
-const QString WordName = QStringLiteral("word.txt");
-const QString LockName = QStringLiteral("recording.lock");
+const qint64 WordBytesMax = 4096;
 
-double SecondsOf(const QString &path)
+// The noise recorder's work folders live in the program's folder, which is
+// often the takes folder too; they hold no word.
+const QString NoisePrefix = QStringLiteral(".lexivo-noise-");
+
+double SecondsOf(const FolderLock &folder)
 {
+    const int descriptor = folder.open(RecordingWorkFolder::TakeName, O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0)
+        return 0;
     SF_INFO info{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE *file = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
     if (!file)
         return 0;
     sf_close(file);
     return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0;
 }
 
-QString ReadWord(const QString &workDir)
+// A real folder of this user, not a link to one.
+bool IsOwnFolder(const QString &path)
 {
-    QFile file(JoinPath(workDir, WordName));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid();
 }
 
-// The system lets go of the lock when the program ends, however it ends.
-bool Lock(QFile &file)
-{
-    return file.open(QIODevice::ReadWrite) && ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
-}
-
-QString Question(const LeftoverRecording &leftover, const QString &takesFolder)
+QString Question(const LeftoverRecording &leftover, bool earlierTake)
 {
     QString text = QStringLiteral("Программа была прервана во время записи слова \"") +
                    leftover.word() + QStringLiteral("\". Осталась запись длиной ") +
                    QLocale().toString(leftover.seconds(), 'f', 1) +
                    QStringLiteral(" с.\nСохранить её как запись этого слова или удалить?");
-    if (QFileInfo::exists(JoinPath(takesFolder, TakeNames::FileNameFor(leftover.word()))))
-        text += QStringLiteral("\nПрежняя запись слова будет заменена.");
+    if (earlierTake)
+        text += QStringLiteral("\nУ слова уже есть запись: \"Оставить прежнюю\" не меняет её, "
+                               "а новая запись остаётся в папке ") +
+                leftover.workDir() + QLatin1Char('.');
     return text;
 }
 
-} // namespace
+enum class Answer { Keep, Discard, SetAside };
 
-std::unique_ptr<QFile> LeftoverRecording::claim(const QString &workDir, const QString &word)
+Answer Ask(UserDialogs &dialogs, QWidget *parent, const LeftoverRecording &leftover,
+           bool earlierTake)
 {
-    auto lock = std::make_unique<QFile>(JoinPath(workDir, LockName));
-    if (!Lock(*lock))
-        return nullptr;
-    QFile file(JoinPath(workDir, WordName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(word.toUtf8()) != word.toUtf8().size())
-        return nullptr;
-    return lock;
+    const QString question = Question(leftover, earlierTake);
+    if (!earlierTake) {
+        // Closing the box keeps the sound: a recording thrown away is lost for good.
+        const int answer = dialogs.choose(parent, question,
+                                          {QStringLiteral("Сохранить"), QStringLiteral("Удалить")});
+        return answer == 1 ? Answer::Discard : Answer::Keep;
+    }
+    // The take already stored may be the better one: only a choice replaces it.
+    const int answer = dialogs.choose(parent, question,
+                                      {QStringLiteral("Оставить прежнюю"),
+                                       QStringLiteral("Заменить"), QStringLiteral("Удалить")});
+    if (answer == 1)
+        return Answer::Keep;
+    return answer == 2 ? Answer::Discard : Answer::SetAside;
 }
+
+} // namespace
 
 QList<LeftoverRecording> LeftoverRecording::findIn(const QString &takesFolder)
 {
     QList<LeftoverRecording> found;
     const QDir folder(takesFolder);
-    const QStringList dirs = folder.entryList({QStringLiteral(".lexivo-*")},
-                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList dirs =
+        folder.entryList({QStringLiteral(".lexivo-*")},
+                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &name : dirs) {
         const QString workDir = folder.filePath(name);
-        const bool ours = QFileInfo::exists(JoinPath(workDir, WordName)) ||
-                          QFileInfo::exists(JoinPath(workDir, TakeName));
+        if (name.startsWith(NoisePrefix) || !IsOwnFolder(workDir))
+            continue;
         // Only a running program holds the lock: its recording is no leftover.
-        QFile lock(JoinPath(workDir, LockName));
-        if (ours && Lock(lock))
-            found.append(LeftoverRecording(workDir, takesFolder));
+        std::optional<FolderLock> lock = FolderLock::Take(workDir);
+        if (!lock || lock->has(RecordingWorkFolder::KeptName))
+            continue;
+        if (!lock->has(RecordingWorkFolder::WordName) && !lock->has(RecordingWorkFolder::TakeName))
+            lock->removeAll();
+        else
+            found.append(LeftoverRecording(std::move(*lock)));
     }
     return found;
 }
 
-LeftoverRecording::LeftoverRecording(const QString &workDir, const QString &takesFolder)
-    : m_workDir(workDir), m_takesFolder(takesFolder), m_word(ReadWord(workDir))
+LeftoverRecording::LeftoverRecording(FolderLock lock)
+    : m_lock(std::make_shared<FolderLock>(std::move(lock))),
+      m_word(QString::fromUtf8(m_lock->read(RecordingWorkFolder::WordName, WordBytesMax)))
 {
     // A work folder from before words were noted is named after itself.
     if (!TakeRecorder::refusalOf(m_word).isEmpty() || m_word.isEmpty())
-        m_word = QFileInfo(workDir).fileName().mid(1);
-    WavStreamWriter::repair(takePath());
-    m_seconds = SecondsOf(takePath());
+        m_word = QFileInfo(m_lock->path()).fileName().mid(1);
+    if (m_lock->hasRegularFile(RecordingWorkFolder::TakeName)) {
+        WavStreamWriter::repair(takePath());
+        m_seconds = SecondsOf(*m_lock);
+    }
 }
 
 QString LeftoverRecording::takePath() const
 {
-    return JoinPath(m_workDir, TakeName);
+    return JoinPath(m_lock->path(), RecordingWorkFolder::TakeName);
 }
 
 bool LeftoverRecording::keep(QString &error) const
 {
-    const QString target = JoinPath(m_takesFolder, TakeNames::FileNameFor(m_word));
+    const QString target =
+        JoinPath(QFileInfo(m_lock->path()).path(), TakeNames::FileNameFor(m_word));
     if (!ReplaceFile(takePath(), target, error))
         return false;
     discard();
@@ -115,7 +137,12 @@ bool LeftoverRecording::keep(QString &error) const
 
 void LeftoverRecording::discard() const
 {
-    QDir(m_workDir).removeRecursively();
+    m_lock->removeAll();
+}
+
+void LeftoverRecording::keepAside() const
+{
+    m_lock->write(RecordingWorkFolder::KeptName, QByteArray("set aside at start\n"));
 }
 
 QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
@@ -127,19 +154,22 @@ QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
             leftover.discard();
             continue;
         }
-        // Closing the box keeps the sound: a recording thrown away is lost for good.
-        const int answer = dialogs.choose(parent, Question(leftover, takesFolder),
-                                          {QStringLiteral("Сохранить"), QStringLiteral("Удалить")});
-        if (answer == 1) {
+        const QString target = JoinPath(takesFolder, TakeNames::FileNameFor(leftover.word()));
+        const Answer answer = Ask(dialogs, parent, leftover, QFileInfo::exists(target));
+        if (answer == Answer::Discard) {
             leftover.discard();
+            continue;
+        }
+        if (answer == Answer::SetAside) {
+            leftover.keepAside();
             continue;
         }
         QString error;
         if (leftover.keep(error))
-            kept.append(JoinPath(takesFolder, TakeNames::FileNameFor(leftover.word())));
+            kept.append(target);
         else
             dialogs.message(parent, QStringLiteral("Не могу сохранить запись в файл ") +
-                                        leftover.word() + QStringLiteral(".wav: ") + error);
+                                        TakeNames::FileNameFor(leftover.word()) + QStringLiteral(": ") + error);
     }
     return kept;
 }

@@ -1,30 +1,30 @@
 #pragma once
 
+#include "FolderLock.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QFile;
 class QWidget;
 class UserDialogs;
 
 // A recording left in a hidden work folder of the takes folder by a program
-// that died while recording or cleaning a take. The recording was written as
-// it arrived, so it holds all but the last moments; the work folder names its
-// word.
+// that died while recording or cleaning a take (see RecordingWorkFolder). The
+// recording was written as it arrived, so it holds all but the last moments;
+// the work folder names its word. A found leftover holds its folder's lock, so
+// no other copy of the program offers it at the same time.
 class LeftoverRecording
 {
 public:
-    // Marks a work folder as the recording of a word, for as long as the
-    // returned lock file stays open: a folder still locked by a running program is never
-    // taken for a leftover. Null when the marks cannot be written.
-    static std::unique_ptr<QFile> claim(const QString &workDir, const QString &word);
-    // The unlocked work folders of the takes folder.
+    // The work folders of the takes folder that no running program holds and
+    // the program did not keep on purpose. Only real folders of this user
+    // count; empty ones, left by a death before anything was written, go.
     static QList<LeftoverRecording> findIn(const QString &takesFolder);
 
-    QString workDir() const { return m_workDir; }
+    QString workDir() const { return m_lock->path(); }
     QString word() const { return m_word; }
     QString takePath() const;
     // Seconds of sound, after the header was mended; 0 when none can be read.
@@ -34,18 +34,20 @@ public:
     // stored; the folder then stays.
     bool keep(QString &error) const;
     void discard() const;
+    // Leaves the recording in its folder, never to be offered again.
+    void keepAside() const;
 
 private:
-    LeftoverRecording(const QString &workDir, const QString &takesFolder);
+    explicit LeftoverRecording(FolderLock lock);
 
-    QString m_workDir;
-    QString m_takesFolder;
+    std::shared_ptr<FolderLock> m_lock;
     QString m_word;
     double m_seconds = 0;
 };
 
 // Asks about every leftover of the takes folder whether to keep it as its
 // word's take or throw it away; a leftover without sound goes without asking.
-// Returns the paths of the takes kept.
+// When the word has a take already, closing the box keeps that take and sets
+// the recording aside. Returns the paths of the takes kept.
 QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
                                     const QString &takesFolder);

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -33,8 +32,9 @@ bool NoiseProfileRecorder::start(const WavFormat &format, const QString &program
     m_programDir = programDir;
     m_format = format;
     QString folderError;
-    m_workDir = RecordingWorkFolder(JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")),
-                                    format, folderError);
+    m_workDir =
+        RecordingWorkFolder::Create(JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")),
+                                    QString(), format, folderError);
     if (!m_workDir) {
         tell(folderError);
         return false;

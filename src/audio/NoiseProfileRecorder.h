@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
+class RecordingWorkFolder;
 class UserDialogs;
 
 // Records a few seconds of room noise and has SoX make the noise profile that
@@ -55,5 +55,5 @@ private:
     int m_countdown = 0;
     QString m_programDir;
     WavFormat m_format;
-    std::unique_ptr<QTemporaryDir> m_workDir;
+    std::unique_ptr<RecordingWorkFolder> m_workDir;
 };

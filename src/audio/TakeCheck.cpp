@@ -230,6 +230,15 @@ TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint6
 
 TakeCheckResult CheckTakeFile(const QString &path)
 {
-    const TakeMeasures measures = MeasureTake(path);
+    // SoX picks a .wav file's reader by its name and takes only RIFF (or RIFX)
+    // data; every export fails on another container that the sound library reads.
+    QFile file(path);
+    const QByteArray magic = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+    TakeMeasures measures;
+    if (path.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive) && magic != "RIFF" &&
+        magic != "RIFX")
+        measures.error = QStringLiteral("не файл RIFF WAVE, SoX его не прочтёт");
+    else
+        measures = MeasureTake(path);
     return JudgeTake(TakeNames::BareName(path), measures, measures.clippedSamples, measures.peak);
 }

@@ -1,8 +1,6 @@
 #include "TakeRecorder.h"
 
-#include "FileErrorText.h"
 #include "FileReplacement.h"
-#include "LeftoverRecording.h"
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
@@ -15,9 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <cerrno>
 #include <optional>
 #include <stdexcept>
 
@@ -70,16 +66,10 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
 
     const WavFormat format = settings.format();
     QString error;
-    m_workDir = RecordingWorkFolder(JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")),
-                                    format, error);
     // Names the word, so that a recording left by a crash can be kept.
-    m_workLock = m_workDir ? LeftoverRecording::claim(m_workDir->path(), word) : nullptr;
-    const std::error_code claimError(errno, std::generic_category());
-    if (!m_workLock) {
-        if (m_workDir)
-            error = FileErrorText::WithReason(QStringLiteral("Не могу открыть рабочий файл!"),
-                                              m_workDir->path(), FileErrorText::Reason(claimError));
-        m_workDir.reset();
+    m_workDir = RecordingWorkFolder::Create(
+        JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")), word, format, error);
+    if (!m_workDir) {
         tell(error);
         return outcome;
     }
@@ -257,7 +247,7 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
         return keepEarlierTake(target, outcome);
     QString error;
     if (!ReplaceFile(workFile("temp.wav"), target, error)) {
-        m_workDir->setAutoRemove(false);
+        m_workDir->keepOnPurpose(QStringLiteral("the take could not be stored: ") + error);
         tell(QStringLiteral("Не могу сохранить запись в файл ") + target + QStringLiteral(": ") +
              error + QStringLiteral("\nЗапись осталась в файле ") + workFile("temp.wav"));
         m_workDir.reset();
@@ -277,7 +267,8 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
 // earlier take stays, and the new recording stays in the work folder for the user.
 TakeRecorder::Outcome TakeRecorder::keepEarlierTake(const QString &target, Outcome outcome)
 {
-    m_workDir->setAutoRemove(false);
+    m_workDir->keepOnPurpose(QStringLiteral("an earlier take was kept: ") +
+                             outcome.failedSteps.join(QLatin1Char('\n')));
     tell(QStringLiteral("Запись не сохранена: не удались шаги обработки:\n") +
          outcome.failedSteps.join(QLatin1Char('\n')) + QStringLiteral("\nПрежняя запись ") +
          target +

@@ -10,8 +10,7 @@
 #include <memory>
 #include <optional>
 
-class QFile;
-class QTemporaryDir;
+class RecordingWorkFolder;
 class UserDialogs;
 
 // The record command: the first use records the word into a working file, the
@@ -87,6 +86,5 @@ private:
     MediaPlayer &m_player;
     UserDialogs &m_dialogs;
     bool m_recording = false;
-    std::unique_ptr<QTemporaryDir> m_workDir;
-    std::unique_ptr<QFile> m_workLock; // marks m_workDir as in use, see LeftoverRecording
+    std::unique_ptr<RecordingWorkFolder> m_workDir;
 };

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -161,9 +163,19 @@ bool WavStreamWriter::finish()
 
 bool WavStreamWriter::repair(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    // A link is not followed: what it points to is not the recording's to change.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {
+    };
+    if (descriptor < 0)
         return false;
+    QFile file;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
     const QByteArray header = file.read(HeaderBytes);
     if (header.size() < HeaderBytes || !header.startsWith("RIFF") ||
         header.mid(8, 8) != "WAVEfmt " || header.mid(36, 4) != "data" ||

@@ -1,10 +1,11 @@
 #include "IniFile.h"
 
+#include "WholeFileWrite.h"
+
 #define SI_CONVERT_ICU
 #include <SimpleIni.h>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 #include <stdexcept>
@@ -105,13 +106,12 @@ void IniFile::save()
 {
     std::string text;
     const SI_Error status = m_data->ini.Save(text, false);
-    QSaveFile file(m_path);
-    // Written beside and renamed, so a failed write never leaves half a file; a folder
-    // that refuses the temporary file may still let the file itself be rewritten.
-    file.setDirectWriteFallback(true);
-    if (status < 0 || !file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit())
-        throw std::runtime_error("Unable to write to " + m_path.toStdString());
+    // Written beside and renamed, so a failed write keeps every setting of the old file.
+    QString reason = QStringLiteral("не удалось составить текст настроек");
+    if (status < 0 ||
+        !WriteWholeFile(m_path, QByteArray(text.data(), qsizetype(text.size())), &reason))
+        throw std::runtime_error(
+            ("Unable to write to " + m_path + QStringLiteral("\nНастройки не сохранены (") +
+             reason + QStringLiteral("), прежний файл настроек оставлен без изменений."))
+                .toStdString());
 }

@@ -26,7 +26,8 @@ public:
     bool readBool(const QString &section, const QString &key, bool def) const;
 
     // Each write goes to the file at once, as the profile functions do.
-    // Throws std::runtime_error("Unable to write to <path>") when it cannot.
+    // Throws std::runtime_error("Unable to write to <path>", then in Russian why and
+    // that the old file stays) when it cannot.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);

@@ -12,6 +12,8 @@ QString TakeNames::FileNameFor(const QString &word)
     return word + TakeExtension;
 }
 
+#include <QHash>
+
 QString TakeNames::BareName(const QString &takeName)
 {
     return takeName.mid(takeName.lastIndexOf(QLatin1Char('/')) + 1);
@@ -40,4 +42,18 @@ QString TakeNames::Shown(const QString &takeName)
     shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return shown;
+}
+
+QString TakeNames::RepeatedWordsNote(const QStringList &words)
+{
+    QHash<QString, int> counts;
+    QStringList repeated;
+    for (const QString &word : words)
+        if (++counts[word] == 2)
+            repeated << QLatin1Char('"') + word + QLatin1Char('"');
+    if (repeated.isEmpty())
+        return QString();
+    return QStringLiteral("Одно слово у нескольких записей (их строки не различить, у каждой "
+                          "свой звук): ") +
+           repeated.join(QStringLiteral(", "));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The one rule between a word and its take's file name, both ways: a word's take
 // is "<word>.wav"; a name splits only at "/", since on Linux a backslash is an
@@ -19,4 +20,8 @@ public:
     static bool FitsIndexLine(const QString &takeName);
     // The name for a message, its TAB, CR and LF written as \t, \r and \n.
     static QString Shown(const QString &takeName);
+    // The note for a summary when takes whose names differ only in the case of
+    // the extension ("x.wav", "x.WAV") give the same word more than once: the
+    // index lines or rows cannot be told apart. Empty when every word is once.
+    static QString RepeatedWordsNote(const QStringList &words);
 };

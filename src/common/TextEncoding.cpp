@@ -175,20 +175,25 @@ QByteArray Encode(const QString &text, TextEncoding encoding, const QLocale &loc
     Converter converter = OpenConverter(ConverterName(encoding, locale));
     if (unmappable) {
         unmappable->clear();
-        for (const QChar c : text) {
-            if (unmappable->contains(c))
+        // Probed a code point at a time: a character beyond the first plane
+        // (an emoji) is a pair of units that only together say what it is.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+                              text.at(i + 1).isLowSurrogate();
+            const QString point = text.mid(i, pair ? 2 : 1);
+            i += pair ? 1 : 0;
+            if (unmappable->contains(point))
                 continue;
             UErrorCode probe = U_ZERO_ERROR;
             ucnv_reset(converter.get());
             ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
                                   nullptr, &probe);
             char buffer[16];
-            const UChar unit = c.unicode();
-            if (c.isSurrogate())
-                continue;
-            ucnv_fromUChars(converter.get(), buffer, sizeof buffer, &unit, 1, &probe);
+            ucnv_fromUChars(converter.get(), buffer, sizeof buffer,
+                            reinterpret_cast<const UChar *>(point.utf16()), int32_t(point.size()),
+                            &probe);
             if (U_FAILURE(probe))
-                unmappable->append(c);
+                unmappable->append(point);
         }
         ucnv_reset(converter.get());
         UErrorCode restore = U_ZERO_ERROR;

@@ -1,6 +1,8 @@
 #include "ConversionEngine.h"
 
 #include "SharedHelpers.h"
+#include "SoxFileArguments.h"
+#include "StagedLeftovers.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
@@ -40,6 +42,7 @@ std::optional<QString> ConversionEngine::start()
     m_report.clear();
     m_finished = false;
     m_running = true;
+    StagedLeftovers::ClearIn(m_settings().targetFolder);
     m_runs.start(int(m_takeNames.size()), [this](int index) { return unit(index); });
     return std::nullopt;
 }

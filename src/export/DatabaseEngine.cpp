@@ -2,12 +2,15 @@
 
 #include "FileErrorText.h"
 #include "SharedHelpers.h"
+#include "SoxFileArguments.h"
+#include "StagedLeftovers.h"
 #include "StagedOutputs.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 
@@ -77,8 +80,13 @@ std::optional<QString> DatabaseEngine::start()
     cancel();
     m_finished = false;
     m_report.clear();
+    m_storedWords.clear();
+    StagedLeftovers::ClearIn(QFileInfo(m_databasePath).absolutePath());
     if (const QString problem = ReplacementProblem(m_databasePath); !problem.isEmpty())
         return problem;
+    // An empty database would take the place of one that may hold many rows.
+    if (m_takeNames.isEmpty() && QFileInfo::exists(m_databasePath))
+        return QStringLiteral("Нет записей; база данных \"%1\" не изменена").arg(m_databasePath);
     QString error;
     if (!m_work.create(QStringLiteral("lexivo-db"), &error))
         return QStringLiteral("Не удалось создать временную папку: ") + error;
@@ -143,6 +151,7 @@ bool DatabaseEngine::store(const QString &name, std::optional<double> length,
         m_report.setFatal(QStringLiteral("ошибка записи в базу данных: ") + error);
         return false;
     }
+    m_storedWords << TakeNames::WordOf(name);
     return true;
 }
 
@@ -156,8 +165,50 @@ void DatabaseEngine::step()
     m_finished = true;
 }
 
+// A database of the takes that succeeded replaces the older one only when
+// every word of the older one is in it, or when the user agrees to lose them.
+bool DatabaseEngine::mayReplace()
+{
+    if (m_storedWords.isEmpty() && !m_takeNames.isEmpty()) {
+        m_report.setFatal(QStringLiteral("ни одну запись не удалось сохранить; база данных "
+                                         "\"%1\" не изменена")
+                              .arg(m_databasePath));
+        return false;
+    }
+    if (m_report.failureCount() == 0 || !QFileInfo::exists(m_databasePath))
+        return true;
+    const auto oldWords = SoundDatabase::WordsIn(m_databasePath);
+    int lost = 0;
+    if (oldWords) {
+        QHash<QString, int> kept;
+        for (const QString &word : std::as_const(m_storedWords))
+            ++kept[word];
+        for (const QString &word : *oldWords)
+            lost += --kept[word] < 0 ? 1 : 0;
+    }
+    if (oldWords && lost == 0)
+        return true;
+    const QString question =
+        QStringLiteral("Не удалось сохранить записей: %1. В прежней базе \"%2\" %3, которых нет "
+                       "в новой. Заменить её новой базой?")
+            .arg(m_report.failureCount())
+            .arg(m_databasePath, oldWords ? QStringLiteral("есть строки (%1)").arg(lost)
+                                          : QStringLiteral("могут быть строки"));
+    if (m_confirmLoss && m_confirmLoss(question))
+        return true;
+    m_report.setFatal(QStringLiteral("часть записей не удалась, и в прежней базе \"%1\" есть "
+                                     "строки, которых нет в новой; база не изменена (заменить: "
+                                     "--force)")
+                          .arg(m_databasePath));
+    return false;
+}
+
 void DatabaseEngine::finish()
 {
+    if (!mayReplace())
+        return;
+    if (const QString note = TakeNames::RepeatedWordsNote(m_storedWords); !note.isEmpty())
+        m_report.addNote(note);
     QString error;
     if (!m_database.flush(&error) ||
         !StagedOutputs::MoveIntoPlace(m_newDatabasePath, m_databasePath, &error))

@@ -38,6 +38,13 @@ public:
 
     void prepare(const QString &databasePath, const QString &takesFolder,
                  const QStringList &takeNames, SettingsSource settings);
+    // Asked, with the question for the user, when some takes failed and the
+    // older database holds words the new one lacks; without an answer of true
+    // the older database stays.
+    void setLossConfirmation(std::function<bool(const QString &question)> confirm)
+    {
+        m_confirmLoss = std::move(confirm);
+    }
 
     // Makes the new database with an empty table `sounds`; on failure returns
     // the message for the user and nothing runs.
@@ -64,13 +71,16 @@ private:
     bool store(const QString &name, std::optional<double> length, const QString &soundPath,
                const SoxRun &run);
     void finish();
+    bool mayReplace();
     void stop();
 
     QString m_databasePath;
     QString m_takesFolder;
     QStringList m_takeNames;
     SettingsSource m_settings;
+    std::function<bool(const QString &)> m_confirmLoss;
     SoundDatabase m_database;
+    QStringList m_storedWords;
     QString m_newDatabasePath;
     WorkFolder m_work;
     SoxPool m_pool;

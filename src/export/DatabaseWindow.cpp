@@ -64,6 +64,10 @@ void DatabaseWindow::onStartClicked()
         return;
     m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(),
                      [this] { return currentSettings(); });
+    m_engine.setLossConfirmation([this](const QString &question) {
+        return m_dialogs.choose(this, question,
+                                {QStringLiteral("Заменить"), QStringLiteral("Оставить")}) == 0;
+    });
     if (startRun())
         m_progressBar->setMaximum(m_engine.maximum());
 }

@@ -3,15 +3,17 @@
 #include "DatasetFolder.h"
 #include "DatasetManifestWriter.h"
 #include "SharedHelpers.h"
+#include "SoxFileArguments.h"
+#include "SoxOutputCheck.h"
 #include "TakeCheck.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
 #include "UniqueNames.h"
+#include "WholeFileWrite.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -21,6 +23,9 @@ namespace
 // Reading headers is quick: one step reads as many as fit in this time, so that
 // 2,000 takes do not cost 2,000 steps, and the window stays responsive.
 const qint64 ReadingSliceMs = 20;
+
+// The longest file name the system takes, in bytes.
+const qsizetype FileNameMax = 255;
 
 QString SkippedText(const QString &error)
 {
@@ -186,13 +191,22 @@ void DatasetEngine::planNames(QList<Unit> readable)
     const DatasetNaming naming;
     UniqueNames names;
     const QString folder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
+    QList<Unit> named;
     for (Unit &unit : readable) {
         const QString file = names.claim(naming.fileName(m_settings.manifest, unit.entry.word,
                                                          m_settings.extension(),
                                                          m_settings.language, m_settings.pattern));
+        if (QFile::encodeName(file).size() > FileNameMax) {
+            m_report.addFailure(
+                unit.takeName,
+                SkippedText(
+                    QStringLiteral("имя файла \"%1\" длиннее %2 байт").arg(file).arg(FileNameMax)));
+            continue;
+        }
         unit.entry.file = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
+        named << unit;
     }
-    m_units = std::move(readable);
+    m_units = std::move(named);
     m_renamed = names.renamedCount();
 }
 
@@ -224,7 +238,16 @@ bool DatasetEngine::converted(int index, const SoxRun &run)
         run.succeeded ? TakeInfo::Read(output, &error) : std::nullopt;
     if (!info) {
         QFile::remove(output);
-        m_report.addFailure(unit.takeName, SkippedText(error));
+        // A take that decodes was lost in the writing (a full disk, a broken SoX): a
+        // dataset without it would pass for whole, so the run stops and the old folder stays.
+        const QString takePath = JoinPath(m_settings.takesFolder, unit.takeName);
+        QString readError;
+        if (SoxOutputCheck::DecodedSeconds(takePath, &readError)) {
+            m_report.setFatal(
+                QStringLiteral("не удалось записать \"%1\": %2").arg(unit.entry.file, error));
+            return false;
+        }
+        m_report.addFailure(unit.takeName, SkippedText(readError));
         return true;
     }
     unit.entry.seconds = info->seconds();
@@ -259,11 +282,10 @@ bool DatasetEngine::writeManifest(QString *error)
     QList<DatasetEntry> entries;
     for (const Unit &unit : std::as_const(m_written))
         entries << unit.entry;
-    QSaveFile file(QDir(m_folder->workPath()).filePath(name));
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(DatasetManifestWriter::Text(m_settings.manifest, entries)) >= 0 && file.commit())
+    const QString path = QDir(m_folder->workPath()).filePath(name);
+    if (WriteWholeFile(path, DatasetManifestWriter::Text(m_settings.manifest, entries), error))
         return true;
-    *error = QStringLiteral("не удалось записать \"%1\": %2").arg(name, file.errorString());
+    *error = QStringLiteral("не удалось записать \"%1\": %2").arg(path, *error);
     return false;
 }
 

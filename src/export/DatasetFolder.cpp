@@ -1,11 +1,15 @@
 #include "DatasetFolder.h"
 
+#include "StagedLeftovers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace
@@ -70,8 +74,11 @@ DatasetFolder::DatasetFolder(const QString &outputFolder)
 {
     const QFileInfo output(m_outputFolder);
     QDir().mkpath(output.absolutePath());
+    StagedLeftovers::ClearIn(output.absolutePath());
     m_work = std::make_unique<QTemporaryDir>(
-        output.absoluteDir().filePath(QStringLiteral(".%1.lexivo-XXXXXX").arg(output.fileName())));
+        output.absoluteDir().filePath(QStringLiteral(".%1.lexivo-%2-XXXXXX")
+                                          .arg(output.fileName())
+                                          .arg(QCoreApplication::applicationPid())));
 }
 
 DatasetFolder::~DatasetFolder() = default;
@@ -94,6 +101,19 @@ bool DatasetFolder::commit(QString *error)
     chmod(QFile::encodeName(m_work->path()).constData(), 0777 & ~mask);
     const QFileInfo output(m_outputFolder);
     QDir parent = output.absoluteDir();
+    // Swapped in one step where the file system can: a kill leaves either the old
+    // or the new dataset in place, never none.
+    if (StateOf(m_outputFolder) != State::Missing &&
+        ::renameat2(AT_FDCWD, QFile::encodeName(m_work->path()).constData(), AT_FDCWD,
+                    QFile::encodeName(m_outputFolder).constData(), RENAME_EXCHANGE) == 0) {
+        m_work->setAutoRemove(false);
+        const QString old = m_work->path();
+        if (QFileInfo(old).isSymLink())
+            QFile::remove(old);
+        else
+            QDir(old).removeRecursively();
+        return true;
+    }
     QString aside;
     if (StateOf(m_outputFolder) != State::Missing) {
         aside = AsideName(output);

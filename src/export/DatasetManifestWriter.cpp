@@ -10,8 +10,17 @@ bool HoldsLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-QString CsvField(const QString &text)
+// A spreadsheet takes a cell that starts with one of these for a formula, which
+// a word must never become: such a cell gets an apostrophe in front, as the
+// spreadsheet programs advise.
+bool StartsLikeFormula(const QString &text)
 {
+    return !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
+}
+
+QString CsvField(const QString &cell)
+{
+    const QString text = StartsLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
         !HoldsLineBreak(text))
         return text;
@@ -30,6 +39,27 @@ QString AnkiField(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The front of a card is HTML, so that a word holding "[sound:x]" shows it as
+// text: Anki looks for its sound tags in the field's HTML, where "&#91;" is no
+// bracket, and a browser shows it as one.
+QString AnkiFront(const QString &word)
+{
+    QString html;
+    for (const QChar c : word) {
+        if (c == QLatin1Char('&'))
+            html += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            html += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            html += QStringLiteral("&gt;");
+        else if (c == QLatin1Char('['))
+            html += QStringLiteral("&#91;");
+        else
+            html += c;
+    }
+    return html;
 }
 
 } // namespace
@@ -98,9 +128,9 @@ QByteArray Csv(const QList<DatasetEntry> &entries)
 
 QByteArray Anki(const QList<DatasetEntry> &entries)
 {
-    QString text = QStringLiteral("#separator:tab\n#html:false\n");
+    QString text = QStringLiteral("#separator:tab\n#html:true\n");
     for (const DatasetEntry &entry : entries)
-        text += AnkiField(entry.word) + QLatin1Char('\t') +
+        text += AnkiField(AnkiFront(entry.word)) + QLatin1Char('\t') +
                 AnkiField(QStringLiteral("[sound:%1]").arg(entry.file)) + QLatin1Char('\n');
     return text.toUtf8();
 }

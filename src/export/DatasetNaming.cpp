@@ -86,6 +86,13 @@ QString DatasetNaming::asciiId(const QString &word) const
     return IdFromAscii(QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length()));
 }
 
+namespace
+{
+
+const QString EmptyNameId = QStringLiteral("_1");
+
+} // namespace
+
 QString DatasetNaming::PatternName(const QString &pattern, const QString &language,
                                    const QString &word)
 {
@@ -107,8 +114,14 @@ QString DatasetNaming::fileName(DatasetManifest manifest, const QString &word,
 {
     switch (manifest) {
     case DatasetManifest::Commons: {
-        const QString name = PatternName(pattern, language, word);
-        return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+        QString name = PatternName(pattern, language, word);
+        if (name.endsWith(extension, Qt::CaseInsensitive))
+            name.chop(extension.size());
+        // A word of blanks or dashes names no file: a hidden ".ogg" would be
+        // skipped by most programs, and its twins would lose their extension.
+        if (name.isEmpty())
+            name = EmptyNameId;
+        return name + extension;
     }
     case DatasetManifest::Anki:
         return AnkiPrefix() + asciiId(word) + extension;

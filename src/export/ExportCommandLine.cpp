@@ -57,6 +57,8 @@ int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevic
     settings.output = FormatOf(options, options.type, FileType::Wav);
     DatabaseEngine engine;
     engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
+    const bool force = options.force;
+    engine.setLossConfirmation([force](const QString &) { return force; });
     return DriveExport(engine, options.jobs, out, err, progress);
 }
 
@@ -112,6 +114,10 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
     if (!problem.isEmpty())
         return driver.usageError(problem);
     const QStringList takes = ListTakes(options.takesFolder);
+    if (takes.isEmpty()) {
+        CommandLineDriver::WriteLine(err, QStringLiteral("lexivo export: Нет записей"));
+        return CommandLineDriver::ExitFailures;
+    }
     if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty())
         return driver.refusal(refusal);
     CommandLineProgress progress(err, errIsTerminal);

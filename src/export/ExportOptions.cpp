@@ -46,8 +46,11 @@ QString ExportOptions::Usage()
         "  --ogg-quality -1..10             качество OGG (3)\n"
         "  --sox PATH                       программа SoX (sox из PATH)\n"
         "  --jobs N                         процессов SoX одновременно (число ядер)\n"
+        "  --force                          db: заменить базу, даже если часть записей не\n"
+        "                                   удалась и в новой базе не будет слов старой\n"
         "  -h, --help                       эта справка\n"
-        "Записи - файлы *.wav папки TAKES_DIR в порядке имён. Параметры набора данных:\n"
+        "Записи - файлы *.wav папки TAKES_DIR в порядке имён; без записей ничего не\n"
+        "пишется (\"Нет записей\", статус 1). Параметры набора данных:\n"
         "lexivo export dataset --help.\n");
 }
 
@@ -55,7 +58,8 @@ ExportOptions ExportOptions::Parse(const QStringList &arguments, QString *error)
 {
     ExportOptions options;
     options.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
-    const OptionParser::Parsed parsed = OptionParser(ValueOptions).parse(arguments);
+    const OptionParser::Parsed parsed =
+        OptionParser(ValueOptions, {QStringLiteral("force")}).parse(arguments);
     if (!parsed.error.isEmpty()) {
         *error = parsed.error;
         return options;
@@ -106,6 +110,8 @@ bool ExportOptions::applyOption(const QString &name, const QString &value, QStri
         soxPath = value;
     else if (name == QStringLiteral("jobs") && InRange(value, 1, MaxJobs))
         jobs = value.toInt();
+    else if (name == QStringLiteral("force"))
+        force = true;
     else {
         const QMap<QString, QString> allowed = {
             {QStringLiteral("format"), QStringLiteral("ogg, mp3")},

@@ -18,7 +18,8 @@ struct ExportOptions {
     AudioFormat audio;
     CodecParameters codec;
     QString soxPath;
-    int jobs = 0; // SoX processes at once; 0: the machine's processor count
+    bool force = false; // db: a partial database may replace one with more words
+    int jobs = 0;       // SoX processes at once; 0: the machine's processor count
 
     static constexpr int MaxJobs = 256;
 

@@ -2,8 +2,7 @@
 
 #include "SharedHelpers.h"
 #include "TextEncoding.h"
-
-#include <QSaveFile>
+#include "WholeFileWrite.h"
 
 QString IndexFile::PathFor(const QString &outputPath)
 {
@@ -36,12 +35,5 @@ bool IndexFile::save(const QString &path, QString *error) const
     QString text;
     for (const QString &line : m_lines)
         text += line + QStringLiteral("\r\n");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(TextEncodings::Encode(text, TextEncoding::Ansi, m_locale)) < 0 ||
-        !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, TextEncodings::Encode(text, TextEncoding::Ansi, m_locale), error);
 }

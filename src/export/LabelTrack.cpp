@@ -1,8 +1,7 @@
 #include "LabelTrack.h"
 
 #include "SharedHelpers.h"
-
-#include <QSaveFile>
+#include "WholeFileWrite.h"
 
 QString LabelTrack::PathFor(const QString &outputPath)
 {
@@ -25,10 +24,5 @@ bool LabelTrack::save(const QString &path, QString *error) const
     QString text;
     for (const QString &line : m_lines)
         text += line + QLatin1Char('\n');
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, text.toUtf8(), error);
 }

@@ -1,10 +1,13 @@
 #include "MergeEngine.h"
 
 #include "SharedHelpers.h"
+#include "SoxFileArguments.h"
+#include "StagedLeftovers.h"
 #include "TakeNames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -62,6 +65,7 @@ std::optional<QString> MergeEngine::start()
     m_plan = MergePlan();
     m_steps.clear();
     m_report.clear();
+    StagedLeftovers::ClearIn(QFileInfo(m_outputPath).absolutePath());
     QString error;
     if (!m_work.create(QStringLiteral("lexivo-merge"), &error))
         fail(QStringLiteral("не удалось создать временную папку: ") + error);
@@ -149,7 +153,9 @@ void MergeEngine::finishInformation()
     if (!mismatch.isEmpty())
         return fail(mismatch);
     m_startFrames.push_back(0);
+    QStringList words;
     for (const ReadableTake &take : m_readable) {
+        words << TakeNames::WordOf(take.name);
         const double start = double(m_startFrames.back()) / take.info.rate;
         const QString word = TakeNames::WordOf(take.name);
         m_index.addLine(word, take.info.seconds(), start);
@@ -160,6 +166,8 @@ void MergeEngine::finishInformation()
         m_report.addNote(QStringLiteral("Слова, которые кодировка файла индекса не может передать "
                                         "(записаны с заменой знаков): ") +
                          m_index.unmappableWords().join(QStringLiteral(", ")));
+    if (const QString note = TakeNames::RepeatedWordsNote(words); !note.isEmpty())
+        m_report.addNote(note);
     m_stage = Stage::Planning;
 }
 

@@ -45,6 +45,27 @@ const QString SoundDatabase::CreateStatement = QStringLiteral(
 
 SoundDatabase::SoundDatabase() : m_connection(NextConnectionName()) {}
 
+std::optional<QStringList> SoundDatabase::WordsIn(const QString &path)
+{
+    const QString connection = NextConnectionName();
+    std::optional<QStringList> words;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT word FROM sounds"))) {
+            words.emplace();
+            while (query.next())
+                words->append(query.value(0).toString());
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return words;
+}
+
 SoundDatabase::~SoundDatabase()
 {
     close();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,10 @@ class SoundDatabase
 {
 public:
     static const QString CreateStatement;
+
+    // The words of the rows of an existing database, read-only; empty when the
+    // file is not such a database.
+    static std::optional<QStringList> WordsIn(const QString &path);
 
     SoundDatabase();
     ~SoundDatabase();

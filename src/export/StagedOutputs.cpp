@@ -1,8 +1,10 @@
 #include "StagedOutputs.h"
 
+#include "StagedLeftovers.h"
+#include "StagedName.h"
+#include "WholeFileWrite.h"
+
 #include <QAtomicInt>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,13 +15,7 @@
 QString StagedOutputs::TemporaryPathFor(const QString &finalPath)
 {
     static QAtomicInt counter;
-    const QFileInfo target(finalPath);
-    const QString suffix = target.suffix();
-    const QString unique = QStringLiteral(".%1.lexivo-%2-%3")
-                               .arg(target.completeBaseName())
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(counter.fetchAndAddRelaxed(1));
-    return target.dir().filePath(suffix.isEmpty() ? unique : unique + QLatin1Char('.') + suffix);
+    return StagedName::For(finalPath, QString::number(counter.fetchAndAddRelaxed(1)));
 }
 
 bool StagedOutputs::MoveIntoPlace(const QString &temporaryPath, const QString &finalPath,
@@ -43,6 +39,23 @@ QString StagedOutputs::add(const QString &finalPath)
 
 bool StagedOutputs::commit(QString *error)
 {
+    // Several files: a record of the renames, made durable before the first,
+    // lets a later run finish a commit that a kill cut short.
+    QString record;
+    if (m_staged.size() > 1) {
+        QByteArray lines;
+        for (const Staged &staged : m_staged)
+            lines += (QFileInfo(staged.temporaryPath).fileName() + QLatin1Char('\t') +
+                      QFileInfo(staged.finalPath).fileName() + QLatin1Char('\n'))
+                         .toUtf8();
+        record = StagedName::For(m_staged.front().finalPath, StagedLeftovers::CommitTag);
+        QString reason;
+        if (!WriteWholeFile(record, lines, &reason)) {
+            *error = QStringLiteral("не удалось записать \"%1\": %2").arg(record, reason);
+            discard();
+            return false;
+        }
+    }
     bool moved = true;
     for (const Staged &staged : m_staged) {
         if (moved)
@@ -51,6 +64,8 @@ bool StagedOutputs::commit(QString *error)
             QFile::remove(staged.temporaryPath);
     }
     m_staged.clear();
+    if (!record.isEmpty())
+        QFile::remove(record);
     return moved;
 }
 

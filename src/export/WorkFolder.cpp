@@ -1,12 +1,14 @@
 #include "WorkFolder.h"
 
+#include "StagedLeftovers.h"
+
 #include <QDir>
 
 bool WorkFolder::create(const QString &prefix, QString *error)
 {
     remove();
-    m_folder =
-        std::make_unique<QTemporaryDir>(QDir::temp().filePath(prefix + QStringLiteral("-XXXXXX")));
+    StagedLeftovers::ClearTemporary();
+    m_folder = std::make_unique<QTemporaryDir>(StagedLeftovers::WorkFolderTemplate(prefix));
     if (m_folder->isValid())
         return true;
     *error = m_folder->errorString();

@@ -70,6 +70,32 @@ private Q_SLOTS:
             QCOMPARE(shownErr, QString());
     }
 
+    // Output cut short by a full device is a failure that says why, never status 0.
+    void fullStandardOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("program help") << QStringList{"--help"};
+        QTest::newRow("text") << QStringList{"text", "sort"};
+        QTest::newRow("check help") << QStringList{"check", "--help"};
+        QTest::newRow("export help") << QStringList{"export", "--help"};
+    }
+    void fullStandardOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(LEXIVO_EXECUTABLE), arguments);
+        QVERIFY(process.waitForStarted());
+        process.write(QByteArray("б\nа\n").repeated(5000));
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        const QString shownErr = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(shownErr.contains(QStringLiteral("не удалось записать в стандартный вывод: ")),
+                 qPrintable(shownErr));
+    }
+
     // Every help has one language and one layout: the usage lines, then the
     // options, each help among them.
     void helpsShareALayout_data()

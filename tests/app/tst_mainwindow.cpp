@@ -472,8 +472,9 @@ void TestMainWindow::unwritableSettingsKeepWindowOpen()
     f.window->show();
     QVERIFY(!f.window->close());
     QVERIFY(f.window->isVisible());
-    QCOMPARE(f.dialogs.messages, QStringList{"Unable to write to " + f.state.programDir +
-                                             QDir::separator() + "Lexivo.ini"});
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages.first().startsWith("Unable to write to " + f.state.programDir +
+                                                  QDir::separator() + "Lexivo.ini\n"));
 }
 
 void TestMainWindow::back_data()

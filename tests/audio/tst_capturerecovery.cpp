@@ -41,7 +41,7 @@ private Q_SLOTS:
 
         FakeUserDialogs dialogs;
         dialogs.choiceAnswers = {answer};
-        const QList<LeftoverRecording> found = LeftoverRecording::findIn(takes.path());
+        QList<LeftoverRecording> found = LeftoverRecording::findIn(takes.path());
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().word(), word);
         // Everything up to the kill is there but for the last half second: the
@@ -56,6 +56,9 @@ private Q_SLOTS:
               toneEnd, afterFeed, leftover.seconds(), lost);
         QVERIFY2(lost < 0.5, qPrintable(QString::number(lost)));
         QCOMPARE(found.first().seconds(), leftover.seconds());
+        // A leftover found holds its folder's lock: no one else offers it meanwhile.
+        QVERIFY(LeftoverRecording::findIn(takes.path()).isEmpty());
+        found.clear();
 
         const QStringList kept = OfferLeftoverRecordings(dialogs, nullptr, takes.path());
 

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void judgedWithTheRawCapture();
     void commandLine();
     void commandLineAsProcess();
+    void awkwardFiles();
 };
 
 void TestTakeCheck::verdicts_data()
@@ -218,6 +219,43 @@ void TestTakeCheck::commandLineAsProcess()
             QVERIFY(out.contains("ХОРОШО.wav\t0.900\t-10.5\t"));
         }
     }
+}
+
+// Names that would break the line format are escaped; a pipe is reported, not
+// waited on; a .wav file in a container SoX refuses is unreadable, as the
+// exports would find it.
+void TestTakeCheck::awkwardFiles()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a\\b.wav", "t\tb.wav", "l\nb.wav"})
+        QVERIFY(Tone(0.1, 0.5, 0.5)(dir.filePath(QString::fromUtf8(name))));
+    const QString w64 = dir.filePath(QStringLiteral("w64.wav"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {"-n", "-r", "44100", "-b", "16", "-c", "1", "-t", "w64", w64,
+                                      "synth", "0.5", "sine", "440"});
+    QVERIFY(sox.waitForFinished(30000));
+    QCOMPARE(sox.exitCode(), 0);
+    const QString pipe = dir.filePath(QStringLiteral("x.wav"));
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {pipe}), 0);
+
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(RunTakeCheckCommandLine({dir.path(), pipe}, out, err), 1);
+
+    QList<QByteArray> names;
+    QList<QByteArray> verdicts;
+    for (const QByteArray &line : out.data().split('\n'))
+        if (!line.isEmpty()) {
+            const QList<QByteArray> fields = line.split('\t');
+            QCOMPARE(fields.size(), 8);
+            names << fields.first();
+            verdicts << fields.last();
+        }
+    QCOMPARE(names, (QList<QByteArray>{"a\\\\b.wav", "l\\nb.wav", "t\\tb.wav", "w64.wav"}));
+    QCOMPARE(verdicts, (QList<QByteArray>{"ok", "ok", "ok", "unreadable"}));
+    QCOMPARE(QString::fromUtf8(err.data()),
+             QStringLiteral("lexivo check: не обычный файл, не проверен: %1\n").arg(pipe));
 }
 
 QTEST_GUILESS_MAIN(TestTakeCheck)

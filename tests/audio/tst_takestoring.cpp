@@ -1,6 +1,7 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
 #include "FaultySox.h"
+#include "LeftoverRecording.h"
 #include "SignalFiles.h"
 #include "SmallDisk.h"
 #include "SoxOutputCheck.h"
@@ -117,6 +118,13 @@ private Q_SLOTS:
                      qPrintable(message));
             const QString left = LeftRecording(message);
             QVERIFY2(SoxOutputCheck::DecodedSeconds(left).value_or(0) > 1.4, qPrintable(message));
+            // Kept on purpose, so the next start does not take it for a crash's
+            // leftover and offer it in place of the earlier take.
+            FakeUserDialogs nextStart;
+            QVERIFY(OfferLeftoverRecordings(nextStart, nullptr, m_paths.recordDir).isEmpty());
+            QVERIFY(nextStart.questions.isEmpty());
+            QCOMPARE(ReadAll(target), EarlierTake);
+            QVERIFY(QFileInfo::exists(left));
         } else {
             // Nothing to protect: the recording is stored, without the failed step.
             QCOMPARE(outcome.kind, Kind::Stored);

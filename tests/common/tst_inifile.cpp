@@ -1,11 +1,24 @@
 #include "IniFile.h"
+#include "SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
+
+namespace
+{
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestIniFile : public QObject
 {
@@ -20,6 +33,7 @@ private Q_SLOTS:
     void fileFromScratchHasNoBlanksAroundEquals();
     void longValueIsCut();
     void unwritableFileNamesItsPath();
+    void fullDiskKeepsTheOldFile();
 
 private:
     QString write(const QByteArray &content);
@@ -148,8 +162,35 @@ void TestIniFile::unwritableFileNamesItsPath()
         ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), QString());
         QFAIL("the write should fail");
     } catch (const std::runtime_error &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to write to ") + path +
+                     QStringLiteral("\nНастройки не сохранены (No such file or directory), "
+                                    "прежний файл настроек оставлен без изменений."));
     }
+}
+
+// A disk that fills up keeps every setting of the old file and says so.
+void TestIniFile::fullDiskKeepsTheOldFile()
+{
+    SmallDisk disk(64 * 1024);
+    LEXIVO_REQUIRE_SMALL_DISK(disk);
+    const QString path = disk.filePath(QStringLiteral("Lexivo.ini"));
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), QStringLiteral("/opt/sox"));
+    const QByteArray old = ReadFile(path);
+    QVERIFY(disk.fillLeaving(0));
+    try {
+        ini.writeString(QStringLiteral("Effects"), QStringLiteral("TempoValue"),
+                        QString(3000, QLatin1Char('1')));
+        QFAIL("the write should fail");
+    } catch (const std::runtime_error &error) {
+        const QString text = QString::fromUtf8(error.what());
+        QVERIFY2(text.startsWith(QStringLiteral("Unable to write to ") + path), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("(No space left on device)")), qPrintable(text));
+    }
+    QCOMPARE(ReadFile(path), old);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".filler", "Lexivo.ini"}));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -100,6 +100,9 @@ void TestTextEncoding::unmappableCharactersAreNamed()
                                                    TextEncoding::Ansi, Russian, &unmappable);
     QCOMPARE(unmappable, QStringLiteral("日本"));
     QVERIFY(bytes.startsWith("\xF1\xEB\xEE\xE2\xEE "));
+    // A character beyond the first plane is named whole.
+    TextEncodings::Encode(QStringLiteral("да😀😀"), TextEncoding::Ansi, Russian, &unmappable);
+    QCOMPARE(unmappable, QStringLiteral("😀"));
 }
 
 void TestTextEncoding::ansiCodePage_data()

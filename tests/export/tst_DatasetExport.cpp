@@ -80,7 +80,7 @@ Pairs FromAnki(const QString &folder)
     [&] {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readLine(), QByteArray("#separator:tab\n"));
-        QCOMPARE(file.readLine(), QByteArray("#html:false\n"));
+        QCOMPARE(file.readLine(), QByteArray("#html:true\n"));
         const QRegularExpression sound("^\\[sound:([^\\]/\\\\]+)\\]$");
         for (const QStringList &row :
              ManifestReader::Rows(path, '\t', ManifestReader::Quoting::Rfc4180, 2)) {
@@ -129,8 +129,8 @@ private Q_SLOTS:
     void refuses();
     void forceReplacesTheFolder();
     void failedRunLeavesNoFolder();
-    void failedConversionLeavesTheTakeOut_data();
-    void failedConversionLeavesTheTakeOut();
+    void failedConversionStopsTheRun_data();
+    void failedConversionStopsTheRun();
     void cancelLeavesNoFolder();
 
 private:
@@ -285,24 +285,24 @@ void TestDatasetExport::failedRunLeavesNoFolder()
     QCOMPARE(HiddenEntries(m_root->path()), QStringList());
 }
 
-void TestDatasetExport::failedConversionLeavesTheTakeOut_data()
+void TestDatasetExport::failedConversionStopsTheRun_data()
 {
     QTest::addColumn<FaultySox::Fault>("fault");
     QTest::newRow("exit status") << FaultySox::Fault::ExitStatus;
     QTest::newRow("FAIL line") << FaultySox::Fault::FailLine;
 }
 
-void TestDatasetExport::failedConversionLeavesTheTakeOut()
+void TestDatasetExport::failedConversionStopsTheRun()
 {
     QFETCH(FaultySox::Fault, fault);
     const FaultySox sox(m_root->path(), TestTakes::SoxPath(), 3, fault);
     const Outcome outcome = Run(
         {"dataset", "--manifest", "ljspeech", "--jobs", "1", "--sox", sox.path(), m_takes, out()});
+    // The take itself is readable: a dataset without it would pass for whole.
     QVERIFY2(outcome.status == 1, qPrintable(outcome.err));
-    QVERIFY2(outcome.err.contains("Не обработано файлов: 1 из 8."), qPrintable(outcome.err));
-    const Pairs pairs = FromLjSpeech(out());
-    QCOMPARE(pairs.size(), Words.size() - 1);
-    QCOMPARE(QDir(QDir(out()).filePath("wavs")).entryList(QDir::Files).size(), Words.size() - 1);
+    QVERIFY2(outcome.err.contains("Задание прервано: не удалось записать \"wavs/"),
+             qPrintable(outcome.err));
+    QVERIFY(!QFileInfo::exists(out()));
     QCOMPARE(HiddenEntries(m_root->path()), QStringList());
 }
 

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void ljSpeechReadsBack();
     void ljSpeechRefusesItsSeparator();
     void ankiReadsBack();
+    void csvCellsAreNeverFormulas();
+    void ankiFrontIsText();
 };
 
 void TestDatasetFiles::asciiIds_data()
@@ -143,6 +145,32 @@ void TestDatasetFiles::csvReadsBack()
     }
 }
 
+// A word that holds a sound tag or HTML shows as text on its card.
+void TestDatasetFiles::ankiFrontIsText()
+{
+    const QByteArray text = DatasetManifestWriter::Anki(
+        {DatasetEntry{QStringLiteral("[sound:x.mp3] <b>&"), QStringLiteral("lexivo_x.mp3"), 1,
+                      22050, 1, QStringLiteral("ok")}});
+    QCOMPARE(text.split('\n').value(2),
+             QByteArray("&#91;sound:x.mp3] &lt;b&gt;&amp;\t[sound:lexivo_x.mp3]"));
+}
+
+// Words a spreadsheet would run as formulas are written as text.
+void TestDatasetFiles::csvCellsAreNeverFormulas()
+{
+    QTemporaryDir dir;
+    QList<DatasetEntry> entries;
+    for (const char *word : {"=cmd()", "+1", "-2", "@SUM(A1)", "a=b"})
+        entries << DatasetEntry{QString::fromUtf8(word), QStringLiteral("f.wav"), 1, 22050, 1,
+                                QStringLiteral("ok")};
+    const auto rows = ManifestReader::Rows(Write(dir, DatasetManifestWriter::Csv(entries)),
+                                           QLatin1Char(','), ManifestReader::Quoting::Rfc4180);
+    QStringList words;
+    for (int i = 1; i < rows.size(); ++i)
+        words << rows.at(i).value(1);
+    QCOMPARE(words, (QStringList{"'=cmd()", "'+1", "'-2", "'@SUM(A1)", "a=b"}));
+}
+
 void TestDatasetFiles::ljSpeechReadsBack()
 {
     QTemporaryDir dir;
@@ -174,7 +202,7 @@ void TestDatasetFiles::ankiReadsBack()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readLine(), QByteArray("#separator:tab\n"));
-    QCOMPARE(file.readLine(), QByteArray("#html:false\n"));
+    QCOMPARE(file.readLine(), QByteArray("#html:true\n"));
     const auto rows =
         ManifestReader::Rows(path, QLatin1Char('\t'), ManifestReader::Quoting::Rfc4180, 2);
     QCOMPARE(rows.size(), entries.size());

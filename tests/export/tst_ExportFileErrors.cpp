@@ -1,8 +1,10 @@
 #include "DatabaseEngine.h"
 #include "ExportCommandLine.h"
 #include "SmallDisk.h"
+#include "SoundDatabase.h"
 #include "TakeListing.h"
 #include "support/ExportRun.h"
+#include "support/SoxWrapper.h"
 #include "support/TestTakes.h"
 
 #include <QBuffer>
@@ -114,7 +116,152 @@ private Q_SLOTS:
         QVERIFY2(outcome.err.contains(cause), qPrintable(outcome.err));
     }
 
+    // The disk fills up once SoX has written the take named in `fillAfter`:
+    // the files written after it (the merge's index, the dataset's next takes or
+    // its manifest) fail, and the older outputs stay whole.
+    void olderOutputsStayWhenTheDiskFills_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("fillAfter");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("merge: index and labels")
+            << QStringList{"merge", "--sox", "SOX", "TAKES", "DISK/m.mp3"} << "*.mp3"
+            << "не удалось записать файл индекса \"DISK/m.dat\": No space left on device";
+        QTest::newRow("dataset: the next takes")
+            << QStringList{"dataset", "--manifest", "ljspeech", "--force", "--jobs",
+                           "1",       "--sox",      "SOX",      "TAKES",   "DISK/m"}
+            << "a.wav"
+            << "не удалось записать \"wavs/b.wav\"";
+        QTest::newRow("dataset: the manifest")
+            << QStringList{"dataset", "--manifest", "csv", "--force", "--jobs",
+                           "1",       "--sox",      "SOX", "TAKES",   "DISK/m"}
+            << "c.wav"
+            << "metadata.csv\": No space left on device";
+    }
+    void olderOutputsStayWhenTheDiskFills()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, fillAfter);
+        QFETCH(QString, cause);
+        SmallDisk disk(4 * 1024 * 1024);
+        LEXIVO_REQUIRE_SMALL_DISK(disk);
+        const QString sox = SoxWrapper::Write(
+            m_takes->path(), QStringLiteral("\"$SOX\" \"$@\" || exit $?\n"
+                                            "case \"$OUTPUT\" in %1) head -c 100000000 /dev/zero "
+                                            "> '%2/.filler' 2>/dev/null;; esac\nexit 0")
+                                 .arg(fillAfter, disk.path()));
+        QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("m")));
+        const QStringList older = {"m.mp3", "m.dat", "m.labels.txt", "m/old.txt"};
+        for (const QString &name : older)
+            WriteFile(disk.filePath(name), name.toUtf8());
+        arguments.replaceInStrings(QStringLiteral("TAKES"), m_takes->path());
+        arguments.replaceInStrings(QStringLiteral("DISK"), disk.path());
+        arguments.replaceInStrings(QStringLiteral("SOX"), sox);
+        cause.replace(QStringLiteral("DISK"), disk.path());
+
+        const Outcome outcome = Run(arguments);
+
+        QCOMPARE(outcome.status, 1);
+        QVERIFY2(outcome.err.contains(cause), qPrintable(outcome.err));
+        for (const QString &name : older)
+            QCOMPARE(ReadAll(disk.filePath(name)), name.toUtf8());
+        QCOMPARE(
+            QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{".filler", "m", "m.dat", "m.labels.txt", "m.mp3"}));
+        QCOMPARE(QDir(disk.filePath("m"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"old.txt"});
+    }
+
+    // A database of the takes that succeeded replaces the older one only when
+    // no word of the older one would be lost, or with --force; one without any
+    // row never does.
+    void partialDatabase_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("olderWords");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QStringList>("wordsAfter");
+        const QStringList all = {"a", "b", "c"};
+        QTest::newRow("every take fails") << "*" << all << false << all;
+        QTest::newRow("every take fails, --force") << "*" << all << true << all;
+        QTest::newRow("one fails, its word would be lost") << "c.wav" << all << false << all;
+        QTest::newRow("one fails, --force") << "c.wav" << all << true << QStringList{"a", "b"};
+        QTest::newRow("one fails, nothing lost")
+            << "c.wav" << QStringList{"b", "a"} << false << QStringList{"a", "b"};
+        QTest::newRow("one fails, no older file")
+            << "c.wav" << QStringList() << false << QStringList{"a", "b"};
+    }
+    void partialDatabase()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, olderWords);
+        QFETCH(bool, force);
+        QFETCH(QStringList, wordsAfter);
+        const QString database = m_takes->filePath(QStringLiteral("s.db"));
+        if (!olderWords.isEmpty())
+            WriteDatabase(database, olderWords);
+        const QString sox = SoxWrapper::Write(
+            m_takes->path(),
+            QStringLiteral("case \"$INPUT\" in %1) exit 2;; esac\nexec \"$SOX\" \"$@\"")
+                .arg(failing));
+        QStringList arguments = {"db", "--type", "ogg", "--sox", sox, m_takes->path(), database};
+        if (force)
+            arguments.prepend(QStringLiteral("--force"));
+
+        const Outcome outcome = Run(arguments);
+
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(SoundDatabase::WordsIn(database).value_or(QStringList()), wordsAfter);
+        QCOMPARE(QDir(m_takes->path())
+                     .entryList({QStringLiteral(".*lexivo*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    void emptyTakesFolderWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("database") << QStringList{"db", "EMPTY", "OLDER"};
+        QTest::newRow("merge") << QStringList{"merge", "EMPTY", "FOLDER/m.wav"};
+        QTest::newRow("convert") << QStringList{"convert", "EMPTY", "FOLDER"};
+    }
+    void emptyTakesFolderWritesNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir empty;
+        const QString older = m_takes->filePath(QStringLiteral("older.wav.db"));
+        WriteDatabase(older, {"a"});
+        arguments.replaceInStrings(QStringLiteral("EMPTY"), empty.path());
+        arguments.replaceInStrings(QStringLiteral("OLDER"), older);
+        arguments.replaceInStrings(QStringLiteral("FOLDER"), m_takes->path());
+        const QStringList before = QDir(m_takes->path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        const Outcome outcome = Run(arguments);
+
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(outcome.err, QStringLiteral("lexivo export: Нет записей\n"));
+        QCOMPARE(SoundDatabase::WordsIn(older).value_or(QStringList()), QStringList{"a"});
+        QCOMPARE(QDir(m_takes->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+
 private:
+    static void WriteFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static void WriteDatabase(const QString &path, const QStringList &words)
+    {
+        SoundDatabase database;
+        QString error;
+        QVERIFY2(database.create(path, &error), qPrintable(error));
+        for (const QString &word : words)
+            QVERIFY2(database.insert(word, 1.0, QByteArray("sound"), &error), qPrintable(error));
+        QVERIFY2(database.flush(&error), qPrintable(error));
+    }
+
     std::optional<QString> StartDatabase(const QString &database)
     {
         DatabaseEngine engine;

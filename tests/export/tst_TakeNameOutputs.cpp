@@ -84,6 +84,56 @@ private Q_SLOTS:
             words);
     }
 
+    // A word whose output name fits is written, however long its staged name
+    // would be in full: 120 Cyrillic letters are 240 bytes.
+    void longWordsAreWritten_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("convert to ogg") << QStringList{"convert", "TAKES", "OUT"} << "OUT/WORD.ogg";
+        QTest::newRow("convert to mp3")
+            << QStringList{"convert", "--format", "mp3", "TAKES", "OUT"} << "OUT/WORD.mp3";
+        QTest::newRow("merge") << QStringList{"merge", "TAKES", "OUT/WORD.wav"} << "OUT/WORD.dat";
+        QTest::newRow("database") << QStringList{"db", "TAKES", "OUT/WORD.db"} << "OUT/WORD.db";
+    }
+    void longWordsAreWritten()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        const QString word = QString(120, QChar(0x0436));
+        QTemporaryDir takes;
+        TestTakes::WriteWav(takes.filePath(word + QStringLiteral(".wav")), 4410);
+        for (QString &argument : arguments)
+            argument.replace(QStringLiteral("TAKES"), takes.path())
+                .replace(QStringLiteral("OUT"), m_out->path())
+                .replace(QStringLiteral("WORD"), word);
+        output.replace(QStringLiteral("OUT"), m_out->path()).replace(QStringLiteral("WORD"), word);
+
+        const Outcome outcome = Run(arguments);
+
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        QVERIFY(QFileInfo(output).size() > 0);
+        QCOMPARE(QDir(m_out->path()).entryList(QDir::Hidden | QDir::Files).filter(".lexivo-"),
+                 QStringList());
+    }
+
+    // Words that leave nothing of a name get an id, and their twins a suffix
+    // before the extension: no hidden ".ogg", no ".ogg_2".
+    void emptyPatternNames()
+    {
+        QTemporaryDir takes;
+        for (const char *name : {" .wav", "-.wav", "а.wav"})
+            TestTakes::WriteWav(takes.filePath(QString::fromUtf8(name)), 4410);
+        const QString out = m_out->filePath(QStringLiteral("commons"));
+
+        const Outcome outcome =
+            Run({"dataset", "--manifest", "commons", "--pattern", "{word}", takes.path(), out});
+
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"_1.ogg", "_1_2.ogg", "а.ogg"}));
+    }
+
     void conversionKeepsEveryTake()
     {
         const Outcome outcome = Run({"convert", "--format", "ogg", m_takes->path(), m_out->path()});
@@ -104,7 +154,10 @@ private Q_SLOTS:
         const QString output = m_out->filePath(QStringLiteral("all.wav"));
         const Outcome outcome = Run({"merge", m_takes->path(), output});
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(outcome.out, QStringLiteral("Задание выполнено\n"));
+        // "x.wav" and "x.WAV" give two lines of the same word: the summary says so.
+        QCOMPARE(outcome.out,
+                 QStringLiteral("Задание выполнено.\nОдно слово у нескольких записей (их строки "
+                                "не различить, у каждой свой звук): \"x\"\n"));
         QFile index(m_out->filePath(QStringLiteral("all.dat")));
         QVERIFY(index.open(QIODevice::ReadOnly));
         // Index words are the takes' own words; lines in the list's order.
@@ -120,6 +173,9 @@ private Q_SLOTS:
         const QString database = m_out->filePath(QStringLiteral("w.db"));
         const Outcome outcome = Run({"db", m_takes->path(), database});
         QCOMPARE(outcome.status, 0);
+        QVERIFY2(outcome.out.contains(QStringLiteral("Одно слово у нескольких записей (их строки "
+                                                     "не различить, у каждой свой звук): \"x\"")),
+                 qPrintable(outcome.out));
         const QMultiMap<QString, qint64> expected = {
             {"b", 4410}, {"x\\b", 8820}, {"x", 13230}, {"x", 17640}, {"x (2)", 22050}};
         QCOMPARE(Rows(database), expected);

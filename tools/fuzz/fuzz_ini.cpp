@@ -1,6 +1,8 @@
-// Any settings file: every key the program reads, then a write back.
+// Any settings file: every key the program reads, as the program reads them,
+// then one write back.
 #include "FuzzInput.h"
 #include "IniFile.h"
+#include "Settings.h"
 
 #include <stdexcept>
 
@@ -10,17 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int value = 0;
     IniFile::parseInteger(FuzzInput::Utf8(bytes), &value);
     IniFile ini(FuzzInput::AsFile(bytes, ".ini"));
-    for (const char *section :
-         {"Utilities", "Format", "Improvements", "Effects", "Save parameters", "Session"})
-        for (const char *key : {"SOX", "Bits", "Channels", "Rate", "Noise", "Pitch", "Tempo",
-                                "Speed", "Bitrate", "Quality", "x"}) {
-            ini.readString(QString::fromLatin1(section), QString::fromLatin1(key), QString());
-            ini.readInteger(QString::fromLatin1(section), QString::fromLatin1(key), 7);
-            ini.readBool(QString::fromLatin1(section), QString::fromLatin1(key), true);
-        }
+    const Settings settings = Settings::ReadFrom(ini);
     try {
-        ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), QStringLiteral("/x"));
-        ini.writeInteger(QStringLiteral("Format"), QStringLiteral("Bits"), 16);
+        ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), settings.soxPath);
     } catch (const std::runtime_error &) {
         // A file that cannot be written is reported by the program, not a fault.
     }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Fuzzes the text routines, the take reader, the settings reader and the word
-# list decoders with libFuzzer under AddressSanitizer and UBSan.
+# Fuzzes the text routines, the take reader, the settings reader, the word list
+# decoders, the dataset's naming and manifests, and the clearing of what killed
+# runs left behind, with libFuzzer under AddressSanitizer and UBSan.
 #   tools/fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]
 # Needs clang++ and libFuzzer (Debian: clang, libclang-rt-14-dev); run by hand,
 # never in CI. Builds into build-fuzz/, keeps each target's corpus in
@@ -9,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-fuzz_text fuzz_takereader fuzz_ini fuzz_listfile}
+targets=${*:-fuzz_text fuzz_takereader fuzz_ini fuzz_listfile fuzz_manifest fuzz_leftovers}
 build=build-fuzz
 
 if [ ! -f "$build/build.ninja" ]; then
@@ -25,6 +26,9 @@ seed() { # target file contents
 }
 seed fuzz_text ru 'Мама мыла раму. Папа\r\nчитал а\360\237\230\200а книгу!\nмама\t2\n'
 seed fuzz_ini default '[Utilities]\r\nSOX=C:\\\\sox\\\\sox.exe\r\n[Format]\r\nBits=0x10\r\n; note\r\n'
+seed fuzz_ini settings '[Format]\r\nBits=24\r\nFrequency=48000\r\n[Improvements]\r\nRemoveNoise=1\r\n[Save parameters]\r\nMP3_BitRate=192\r\n[Session]\r\nSkipRecorded=1\r\n'
+seed fuzz_manifest words '{lang}-{word}.ogg\nмама\n=cmd()\n \n-\nМАМА\n[sound:x]\n'
+seed fuzz_leftovers word 'слово\001RIFF\000\000\000\000WAVEfmt \001\001\001.m.lexivo-999999999-0.mp3\tm.mp3\n'
 seed fuzz_listfile utf8 '\357\273\277ДА\r\nНЕТ\rда\n'
 seed fuzz_listfile utf16 '\377\376\024\004\020\004\r\000\n\000'
 if command -v sox >/dev/null; then
