@@ -8,11 +8,11 @@
 #include <QProgressBar>
 #include <QTimer>
 
-BatchWindow::BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                         const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
-      m_busy(busy), m_format(this), m_progressBar(BatchWindowParts::ProgressBar(this)),
-      m_statusBar(this), m_timer(BatchWindowParts::Timer(this))
+BatchWindow::BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                         TakesFolderView &takes, BatchBusy &busy, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_takes(takes), m_busy(busy),
+      m_format(this), m_progressBar(BatchWindowParts::ProgressBar(this)), m_statusBar(this),
+      m_timer(BatchWindowParts::Timer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &BatchWindow::onTick);
 }

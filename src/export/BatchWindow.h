@@ -7,12 +7,11 @@
 
 class BatchBusy;
 class BatchEngine;
+class ProgramSettings;
 class QProgressBar;
 class QTimer;
-class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // What the batch windows share: their services, the output format lists, the
 // progress bar, the status bar, the 30 ms timer that drives the window's
@@ -21,8 +20,8 @@ class BatchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent);
+    BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                BatchBusy &busy, QWidget *parent);
 
 public Q_SLOTS:
     // "Закрыть": ignored while an export runs.
@@ -45,9 +44,8 @@ protected:
     virtual void showProgress();
 
     UserDialogs &m_dialogs;
-    const SharedState &m_state;
+    const ProgramSettings &m_settings;
     TakesFolderView &m_takes;
-    const CodecParametersWindow &m_codecs;
     BatchBusy &m_busy;
     AudioFormatControls m_format;
     QProgressBar *m_progressBar;

@@ -1,9 +1,9 @@
 #include "ConversionWindow.h"
 
 #include "BatchWindowParts.h"
-#include "CodecParametersWindow.h"
+#include "CodecParameters.h"
 #include "OutputPathCheck.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -17,10 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ConversionWindow::ConversionWindow(UserDialogs &dialogs, const SharedState &state,
-                                   TakesFolderView &takes, const CodecParametersWindow &codecs,
-                                   BatchBusy &busy, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_target(this),
+ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                                   TakesFolderView &takes, BatchBusy &busy, QWidget *parent)
+    : BatchWindow(dialogs, settings, takes, busy, parent), m_target(this),
       m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form4"));
@@ -74,12 +73,12 @@ void ConversionWindow::onCancelClicked()
 ConversionSettings ConversionWindow::currentSettings() const
 {
     ConversionSettings settings;
-    settings.soxPath = m_state.soxPath;
+    settings.soxPath = m_settings.soxPath.value();
     settings.takesFolder = m_takes.takesFolder();
     settings.targetFolder = m_target.folder();
     settings.format = m_format.format();
     settings.type = m_comboBox1->currentIndex() == 1 ? ConversionType::Mp3 : ConversionType::Ogg;
-    settings.codec = m_codecs.codec();
+    settings.codec = CodecParameters::Of(m_settings);
     return settings;
 }
 

@@ -8,12 +8,11 @@
 
 class BatchBusy;
 class QComboBox;
+class ProgramSettings;
 class QProgressBar;
 class QTimer;
-class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // "Преобразование аудио файлов": converts every listed take to OGG or MP3 into a
 // chosen folder, one take per tick of a 30 ms timer.
@@ -21,9 +20,8 @@ class ConversionWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    ConversionWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                     const CodecParametersWindow &codecs, BatchBusy &busy,
-                     QWidget *parent = nullptr);
+    ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                     BatchBusy &busy, QWidget *parent = nullptr);
 
     QString targetFolder() const { return m_target.folder(); }
     void setTargetFolder(const QString &path) { m_target.setFolder(path); }

@@ -1,10 +1,10 @@
 #include "DatabaseWindow.h"
 
 #include "BatchWindowParts.h"
-#include "CodecParametersWindow.h"
+#include "CodecParameters.h"
 #include "OutputPathCheck.h"
+#include "ProgramSettings.h"
 #include "SharedHelpers.h"
-#include "SharedState.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -19,10 +19,9 @@
 
 const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
 
-DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const SharedState &state,
-                               TakesFolderView &takes, const CodecParametersWindow &codecs,
-                               BatchBusy &busy, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, busy, parent), m_comboBox1(new QComboBox(this))
+DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                               TakesFolderView &takes, BatchBusy &busy, QWidget *parent)
+    : BatchWindow(dialogs, settings, takes, busy, parent), m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
@@ -78,9 +77,9 @@ void DatabaseWindow::onCancelClicked()
 DatabaseSettings DatabaseWindow::currentSettings() const
 {
     DatabaseSettings settings;
-    settings.soxPath = m_state.soxPath;
+    settings.soxPath = m_settings.soxPath.value();
     settings.format = m_format.format();
     settings.type = SoundType(qMax(0, m_comboBox1->currentIndex()));
-    settings.codec = m_codecs.codec();
+    settings.codec = CodecParameters::Of(m_settings);
     return settings;
 }

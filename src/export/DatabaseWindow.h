@@ -7,12 +7,11 @@
 
 class BatchBusy;
 class QComboBox;
+class ProgramSettings;
 class QProgressBar;
 class QTimer;
-class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // "Создание базы данных SQLite с аудио файлами": stores every listed take,
 // converted, in a new SQLite database, one take per tick of a 30 ms timer.
@@ -22,8 +21,8 @@ class DatabaseWindow : public BatchWindow
 public:
     static const QString SaveFilter;
 
-    DatabaseWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                   const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+    DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                   BatchBusy &busy, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onStartClicked();

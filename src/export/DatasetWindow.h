@@ -14,8 +14,8 @@ class DatasetWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    DatasetWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                  const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+    DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                  BatchBusy &busy, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onShown();

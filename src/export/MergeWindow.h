@@ -7,12 +7,11 @@
 
 class BatchBusy;
 class QGroupBox;
+class ProgramSettings;
 class QProgressBar;
 class QTimer;
-class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
 // file with an index beside it, one unit per tick of a 30 ms timer.
@@ -23,8 +22,8 @@ public:
     // The save dialog's filter; its entries 1 to 3 are MP3, OGG and WAV.
     static const QString SaveFilter;
 
-    MergeWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                const CodecParametersWindow &codecs, BatchBusy &busy, QWidget *parent = nullptr);
+    MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                BatchBusy &busy, QWidget *parent = nullptr);
 
     const MergeEngine &engine() const { return m_engine; }
 

@@ -1,8 +1,7 @@
 #include "BatchBusy.h"
-#include "CodecParametersWindow.h"
 #include "DatasetWindow.h"
 #include "FakeUserDialogs.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "support/FakeTakesFolder.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
@@ -25,7 +24,7 @@ namespace
 struct Services {
     explicit Services(int takeCount) : takes(takesDir.path())
     {
-        state.soxPath = TestTakes::SoxPath();
+        settings.set(settings.soxPath, TestTakes::SoxPath());
         for (int i = 0; i < takeCount; ++i)
             TestTakes::WriteWav(takesDir.filePath(QStringLiteral("слово %1.wav").arg(i)), 4410);
         takes.reread();
@@ -34,9 +33,8 @@ struct Services {
     QTemporaryDir takesDir;
     QTemporaryDir outRoot;
     FakeUserDialogs dialogs;
-    SharedState state;
+    ProgramSettings settings;
     FakeTakesFolder takes;
-    CodecParametersWindow codecs;
     BatchBusy busy;
 };
 
@@ -92,8 +90,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
     QFETCH(QString, rate);
     QFETCH(bool, pattern);
     Services services(0);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.settings, services.takes, services.busy);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("commons");
     Child<QComboBox>(form, "ComboBox1")->setCurrentText(manifest);
     QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), format);
@@ -105,8 +102,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
 void TestDatasetWindow::createsDataset()
 {
     Services services(3);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.settings, services.takes, services.busy);
     const QString out = services.outRoot.filePath("набор");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("csv");
@@ -144,8 +140,7 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     QFile old(QDir(out).filePath("old.txt"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.settings, services.takes, services.busy);
     Child<QLineEdit>(form, "Edit1")->setText(out);
     services.dialogs.choiceAnswers << answer;
     form.show();
@@ -162,8 +157,7 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
 void TestDatasetWindow::cancelLeavesNothing()
 {
     Services services(40);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs,
-                       services.busy);
+    DatasetWindow form(services.dialogs, services.settings, services.takes, services.busy);
     const QString out = services.outRoot.filePath("dataset");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     form.show();

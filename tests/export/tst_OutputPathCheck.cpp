@@ -1,11 +1,10 @@
 #include "BatchBusy.h"
-#include "CodecParametersWindow.h"
 #include "DatabaseWindow.h"
 #include "ExportCommandLine.h"
 #include "FakeUserDialogs.h"
 #include "MergeWindow.h"
 #include "OutputPathCheck.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "support/FakeTakesFolder.h"
 #include "support/TestTakes.h"
 
@@ -117,13 +116,12 @@ private Q_SLOTS:
     void windowsRefuse()
     {
         FakeUserDialogs dialogs;
-        SharedState state;
-        state.soxPath = TestTakes::SoxPath();
+        ProgramSettings settings;
+        settings.set(settings.soxPath, TestTakes::SoxPath());
         FakeTakesFolder takes(Path(QStringLiteral("takes")));
-        CodecParametersWindow codecs;
         BatchBusy busy;
-        MergeWindow merge(dialogs, state, takes, codecs, busy);
-        DatabaseWindow database(dialogs, state, takes, codecs, busy);
+        MergeWindow merge(dialogs, settings, takes, busy);
+        DatabaseWindow database(dialogs, settings, takes, busy);
         dialogs.saveAnswers = {FileChoice{Path(QStringLiteral("takes/один.wav")), {}},
                                FileChoice{Path(QStringLiteral("out/link.db")), {}}};
 
