@@ -311,14 +311,16 @@ void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("enter");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("applied");
     const QString factor =
         QStringLiteral("«1x5» — не число. Темп и скорость задаются числом от 0,4 до 3.");
-    QTest::newRow("tempo, Enter") << "Edit4" << true << factor;
-    QTest::newRow("tempo, leave") << "Edit4" << false << factor;
-    QTest::newRow("speed, Enter") << "Edit5" << true << factor;
+    // The "1" typed on the way moved the track bar; the rest moved nothing.
+    QTest::newRow("tempo, Enter") << "Edit4" << true << factor << "1";
+    QTest::newRow("tempo, leave") << "Edit4" << false << factor << "1";
+    QTest::newRow("speed, Enter") << "Edit5" << true << factor << "1";
     QTest::newRow("pitch, Enter")
         << "Edit3" << true
-        << QStringLiteral("«1x5» — не целое число. Тембр задаётся числом от 50 до 200.");
+        << QStringLiteral("«1x5» — не целое число. Тембр задаётся числом от 50 до 200.") << "50";
 }
 
 void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
@@ -326,12 +328,12 @@ void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
     QFETCH(QString, field);
     QFETCH(bool, enter);
     QFETCH(QString, message);
+    QFETCH(QString, applied);
     Fixture f;
     f.window->show();
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     auto *edit = f.field(field);
-    const QString before = edit->text();
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("1x5"));
@@ -343,7 +345,7 @@ void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
         QTest::keyClick(edit, Qt::Key_Return);
     f.window->wordList->setFocus();
     QTRY_COMPARE(f.dialogs.messages, QStringList{message});
-    QCOMPARE(edit->text(), before);
+    QCOMPARE(edit->text(), applied);
     QVERIFY(!edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
 
     edit->setFocus();
@@ -632,13 +634,14 @@ void TestMainWindow::changedListGivesTheBuiltInList()
 void TestMainWindow::editedListComesBack()
 {
     Fixture f;
-    ListEditorWindow editor(f.dialogs, f.window.get());
+    // The window owns its editor, and the next start takes both away.
+    auto *editor = new ListEditorWindow(f.dialogs, f.window.get());
     SecondaryWindows windows;
-    windows.editor = &editor;
+    windows.editor = editor;
     f.window->attachWindows(windows);
-    QTimer::singleShot(0, &editor, [&editor] {
-        editor.loadLines({QStringLiteral("кот"), QStringLiteral("дом")});
-        editor.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    QTimer::singleShot(0, editor, [editor] {
+        editor->loadLines({QStringLiteral("кот"), QStringLiteral("дом")});
+        editor->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
     });
     f.window->editListButton->click();
     f.window->wordList->setCurrentRow(1);
@@ -688,6 +691,8 @@ void TestMainWindow::fullDiskKeepsTheOldSettings()
     f.window->readSettings();
     f.window->show();
     f.check("CheckBox6")->click();
+    // A SoX path long enough that the new file needs more room than the old one had.
+    f.settings->set(f.settings->soxPath, QString(6000, QLatin1Char('x')));
     QVERIFY(disk.fillLeaving(0));
     QVERIFY(!f.window->close());
     QVERIFY(f.window->isVisible());
