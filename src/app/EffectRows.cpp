@@ -94,9 +94,24 @@ int FactorPosition(double value)
     return TruncateDecimal((value - 1.0) * TrackMax * 0.5);
 }
 
-QString NotAFloatMessage(const QString &text)
+std::optional<int> ParsePitch(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString NotAPitchMessage(const QString &text)
+{
+    return QStringLiteral("«%1» — не целое число. Тембр задаётся числом от 50 до 200.").arg(text);
+}
+
+QString NotAFactorMessage(const QString &text, const QLocale &locale)
+{
+    return QStringLiteral("«%1» — не число. Темп и скорость задаются числом от %2 до 3.")
+        .arg(text, FactorText(0.4, locale));
 }
 
 } // namespace EffectRows

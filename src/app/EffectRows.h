@@ -32,7 +32,10 @@ QString FactorArgument(int position);
 std::optional<double> ParseFactor(const QString &text, const QLocale &locale);
 // The track bar position for a factor, limited to 0.4 ... 3.
 int FactorPosition(double value);
-// The message of a text that is not a number.
-QString NotAFloatMessage(const QString &text);
+// The pitch in the text, a decimal integer; nothing when it is not one.
+std::optional<int> ParsePitch(const QString &text);
+// The messages of a text that is no value of its row, naming the values it takes.
+QString NotAPitchMessage(const QString &text);
+QString NotAFactorMessage(const QString &text, const QLocale &locale);
 
 } // namespace EffectRows

@@ -3,10 +3,10 @@
 #include "CarbonStyle.h"
 #include "ExportCommandLine.h"
 #include "LexivoApplication.h"
+#include "ProgramSettings.h"
 #include "ProgramWindows.h"
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
-#include "SharedState.h"
 #include "StagedLeftovers.h"
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
@@ -111,12 +111,10 @@ int RunWindows(QtUserDialogs &dialogs)
     // A settings file whose writing a kill cut short left its hidden copy here.
     StagedLeftovers::ClearIn(options.programDir);
 
-    SharedState state;
-    state.programDir = options.programDir;
-    state.recordDir = options.programDir;
+    ProgramSettings settings(options.programDir);
     QtMediaPlayer player;
     QtMediaPlayer noisePlayer;
-    ProgramWindows windows(dialogs, state, player, noisePlayer, state.recordDir);
+    ProgramWindows windows(dialogs, settings, player, noisePlayer, options.programDir);
     MainWindow &form1 = windows.form1;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());

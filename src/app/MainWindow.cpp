@@ -9,11 +9,11 @@
 #include "MediaPlayer.h"
 #include "MenuKeysFirst.h"
 #include "MenuShortcutGuard.h"
+#include "ProgramSettings.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
-#include "Settings.h"
 #include "SharedHelpers.h"
-#include "SharedState.h"
+#include "TakeListing.h"
 #include "TakeNames.h"
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
@@ -25,10 +25,9 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -41,8 +40,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QShortcut>
-#include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -71,6 +70,28 @@ QPushButton *Button(const QString &name, const QString &caption, QSize size, QWi
     return button;
 }
 
+// The list file's bytes as the settings file keeps them, to tell a changed file.
+QString Digest(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+// Encodings by names that stay when the dialog's captions or order change.
+const QStringList EncodingKeys = {QStringLiteral("ANSI"),     QStringLiteral("ASCII"),
+                                  QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE"),
+                                  QStringLiteral("UTF-8"),    QStringLiteral("UTF-7")};
+
+QString EncodingKey(TextEncoding encoding)
+{
+    return EncodingKeys.value(int(encoding));
+}
+
+TextEncoding EncodingOfKey(const QString &key)
+{
+    const qsizetype index = EncodingKeys.indexOf(key);
+    return index < 0 ? TextEncoding::Utf8 : TextEncoding(index);
+}
+
 QStringList BuiltInWordList()
 {
     QFile file(QStringLiteral(":/lexivo/syllables.txt"));
@@ -81,15 +102,16 @@ QStringList BuiltInWordList()
 
 } // namespace
 
-MainWindow::MainWindow(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
+MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
                        const QString &startFolder, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_state(state), m_player(player)
+    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_player(player)
 {
+    m_settings.setTakesFolder(QDir::cleanPath(startFolder));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lexivo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    recordingsPanel = new RecordingsPanel(m_state, m_player, startFolder, this);
+    recordingsPanel = new RecordingsPanel(m_settings, m_player, this);
     recordingsPanel->setObjectName(QStringLiteral("Panel3"));
     m_recorder = new TakeRecorder(m_player, m_dialogs, this);
     createStatusBar();
@@ -147,7 +169,7 @@ void MainWindow::attachWindows(const SecondaryWindows &windows)
 {
     m_windows = windows;
     if (m_windows.editor)
-        connect(m_windows.editor, &ListEditorWindow::listAccepted, this, &MainWindow::replaceList);
+        connect(m_windows.editor, &ListEditorWindow::listAccepted, this, &MainWindow::onListEdited);
 }
 
 QWidget *MainWindow::createWordStrip()
@@ -221,7 +243,7 @@ QWidget *MainWindow::createRecordingArea()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel4"));
-    settingsStrip = new RecordingSettingsStrip(m_dialogs, panel);
+    settingsStrip = new RecordingSettingsStrip(m_settings, m_dialogs, panel);
 
     m_waveform = new WaveformChart(panel);
     waveformView = m_waveform->view();
@@ -249,13 +271,11 @@ QWidget *MainWindow::createRecordingArea()
 
     connect(backButton, &QPushButton::clicked, this, &MainWindow::onBackClicked);
     // The input follows the chosen format, so the next take starts without reopening it.
-    for (QComboBox *format :
-         {settingsStrip->ComboBox1, settingsStrip->ComboBox2, settingsStrip->ComboBox3})
-        connect(format, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                &MainWindow::prepareRecording);
+    connect(settingsStrip, &RecordingSettingsStrip::formatChanged, this,
+            &MainWindow::prepareRecording);
     connect(recordButton, &QPushButton::clicked, this, &MainWindow::onRecordClicked);
     connect(playButton, &QPushButton::clicked, this, &MainWindow::onPlayClicked);
-    connect(settingsStrip->Button1, &QPushButton::clicked, this,
+    connect(settingsStrip, &RecordingSettingsStrip::noiseModelRequested, this,
             [this] { showModally(m_windows.noiseModel); });
     return panel;
 }
@@ -368,7 +388,15 @@ void MainWindow::addSessionCommands(QMenu *menu)
     new MenuKeysFirst(wordEdit, {nextKey});
     m_skipRecorded = menu->addAction(QStringLiteral("Пропускать записанные"));
     m_skipRecorded->setCheckable(true);
-    connect(m_skipRecorded, &QAction::toggled, m_marks, &WordListMarks::setSkipRecorded);
+    connect(m_skipRecorded, &QAction::toggled, this, [this](bool skip) {
+        m_marks->setSkipRecorded(skip);
+        m_settings.set(m_settings.skipRecorded, skip);
+    });
+    m_playAfterTake = menu->addAction(QStringLiteral("Проигрывать после записи"));
+    m_playAfterTake->setCheckable(true);
+    m_playAfterTake->setChecked(m_settings.playAfterTake.value());
+    connect(m_playAfterTake, &QAction::toggled, this,
+            [this](bool play) { m_settings.set(m_settings.playAfterTake, play); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::discardRecording);
 }
@@ -439,32 +467,14 @@ void MainWindow::advance()
     selectPosition(position);
 }
 
-RecordingSettings MainWindow::recordingSettings() const
-{
-    const auto effect = [](const QCheckBox *check, const QSlider *track) {
-        EffectSetting setting;
-        setting.checked = check->isChecked();
-        setting.bar = TrackBarPosition{track->value(), track->minimum(), track->maximum()};
-        return setting;
-    };
-    RecordingSettings settings;
-    settings.bitsPosition = settingsStrip->ComboBox1->currentIndex();
-    settings.channelsPosition = settingsStrip->ComboBox2->currentIndex();
-    settings.ratePosition = settingsStrip->ComboBox3->currentIndex();
-    settings.removeNoise = settingsStrip->CheckBox4->isChecked();
-    settings.deleteSilence = settingsStrip->CheckBox5->isChecked();
-    settings.normalize = settingsStrip->CheckBox6->isChecked();
-    settings.pitch = effect(settingsStrip->CheckBox1, settingsStrip->TrackBar1);
-    settings.tempo = effect(settingsStrip->CheckBox2, settingsStrip->TrackBar2);
-    settings.speed = effect(settingsStrip->CheckBox3, settingsStrip->TrackBar3);
-    return settings;
-}
-
 void MainWindow::onRecordClicked()
 {
-    const RecorderPaths paths{m_state.recordDir, m_state.programDir, m_state.soxPath};
+    // A half-typed effect value is finished first, so that the take gets what the field shows.
+    if (!m_recorder->isRecording())
+        settingsStrip->finishEffectEditing();
     const QString word = wordEdit->text();
-    const TakeRecorder::Outcome outcome = m_recorder->toggle(word, recordingSettings(), paths);
+    const TakeRecorder::Outcome outcome =
+        m_recorder->toggle(word, RecordingSettings::Of(m_settings), RecorderPaths::Of(m_settings));
     if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
         setStatusText(TakePanel, QString());
     if (outcome.kind == TakeRecorder::Outcome::Kind::Empty)
@@ -481,9 +491,9 @@ void MainWindow::discardRecording()
 
 void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
 {
-    m_state.currentTake = path;
-    ++m_state.recordedCount;
-    setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_state.recordedCount));
+    m_currentTake = path;
+    ++m_recordedCount;
+    setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_recordedCount));
     recordingsPanel->reread();
     const QString word = TakeNames::WordOf(path);
     // The clip light sees every sample at full scale, also single ones that
@@ -491,26 +501,46 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     QString problem = check.problem;
     if (problem.isEmpty() && m_player.lastTakeClipped())
         problem = QStringLiteral("Перегрузка: сигнал достигал предела");
-    m_marks->markTakeProblem(word, problem);
-    setStatusText(TakePanel, problem.isEmpty() ? QString() : word + QStringLiteral(": ") + problem);
-    playCurrentTake();
+    const QString markError = m_marks->markTakeProblem(word, problem);
+    QStringList news;
+    if (!problem.isEmpty())
+        news << word + QStringLiteral(": ") + problem;
+    if (!markError.isEmpty())
+        news << markError;
+    setStatusText(TakePanel, news.join(QStringLiteral("; ")));
+    if (m_settings.playAfterTake.value())
+        playCurrentTake();
+    else if (m_waveform->showFile(m_currentTake, m_dialogs, this))
+        setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
     advance();
 }
 
 void MainWindow::offerLeftovers()
 {
-    if (!OfferLeftoverRecordings(m_dialogs, this, m_state.recordDir).isEmpty())
+    if (!OfferLeftoverRecordings(m_dialogs, this, m_settings.takesFolder()).isEmpty())
         recordingsPanel->reread();
 }
 
 void MainWindow::onPlayClicked()
 {
+    const QString take = takeOfWord();
+    if (!take.isEmpty())
+        m_currentTake = take;
     playCurrentTake();
+}
+
+QString MainWindow::takeOfWord() const
+{
+    const QString word = wordEdit->text();
+    if (word.isEmpty())
+        return QString();
+    const QString path = JoinPath(m_settings.takesFolder(), word + QStringLiteral(".wav"));
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 void MainWindow::onTakeClicked()
 {
-    m_state.currentTake = recordingsPanel->selectedTakePath();
+    m_currentTake = recordingsPanel->selectedTakePath();
     playCurrentTake();
 }
 
@@ -518,17 +548,18 @@ void MainWindow::playCurrentTake()
 {
     if (m_recorder->isRecording())
         return;
-    if (ShowAndPlayTake(m_state.currentTake, *m_waveform, m_player, m_dialogs, this))
-        setStatusText(1, QStringLiteral("Файл: ") + m_state.currentTake);
+    if (ShowAndPlayTake(m_currentTake, *m_waveform, m_player, m_dialogs, this))
+        setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
 }
 
 void MainWindow::prepareRecording()
 {
-    m_player.PrepareRecording(recordingSettings().format());
+    m_player.PrepareRecording(RecordingSettings::Of(m_settings).format());
 }
 
 void MainWindow::onClearListClicked()
 {
+    m_listOfNoFile = true;
     wordList->clear();
     wordEdit->clear();
     m_marks->remark();
@@ -555,12 +586,25 @@ void MainWindow::replaceList(const QStringList &lines)
     m_marks->remark();
 }
 
+void MainWindow::onListEdited(const QStringList &lines)
+{
+    m_listOfNoFile = true;
+    replaceList(lines);
+}
+
 void MainWindow::onOpenListClicked()
 {
     const auto file =
         TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), m_listEncoding);
-    if (file)
-        replaceList(TextEncodings::SplitLines(file->text));
+    if (!file)
+        return;
+    replaceList(TextEncodings::SplitLines(file->text));
+    QFile bytes(file->path);
+    m_listOfNoFile = false;
+    m_settings.set(m_settings.listFile, file->path);
+    m_settings.set(m_settings.listEncoding, EncodingKey(m_listEncoding));
+    m_settings.set(m_settings.listDigest,
+                   bytes.open(QIODevice::ReadOnly) ? Digest(bytes.readAll()) : QString());
 }
 
 void MainWindow::onSmallerWordClicked()
@@ -583,58 +627,85 @@ void MainWindow::onLargerWordClicked()
     fitWordStripHeight();
 }
 
-QString MainWindow::iniPath() const
-{
-    return JoinPath(m_state.programDir, QStringLiteral("Lexivo.ini"));
-}
-
 void MainWindow::findSoxIfUnset()
 {
-    if (m_state.soxPath.isEmpty())
-        m_state.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (m_settings.soxPath.value().isEmpty())
+        m_settings.set(m_settings.soxPath, QStandardPaths::findExecutable(QStringLiteral("sox")));
 }
 
 void MainWindow::readSettings()
 {
     settingsTimer->stop();
-    const IniFile file(iniPath());
+    const IniFile file(m_settings.iniPath());
     if (!file.exists())
         return;
-    const Settings s = Settings::ReadFrom(file);
-    m_state.soxPath = s.soxPath;
+    m_settings.read(file);
     findSoxIfUnset();
-    settingsStrip->apply(s);
-    m_skipRecorded->setChecked(s.skipRecorded);
+    m_skipRecorded->setChecked(m_settings.skipRecorded.value());
+    m_playAfterTake->setChecked(m_settings.playAfterTake.value());
+    resumeList();
     // With the skip on, a sitting starts where the last one stopped.
-    if (s.skipRecorded && m_marks->recordedWords().isRecorded(wordEdit->text()))
+    if (m_settings.skipRecorded.value() && m_marks->recordedWords().isRecorded(wordEdit->text()))
         nextUnrecordedClick();
-    if (CodecParametersWindow *codecs = m_windows.codecs) {
-        codecs->comboBox1()->setCurrentText(s.mp3BitRate);
-        codecs->comboBox2()->setCurrentIndex(s.mp3Quality);
-        codecs->comboBox4()->setCurrentIndex(s.oggQuality);
+}
+
+void MainWindow::resumeList()
+{
+    if (!m_settings.resumeList.value())
+        return;
+    const QString path = m_settings.listFile.value();
+    if (!path.isEmpty()) {
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QString note;
+        if (file.error() != QFileDevice::NoError)
+            note = QStringLiteral("Список %1 не найден: открыт встроенный список");
+        else if (Digest(bytes) != m_settings.listDigest.value())
+            note = QStringLiteral("Список %1 изменён: открыт встроенный список");
+        if (!note.isEmpty()) {
+            setStatusText(TakePanel, note.arg(QDir::toNativeSeparators(path)));
+            m_settings.set(m_settings.listFile, QString());
+            return;
+        }
+        m_listEncoding = EncodingOfKey(m_settings.listEncoding.value());
+        const TextFile list = TextFile::Read(path, m_listEncoding);
+        replaceList(TextEncodings::SplitLines(list.text));
     }
+    const int row = m_settings.listRow.value();
+    if (row >= 0 && row < wordList->count())
+        selectPosition(row);
+}
+
+void MainWindow::rememberList()
+{
+    m_settings.set(m_settings.listRow, wordList->currentRow());
+    if (!m_listOfNoFile)
+        return;
+    // A list from the editor is kept beside the settings, in UTF-8.
+    const QString path = JoinPath(m_settings.programDir(), QStringLiteral("Lexivo.list.txt"));
+    QByteArray bytes;
+    for (int row = 0; row < wordList->count(); ++row)
+        bytes += wordList->item(row)->text().toUtf8() + '\n';
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Не удалось записать %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
+    m_settings.set(m_settings.listFile, path);
+    m_settings.set(m_settings.listEncoding, EncodingKey(TextEncoding::Utf8));
+    m_settings.set(m_settings.listDigest, Digest(bytes));
 }
 
 void MainWindow::writeSettings()
 {
-    Settings s;
-    s.soxPath = m_state.soxPath;
-    settingsStrip->collect(s);
-    s.skipRecorded = m_skipRecorded->isChecked();
-    if (const CodecParametersWindow *codecs = m_windows.codecs) {
-        s.mp3BitRate = codecs->comboBox1()->currentText();
-        s.mp3Quality = codecs->comboBox2()->currentIndex();
-        s.oggQuality = codecs->comboBox4()->currentIndex();
-    }
-    IniFile file(iniPath());
-    s.writeTo(file);
+    rememberList();
+    IniFile file(m_settings.iniPath());
+    m_settings.write(file);
 }
 
 void MainWindow::restoreDefaults()
 {
-    settingsStrip->restoreDefaults();
-    if (m_windows.codecs)
-        m_windows.codecs->setDefaults();
+    m_settings.restoreDefaults();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -642,7 +713,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     try {
         writeSettings();
     } catch (const std::exception &error) {
-        m_dialogs.message(this, QString::fromUtf8(error.what()));
+        m_dialogs.message(this, QStringLiteral("Настройки не сохранены: не удалось записать "
+                                               "файл %1. Прежний файл настроек оставлен без "
+                                               "изменений.\n\n%2")
+                                    .arg(QDir::toNativeSeparators(m_settings.iniPath()),
+                                         QString::fromUtf8(error.what())));
         event->ignore();
         return;
     }
@@ -655,7 +730,7 @@ void MainWindow::openHelp()
     // copy; a --home folder may hold a page of its own.
     const QString name = QStringLiteral("Lexivo.html");
     const QString programFolder = QCoreApplication::applicationDirPath();
-    QString path = JoinPath(m_state.programDir, name);
+    QString path = JoinPath(m_settings.programDir(), name);
     for (const QString &folder :
          {programFolder, JoinPath(programFolder, QStringLiteral("../share/lexivo"))}) {
         if (!QFileInfo::exists(path))
@@ -671,5 +746,6 @@ void MainWindow::openWebHelp()
 
 void MainWindow::exitProgram()
 {
-    QCoreApplication::exit(0);
+    if (close())
+        QCoreApplication::exit(0);
 }

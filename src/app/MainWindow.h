@@ -23,8 +23,8 @@ struct RecordingSettings;
 struct TakeCheckResult;
 class ListEditorWindow;
 class CodecParametersWindow;
+class ProgramSettings;
 class UserDialogs;
-struct SharedState;
 
 // The windows that the main window opens; any of them may be absent in tests.
 struct SecondaryWindows {
@@ -45,7 +45,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainWindow(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
+    // Takes go to startFolder until the user chooses another.
+    MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
                const QString &startFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -69,7 +70,10 @@ public:
     void setStatusText(int panel, const QString &text);
 
     void fitWordStripHeight();
+    // Reads the settings file once, shortly after start, and reopens the last list.
     void readSettings();
+    // Writes the settings file, and the list kept for the next start; throws
+    // with a message for the user when it cannot.
     void writeSettings();
     void restoreDefaults();
 
@@ -87,8 +91,6 @@ public:
     void playCurrentTake();
     // Offers to keep or throw away recordings that a crash left in the takes folder.
     void offerLeftovers();
-    // The recording settings strip as the record command reads it.
-    RecordingSettings recordingSettings() const;
     TakeRecorder &recorder() const { return *m_recorder; }
     // The marks of recorded words and of takes with a problem in the word list.
     WordListMarks &marks() const { return *m_marks; }
@@ -101,6 +103,7 @@ public:
     void replaceList(const QStringList &lines);
     void openHelp();
     void openWebHelp();
+    // "Выход": closes as the window's close command does, settings written.
     void exitProgram();
 
 protected:
@@ -115,14 +118,22 @@ private:
     void selectPosition(int position);
     void showModally(QDialog *window);
     void findSoxIfUnset();
-    QString iniPath() const;
+    // The list of the last run, then its row; a list file that is gone or
+    // changed gives way to the built-in list, with a note.
+    void resumeList();
+    // What the next start reopens: the file of the list, or a copy of a list
+    // that came from the editor.
+    void rememberList();
+    void onListEdited(const QStringList &lines);
+    // The take of the word in the field, when it has one.
+    QString takeOfWord() const;
 
     void storeTake(const QString &path, const TakeCheckResult &check);
     void addSessionCommands(QMenu *menu);
     void prepareRecording();
 
     UserDialogs &m_dialogs;
-    SharedState &m_state;
+    ProgramSettings &m_settings;
     MediaPlayer &m_player;
     SecondaryWindows m_windows;
     QList<QLabel *> m_statusPanels;
@@ -131,5 +142,10 @@ private:
     TakeRecorder *m_recorder = nullptr;
     WordListMarks *m_marks = nullptr;
     QAction *m_skipRecorded = nullptr;
+    QAction *m_playAfterTake = nullptr;
     TextEncoding m_listEncoding = TextEncoding::Utf8;
+    // The list holds lines that no file holds: from the editor, or cleared.
+    bool m_listOfNoFile = false;
+    QString m_currentTake;   // the take that the waveform shows and plays
+    int m_recordedCount = 0; // takes stored since start
 };

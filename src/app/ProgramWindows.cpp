@@ -1,24 +1,23 @@
 #include "ProgramWindows.h"
 
+#include "ProgramSettings.h"
 #include "RecordingSettings.h"
 #include "RecordingsPanel.h"
-#include "SharedHelpers.h"
-#include "SharedState.h"
 #include "WindowConventions.h"
 
 #include <QDialog>
 
-ProgramWindows::ProgramWindows(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
+ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
                                MediaPlayer &noisePlayer, const QString &startFolder)
-    : form1(dialogs, state, player, startFolder), form2(dialogs, &form1),
+    : form1(dialogs, settings, player, startFolder), form2(dialogs, &form1),
       form3(
-          dialogs, noisePlayer, [this] { return form1.recordingSettings().format(); },
-          state.programDir, [&state] { return state.soxPath; }, &form1),
-      about(dialogs, &form1), soxForm(dialogs, state, &form1), form7(&form1),
-      form4(dialogs, state, *form1.recordingsPanel, form7, &form1),
-      form5(dialogs, state, *form1.recordingsPanel, form7, &form1),
-      form6(dialogs, state, *form1.recordingsPanel, form7, &form1),
-      form8(dialogs, state, *form1.recordingsPanel, form7, &form1)
+          dialogs, noisePlayer, [&settings] { return RecordingSettings::Of(settings).format(); },
+          settings.programDir(), [&settings] { return settings.soxPath.value(); }, &form1),
+      about(dialogs, &form1), soxForm(dialogs, settings, &form1), form7(settings, &form1),
+      form4(dialogs, settings, *form1.recordingsPanel, &form1),
+      form5(dialogs, settings, *form1.recordingsPanel, &form1),
+      form6(dialogs, settings, *form1.recordingsPanel, &form1),
+      form8(dialogs, settings, *form1.recordingsPanel, &form1)
 {
     SecondaryWindows windows;
     windows.editor = &form2;
@@ -31,7 +30,7 @@ ProgramWindows::ProgramWindows(UserDialogs &dialogs, SharedState &state, MediaPl
     windows.dataset = &form8;
     windows.codecs = &form7;
     form1.attachWindows(windows);
-    about.setSettingsFile(JoinPath(state.programDir, QStringLiteral("Lexivo.ini")));
+    about.setSettingsFile(settings.iniPath());
     for (QWidget *window : all())
         WindowConventions::Apply(window);
 }

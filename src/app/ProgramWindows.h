@@ -12,8 +12,8 @@
 #include "SoxLocationWindow.h"
 
 class MediaPlayer;
+class ProgramSettings;
 class UserDialogs;
-struct SharedState;
 
 // Every window of the program, made once and living for the whole run;
 // closing one only hides it. The main window opens the others.
@@ -22,7 +22,7 @@ class ProgramWindows
 public:
     // The noise model records with a player of its own: its countdown goes on
     // after its window closes and must never mix with a take.
-    ProgramWindows(UserDialogs &dialogs, SharedState &state, MediaPlayer &player,
+    ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
                    MediaPlayer &noisePlayer, const QString &startFolder);
 
     // The main window and every dialog it owns, the main window first.
@@ -33,7 +33,6 @@ public:
     NoiseModelWindow form3;
     AboutBox about;
     SoxLocationWindow soxForm;
-    // Before the batch windows, which read it.
     CodecParametersWindow form7;
     ConversionWindow form4;
     MergeWindow form5;

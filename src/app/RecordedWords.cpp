@@ -2,11 +2,12 @@
 
 #include "TakeListing.h"
 #include "TakeNames.h"
+#include "TakeProblemsFile.h"
 
 void RecordedWords::setTakes(const QString &folder, const QStringList &takeNames)
 {
     if (folder != m_folder)
-        m_problems.clear();
+        m_problems = TakeProblemsFile::Read(folder);
     m_folder = folder;
     m_words.clear();
     m_words.reserve(takeNames.size());
@@ -15,12 +16,16 @@ void RecordedWords::setTakes(const QString &folder, const QStringList &takeNames
         if (!word.isEmpty())
             m_words.insert(word);
     }
+    const qsizetype known = m_problems.size();
     for (auto problem = m_problems.begin(); problem != m_problems.end();) {
         if (m_words.contains(problem.key()))
             ++problem;
         else
             problem = m_problems.erase(problem);
     }
+    // The marks of deleted takes go from the file too; a failure shows at the next mark.
+    if (m_problems.size() != known)
+        TakeProblemsFile::Write(m_folder, m_problems);
 }
 
 bool RecordedWords::isRecorded(const QString &word) const
@@ -56,12 +61,15 @@ int RecordedWords::nextUnrecorded(const QStringList &words, int current) const
     return -1;
 }
 
-void RecordedWords::setProblem(const QString &word, const QString &text)
+QString RecordedWords::setProblem(const QString &word, const QString &text)
 {
+    if (m_problems.value(word) == text)
+        return QString();
     if (text.isEmpty())
         m_problems.remove(word);
     else
         m_problems.insert(word, text);
+    return TakeProblemsFile::Write(m_folder, m_problems);
 }
 
 QString RecordedWords::ProgressText(int recorded, int total)

@@ -12,8 +12,8 @@
 class RecordedWords
 {
 public:
-    // The takes of a folder, as the panel lists them. Problems are kept only
-    // for takes still listed in the same folder.
+    // The takes of a folder, as the panel lists them, with the problems kept
+    // beside them. Problems are kept only for takes still listed.
     void setTakes(const QString &folder, const QStringList &takeNames);
 
     bool isRecorded(const QString &word) const;
@@ -27,7 +27,8 @@ public:
     int nextUnrecorded(const QStringList &words, int current) const;
 
     // A problem of the word's take, in words for the user; empty text forgets it.
-    void setProblem(const QString &word, const QString &text);
+    // Kept beside the takes; a message when that fails, otherwise empty text.
+    QString setProblem(const QString &word, const QString &text);
     QString problemOf(const QString &word) const { return m_problems.value(word); }
 
     // "Записано N из M".

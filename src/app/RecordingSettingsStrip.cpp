@@ -2,7 +2,6 @@
 
 #include "EffectRows.h"
 #include "FormatLists.h"
-#include "Settings.h"
 #include "UserDialogs.h"
 
 #include <QCheckBox>
@@ -20,7 +19,7 @@
 namespace
 {
 
-// The field of a tempo or speed that is no number is drawn in dark red.
+// An effect field whose text is no value of its row is drawn in dark red.
 const QColor InvalidBase(0x6e, 0x1e, 0x1e);
 
 QComboBox *FixedList(const QString &name, const QStringList &items, QWidget *parent)
@@ -60,8 +59,9 @@ QLineEdit *Field(const QString &name, QWidget *parent)
 
 } // namespace
 
-RecordingSettingsStrip::RecordingSettingsStrip(UserDialogs &dialogs, QWidget *parent)
-    : QWidget(parent), m_dialogs(dialogs)
+RecordingSettingsStrip::RecordingSettingsStrip(ProgramSettings &settings, UserDialogs &dialogs,
+                                               QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_dialogs(dialogs)
 {
     setFixedHeight(153);
     auto *layout = new QHBoxLayout(this);
@@ -71,34 +71,23 @@ RecordingSettingsStrip::RecordingSettingsStrip(UserDialogs &dialogs, QWidget *pa
     layout->addWidget(createFormatGroup(), 166);
     layout->addWidget(createImprovementsGroup(), 234);
     layout->addWidget(createEffectsGroup(), 325);
-
-    // The designed values are the defaults; set before the rows start keeping step.
-    apply(Settings());
-
-    connect(Edit3, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit3Change);
-    connect(Edit4, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit4Change);
-    connect(Edit5, &QLineEdit::textChanged, this, &RecordingSettingsStrip::Edit5Change);
-    for (QLineEdit *factor : {Edit4, Edit5})
-        connect(factor, &QLineEdit::editingFinished, this,
-                [this, factor] { reportFactor(factor); });
-    connect(TrackBar1, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar1Change);
-    connect(TrackBar2, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar2Change);
-    connect(TrackBar3, &QSlider::valueChanged, this, &RecordingSettingsStrip::TrackBar3Change);
+    bindControls();
+    showSettings();
 }
 
 QWidget *RecordingSettingsStrip::createFormatGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Формат"), this);
     auto *grid = new QGridLayout(group);
-    ComboBox1 = FixedList(QStringLiteral("ComboBox1"), FormatLists::BitsItems(), group);
-    ComboBox2 = FixedList(QStringLiteral("ComboBox2"), FormatLists::ChannelItems(), group);
-    ComboBox3 = FixedList(QStringLiteral("ComboBox3"), FormatLists::RateItems(), group);
+    m_bitsList = FixedList(QStringLiteral("ComboBox1"), FormatLists::BitsItems(), group);
+    m_channelsList = FixedList(QStringLiteral("ComboBox2"), FormatLists::ChannelItems(), group);
+    m_rateList = FixedList(QStringLiteral("ComboBox3"), FormatLists::RateItems(), group);
     grid->addWidget(new QLabel(QStringLiteral("Разрядность"), group), 0, 0);
-    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(m_bitsList, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Каналы"), group), 1, 0);
-    grid->addWidget(ComboBox2, 1, 1);
+    grid->addWidget(m_channelsList, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Частота"), group), 2, 0);
-    grid->addWidget(ComboBox3, 2, 1);
+    grid->addWidget(m_rateList, 2, 1);
     return group;
 }
 
@@ -106,18 +95,20 @@ QWidget *RecordingSettingsStrip::createImprovementsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Улучшение качества записи"), this);
     auto *column = new QVBoxLayout(group);
-    CheckBox4 = Check(QStringLiteral("CheckBox4"), QStringLiteral("Удалить шумы"), group);
-    Button1 = new QPushButton(QStringLiteral("Модель шума"), group);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    m_removeNoiseCheck = Check(QStringLiteral("CheckBox4"), QStringLiteral("Удалить шумы"), group);
+    auto *noiseModel = new QPushButton(QStringLiteral("Модель шума"), group);
+    noiseModel->setObjectName(QStringLiteral("Button1"));
+    connect(noiseModel, &QPushButton::clicked, this, &RecordingSettingsStrip::noiseModelRequested);
     auto *noiseRow = new QHBoxLayout;
-    noiseRow->addWidget(CheckBox4);
-    noiseRow->addWidget(Button1);
+    noiseRow->addWidget(m_removeNoiseCheck);
+    noiseRow->addWidget(noiseModel);
     column->addLayout(noiseRow);
-    CheckBox5 = Check(QStringLiteral("CheckBox5"),
-                      QStringLiteral("Удалить тишину в начале и в конце"), group);
-    CheckBox6 = Check(QStringLiteral("CheckBox6"), QStringLiteral("Нормировка сигнала"), group);
-    column->addWidget(CheckBox5);
-    column->addWidget(CheckBox6);
+    m_deleteSilenceCheck = Check(QStringLiteral("CheckBox5"),
+                                 QStringLiteral("Удалить тишину в начале и в конце"), group);
+    m_normalizeCheck =
+        Check(QStringLiteral("CheckBox6"), QStringLiteral("Нормировка сигнала"), group);
+    column->addWidget(m_deleteSilenceCheck);
+    column->addWidget(m_normalizeCheck);
     column->addStretch();
     return group;
 }
@@ -126,144 +117,185 @@ QWidget *RecordingSettingsStrip::createEffectsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Эффекты"), this);
     auto *grid = new QGridLayout(group);
-    CheckBox1 = Check(QStringLiteral("CheckBox1"), QStringLiteral("Тембр"), group);
-    CheckBox2 = Check(QStringLiteral("CheckBox2"), QStringLiteral("Темп"), group);
-    CheckBox3 = Check(QStringLiteral("CheckBox3"), QStringLiteral("Скорость"), group);
-    TrackBar1 = Track(QStringLiteral("TrackBar1"), group);
-    TrackBar2 = Track(QStringLiteral("TrackBar2"), group);
-    TrackBar3 = Track(QStringLiteral("TrackBar3"), group);
-    Edit3 = Field(QStringLiteral("Edit3"), group);
-    Edit4 = Field(QStringLiteral("Edit4"), group);
-    Edit5 = Field(QStringLiteral("Edit5"), group);
-    const QList<QWidget *> rows[] = {{CheckBox1, TrackBar1, Edit3},
-                                     {CheckBox2, TrackBar2, Edit4},
-                                     {CheckBox3, TrackBar3, Edit5}};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            grid->addWidget(rows[row].at(column), row, column);
+    const char *captions[] = {"Тембр", "Темп", "Скорость"};
+    for (int row = 0; row < 3; ++row) {
+        EffectControls &effect = m_effects.at(row);
+        effect.check = Check(QStringLiteral("CheckBox%1").arg(row + 1),
+                             QString::fromUtf8(captions[row]), group);
+        effect.track = Track(QStringLiteral("TrackBar%1").arg(row + 1), group);
+        effect.edit = Field(QStringLiteral("Edit%1").arg(row + 3), group);
+        grid->addWidget(effect.check, row, 0);
+        grid->addWidget(effect.track, row, 1);
+        grid->addWidget(effect.edit, row, 2);
+    }
     return group;
 }
 
-void RecordingSettingsStrip::restoreDefaults()
+void RecordingSettingsStrip::bindControls()
 {
-    apply(Settings());
+    const auto bindList = [this](QComboBox *list, ChoiceSetting &setting) {
+        connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this, &setting](int position) {
+                    m_settings.set<int>(setting, position);
+                    Q_EMIT formatChanged();
+                });
+    };
+    bindList(m_bitsList, m_settings.bits);
+    bindList(m_channelsList, m_settings.channels);
+    bindList(m_rateList, m_settings.frequency);
+    const auto bindCheck = [this](QCheckBox *check, Setting<bool> &setting) {
+        connect(check, &QCheckBox::toggled, this,
+                [this, &setting](bool checked) { m_settings.set(setting, checked); });
+    };
+    bindCheck(m_removeNoiseCheck, m_settings.removeNoise);
+    bindCheck(m_deleteSilenceCheck, m_settings.deleteSilence);
+    bindCheck(m_normalizeCheck, m_settings.normalize);
+    for (int index = 0; index < 3; ++index) {
+        const auto row = ProgramSettings::EffectRow(index);
+        const EffectControls &effect = m_effects.at(index);
+        bindCheck(effect.check, m_settings.effectTicked.at(index));
+        connect(effect.edit, &QLineEdit::textChanged, this,
+                [this, row] { onEffectTextChanged(row); });
+        connect(effect.edit, &QLineEdit::editingFinished, this,
+                [this, row] { onEffectEditingFinished(row); });
+        connect(effect.track, &QSlider::valueChanged, this,
+                [this, row] { onEffectTrackChanged(row); });
+    }
+    connect(&m_settings, &ProgramSettings::reloaded, this, &RecordingSettingsStrip::showSettings);
 }
 
-void RecordingSettingsStrip::apply(const Settings &s)
+void RecordingSettingsStrip::showSettings()
 {
-    ComboBox1->setCurrentIndex(s.bits);
-    ComboBox2->setCurrentIndex(s.channels);
-    ComboBox3->setCurrentIndex(s.frequency);
-    CheckBox4->setChecked(s.removeNoise);
-    CheckBox5->setChecked(s.deleteSilence);
-    CheckBox6->setChecked(s.normalize);
+    {
+        // A stored position outside a list shows nothing chosen and stays stored.
+        const QSignalBlocker bits(m_bitsList);
+        const QSignalBlocker channels(m_channelsList);
+        const QSignalBlocker rate(m_rateList);
+        m_bitsList->setCurrentIndex(m_settings.bits.value());
+        m_channelsList->setCurrentIndex(m_settings.channels.value());
+        m_rateList->setCurrentIndex(m_settings.frequency.value());
+    }
+    Q_EMIT formatChanged();
+    m_removeNoiseCheck->setChecked(m_settings.removeNoise.value());
+    m_deleteSilenceCheck->setChecked(m_settings.deleteSilence.value());
+    m_normalizeCheck->setChecked(m_settings.normalize.value());
     // The texts first: a changed text ticks its box, which the stored tick then overrides.
-    Edit3->setText(s.pitchValue);
-    Edit4->setText(s.tempoValue);
-    Edit5->setText(s.speedValue);
-    CheckBox1->setChecked(s.pitch);
-    CheckBox2->setChecked(s.tempo);
-    CheckBox3->setChecked(s.speed);
-    reportFactor(Edit4);
-    reportFactor(Edit5);
+    std::array<bool, 3> ticked{};
+    for (int row = 0; row < 3; ++row)
+        ticked.at(row) = m_settings.effectTicked.at(row).value();
+    for (int row = 0; row < 3; ++row) {
+        const auto effect = ProgramSettings::EffectRow(row);
+        m_effects.at(row).edit->setText(m_settings.effectText.at(row).value());
+        if (const std::optional<int> position = positionOfText(effect))
+            setTrackQuietly(effect, *position);
+    }
+    for (int row = 0; row < 3; ++row)
+        m_effects.at(row).check->setChecked(ticked.at(row));
+    for (int row = 0; row < 3; ++row)
+        reportEffect(ProgramSettings::EffectRow(row));
 }
 
-void RecordingSettingsStrip::collect(Settings &s) const
+std::optional<int> RecordingSettingsStrip::positionOfText(ProgramSettings::EffectRow row) const
 {
-    s.bits = ComboBox1->currentIndex();
-    s.channels = ComboBox2->currentIndex();
-    s.frequency = ComboBox3->currentIndex();
-    s.removeNoise = CheckBox4->isChecked();
-    s.deleteSilence = CheckBox5->isChecked();
-    s.normalize = CheckBox6->isChecked();
-    s.pitch = CheckBox1->isChecked();
-    s.tempo = CheckBox2->isChecked();
-    s.speed = CheckBox3->isChecked();
-    s.pitchValue = Edit3->text();
-    s.tempoValue = Edit4->text();
-    s.speedValue = Edit5->text();
+    const QString text = m_effects.at(row).edit->text();
+    if (row == ProgramSettings::Pitch) {
+        if (!EffectRows::ParsePitch(text))
+            return std::nullopt;
+        return EffectRows::PitchPosition(text);
+    }
+    const std::optional<double> value = EffectRows::ParseFactor(text, QLocale());
+    if (!value)
+        return std::nullopt;
+    return EffectRows::FactorPosition(*value);
 }
 
-void RecordingSettingsStrip::setTrackQuietly(QSlider *track, int position)
+QString RecordingSettingsStrip::textOfPosition(ProgramSettings::EffectRow row, int position) const
+{
+    if (row == ProgramSettings::Pitch)
+        return EffectRows::PitchText(position);
+    return EffectRows::FactorText(position, QLocale());
+}
+
+void RecordingSettingsStrip::setTrackQuietly(ProgramSettings::EffectRow row, int position)
 {
     m_trackBarEventsEnabled = false;
-    track->setValue(position);
+    m_effects.at(row).track->setValue(position);
     m_trackBarEventsEnabled = true;
+    m_settings.setEffectPosition(row, position);
 }
 
-void RecordingSettingsStrip::Edit3Change()
+void RecordingSettingsStrip::onEffectTextChanged(ProgramSettings::EffectRow row)
 {
-    CheckBox1->setChecked(true);
-    setTrackQuietly(TrackBar1, EffectRows::PitchPosition(Edit3->text()));
-}
-
-void RecordingSettingsStrip::factorTextChange(QLineEdit *edit, QCheckBox *check, QSlider *track)
-{
-    check->setChecked(true);
-    const auto value = EffectRows::ParseFactor(edit->text(), QLocale());
-    // A half-typed number is marked, not reported: the report waits until the
+    const EffectControls &effect = m_effects.at(row);
+    m_settings.set(m_settings.effectText.at(row), effect.edit->text());
+    effect.check->setChecked(true);
+    const std::optional<int> position = positionOfText(row);
+    // A half-typed value is marked, not reported: the report waits until the
     // user leaves the field or presses Enter.
-    markFactor(edit, value.has_value());
-    if (value)
-        setTrackQuietly(track, EffectRows::FactorPosition(*value));
+    markEffect(row, position.has_value());
+    if (position)
+        setTrackQuietly(row, *position);
 }
 
-void RecordingSettingsStrip::markFactor(QLineEdit *edit, bool valid)
+void RecordingSettingsStrip::onEffectTrackChanged(ProgramSettings::EffectRow row)
 {
+    if (!m_trackBarEventsEnabled)
+        return;
+    const EffectControls &effect = m_effects.at(row);
+    effect.check->setChecked(true);
+    m_settings.setEffectPosition(row, effect.track->value());
+    effect.edit->setText(textOfPosition(row, effect.track->value()));
+}
+
+void RecordingSettingsStrip::onEffectEditingFinished(ProgramSettings::EffectRow row)
+{
+    reportEffect(row);
+    // The field then shows what a take receives: the value of the track bar's
+    // position, so that a typed 1,5 reads 1,4 and a text that is no value gives
+    // way to the value still in force.
+    const EffectControls &effect = m_effects.at(row);
+    const QString applied = textOfPosition(row, effect.track->value());
+    if (effect.edit->text() != applied)
+        effect.edit->setText(applied);
+}
+
+void RecordingSettingsStrip::finishEffectEditing()
+{
+    for (int row = 0; row < 3; ++row)
+        if (m_effects.at(row).edit->hasFocus())
+            onEffectEditingFinished(ProgramSettings::EffectRow(row));
+}
+
+void RecordingSettingsStrip::markEffect(ProgramSettings::EffectRow row, bool valid)
+{
+    QLineEdit *edit = m_effects.at(row).edit;
     edit->setProperty(InvalidProperty, !valid);
-    edit->setToolTip(valid ? QString() : EffectRows::NotAFloatMessage(edit->text()));
+    edit->setToolTip(valid ? QString() : messageOf(row));
     QPalette palette = edit->parentWidget()->palette();
     if (!valid)
         palette.setColor(QPalette::Base, InvalidBase);
     edit->setPalette(palette);
-    if (valid)
-        m_reportedFactorTexts.remove(edit);
 }
 
-void RecordingSettingsStrip::reportFactor(QLineEdit *edit)
+QString RecordingSettingsStrip::messageOf(ProgramSettings::EffectRow row) const
 {
+    const QString text = m_effects.at(row).edit->text();
+    return row == ProgramSettings::Pitch ? EffectRows::NotAPitchMessage(text)
+                                         : EffectRows::NotAFactorMessage(text, QLocale());
+}
+
+bool RecordingSettingsStrip::reportEffect(ProgramSettings::EffectRow row)
+{
+    QLineEdit *edit = m_effects.at(row).edit;
     const QString text = edit->text();
-    if (EffectRows::ParseFactor(text, QLocale()))
-        return;
+    if (positionOfText(row)) {
+        m_reportedTexts.remove(row);
+        return true;
+    }
     // Enter and then leaving the field finish the same text: one report.
-    if (m_reportedFactorTexts.contains(edit) && m_reportedFactorTexts.value(edit) == text)
-        return;
-    m_reportedFactorTexts.insert(edit, text);
-    m_dialogs.message(window(), EffectRows::NotAFloatMessage(text));
-}
-
-void RecordingSettingsStrip::Edit4Change()
-{
-    factorTextChange(Edit4, CheckBox2, TrackBar2);
-}
-
-void RecordingSettingsStrip::Edit5Change()
-{
-    factorTextChange(Edit5, CheckBox3, TrackBar3);
-}
-
-void RecordingSettingsStrip::TrackBar1Change()
-{
-    if (!m_trackBarEventsEnabled)
-        return;
-    CheckBox1->setChecked(true);
-    Edit3->setText(EffectRows::PitchText(TrackBar1->value()));
-}
-
-void RecordingSettingsStrip::factorTrackChange(QLineEdit *edit, QCheckBox *check, QSlider *track)
-{
-    if (!m_trackBarEventsEnabled)
-        return;
-    check->setChecked(true);
-    edit->setText(EffectRows::FactorText(track->value(), QLocale()));
-}
-
-void RecordingSettingsStrip::TrackBar2Change()
-{
-    factorTrackChange(Edit4, CheckBox2, TrackBar2);
-}
-
-void RecordingSettingsStrip::TrackBar3Change()
-{
-    factorTrackChange(Edit5, CheckBox3, TrackBar3);
+    if (m_reportedTexts.contains(row) && m_reportedTexts.value(row) == text)
+        return false;
+    m_reportedTexts.insert(row, text);
+    m_dialogs.message(window(), messageOf(row));
+    return false;
 }

@@ -1,70 +1,75 @@
 #pragma once
 
+#include "ProgramSettings.h"
+
 #include <QHash>
 #include <QWidget>
+
+#include <array>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QSlider;
 class UserDialogs;
-struct Settings;
 
 // The recording settings of the main window: format lists, quality
-// improvements and the three effect rows. The controls are the live store of
-// these settings, so they are public like the controls of a designed form.
+// improvements and the three effect rows, each control bound to its value in
+// the program's settings. Tests reach the controls by their object names.
 class RecordingSettingsStrip : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RecordingSettingsStrip(UserDialogs &dialogs, QWidget *parent = nullptr);
+    RecordingSettingsStrip(ProgramSettings &settings, UserDialogs &dialogs,
+                           QWidget *parent = nullptr);
 
-    QComboBox *ComboBox1; // bits
-    QComboBox *ComboBox2; // channels
-    QComboBox *ComboBox3; // rate
-    QCheckBox *CheckBox4; // remove noise
-    QPushButton *Button1; // noise model
-    QCheckBox *CheckBox5; // delete silence
-    QCheckBox *CheckBox6; // normalise
-    QCheckBox *CheckBox1; // pitch
-    QCheckBox *CheckBox2; // tempo
-    QCheckBox *CheckBox3; // speed
-    QSlider *TrackBar1;
-    QSlider *TrackBar2;
-    QSlider *TrackBar3;
-    QLineEdit *Edit3;
-    QLineEdit *Edit4;
-    QLineEdit *Edit5;
-
-    // Set, true, on a tempo or speed field while its text is no number.
+    // Set, true, on an effect field while its text is no value of its row.
     static constexpr const char *InvalidProperty = "invalid";
 
-    // Defaults of the menu command: everything but the SoX path.
-    void restoreDefaults();
-    // The strip's part of the settings, set in the file's reading order.
-    void apply(const Settings &settings);
-    void collect(Settings &settings) const;
+    // Finishes the editing of an effect field, as Enter does: before a take
+    // starts, so that the field shows what the take receives.
+    void finishEffectEditing();
 
-    void Edit3Change();
-    void Edit4Change();
-    void Edit5Change();
-    void TrackBar1Change();
-    void TrackBar2Change();
-    void TrackBar3Change();
+Q_SIGNALS:
+    // "Модель шума".
+    void noiseModelRequested();
+    // One of the three format lists changed.
+    void formatChanged();
 
 private:
+    struct EffectControls {
+        QCheckBox *check = nullptr;
+        QSlider *track = nullptr;
+        QLineEdit *edit = nullptr;
+    };
+
     QWidget *createFormatGroup();
     QWidget *createImprovementsGroup();
     QWidget *createEffectsGroup();
-    void factorTextChange(QLineEdit *edit, QCheckBox *check, QSlider *track);
-    void factorTrackChange(QLineEdit *edit, QCheckBox *check, QSlider *track);
-    void setTrackQuietly(QSlider *track, int position);
-    void markFactor(QLineEdit *edit, bool valid);
-    // Shows the message of a text that is no number, once for each text.
-    void reportFactor(QLineEdit *edit);
+    void bindControls();
+    // The settings into the controls, after the file was read or the defaults restored.
+    void showSettings();
+    void onEffectTextChanged(ProgramSettings::EffectRow row);
+    void onEffectTrackChanged(ProgramSettings::EffectRow row);
+    void onEffectEditingFinished(ProgramSettings::EffectRow row);
+    std::optional<int> positionOfText(ProgramSettings::EffectRow row) const;
+    QString textOfPosition(ProgramSettings::EffectRow row, int position) const;
+    void setTrackQuietly(ProgramSettings::EffectRow row, int position);
+    void markEffect(ProgramSettings::EffectRow row, bool valid);
+    QString messageOf(ProgramSettings::EffectRow row) const;
+    // Shows the message of a text that is no value, once for each text; true when
+    // the text is a value.
+    bool reportEffect(ProgramSettings::EffectRow row);
 
+    ProgramSettings &m_settings;
     UserDialogs &m_dialogs;
+    QComboBox *m_bitsList = nullptr;
+    QComboBox *m_channelsList = nullptr;
+    QComboBox *m_rateList = nullptr;
+    QCheckBox *m_removeNoiseCheck = nullptr;
+    QCheckBox *m_deleteSilenceCheck = nullptr;
+    QCheckBox *m_normalizeCheck = nullptr;
+    std::array<EffectControls, 3> m_effects;
     bool m_trackBarEventsEnabled = true;
-    QHash<QLineEdit *, QString> m_reportedFactorTexts;
+    QHash<int, QString> m_reportedTexts;
 };

@@ -1,8 +1,8 @@
 #include "RecordingsPanel.h"
 
 #include "MediaPlayer.h"
+#include "ProgramSettings.h"
 #include "SharedHelpers.h"
-#include "SharedState.h"
 #include "TakeListing.h"
 
 #include <QComboBox>
@@ -19,14 +19,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
-                                 const QString &startFolder, QWidget *parent)
-    : QWidget(parent), m_state(state), m_player(player), m_folders(new QFileSystemModel(this)),
-      m_folder(QDir::cleanPath(startFolder))
+RecordingsPanel::RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_player(player), m_folders(new QFileSystemModel(this))
 {
     setFixedWidth(257);
-    // Takes go where the panel starts; from then on, wherever it is moved.
-    m_state.recordDir = m_folder;
     folderLabel = new QLabel(this);
     folderLabel->setObjectName(QStringLiteral("FolderLabel"));
     folderLabel->setWordWrap(true);
@@ -75,17 +71,17 @@ RecordingsPanel::RecordingsPanel(SharedState &state, MediaPlayer &player,
     // The folder model reads folders in the background: the start folder can
     // only be shown once its parents are read.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
-        if (m_folder.startsWith(loaded))
-            showFolderInTree(m_folder);
+        if (takesFolder().startsWith(loaded))
+            showFolderInTree(takesFolder());
     });
-    showFolderInTree(m_folder);
+    showFolderInTree(takesFolder());
     showFolderPath();
     reread();
 
     connect(driveList, qOverload<int>(&QComboBox::activated), this,
             &RecordingsPanel::onDriveChosen);
     const auto chooseFolder = [this](const QModelIndex &index) {
-        if (QDir::cleanPath(m_folders->filePath(index)) != m_folder)
+        if (QDir::cleanPath(m_folders->filePath(index)) != takesFolder())
             onFolderChosen(m_folders->filePath(index));
     };
     connect(folderTree, &QTreeView::clicked, this, chooseFolder);
@@ -105,7 +101,7 @@ void RecordingsPanel::fillDrives()
         if (volume.isValid() && volume.isReady())
             driveList->addItem(volume.rootPath());
     }
-    const int current = driveList->findText(QStorageInfo(m_folder).rootPath());
+    const int current = driveList->findText(QStorageInfo(takesFolder()).rootPath());
     driveList->setCurrentIndex(current);
 }
 
@@ -123,6 +119,11 @@ void RecordingsPanel::showFolderInTree(const QString &folder)
     folderTree->scrollTo(index);
 }
 
+QString RecordingsPanel::takesFolder() const
+{
+    return m_settings.takesFolder();
+}
+
 QStringList RecordingsPanel::takeNames() const
 {
     QStringList names;
@@ -137,7 +138,7 @@ void RecordingsPanel::reread()
     const QString selected = takeList->currentItem() ? takeList->currentItem()->text() : QString();
     const QSignalBlocker blocker(takeList);
     takeList->clear();
-    takeList->addItems(ListTakes(m_folder));
+    takeList->addItems(ListTakes(takesFolder()));
     const auto again = takeList->findItems(selected, Qt::MatchExactly);
     if (!selected.isEmpty() && !again.isEmpty())
         takeList->setCurrentItem(again.constFirst());
@@ -147,9 +148,8 @@ void RecordingsPanel::reread()
 
 void RecordingsPanel::onFolderChosen(const QString &folder)
 {
-    m_folder = QDir::cleanPath(folder);
-    m_state.recordDir = m_folder;
-    showFolderInTree(m_folder);
+    m_settings.setTakesFolder(QDir::cleanPath(folder));
+    showFolderInTree(takesFolder());
     showFolderPath();
     reread();
 }
@@ -159,7 +159,7 @@ QString RecordingsPanel::selectedTakePath() const
     const QListWidgetItem *item = takeList->currentItem();
     if (!item || !item->isSelected())
         return QString();
-    return JoinPath(m_folder, item->text());
+    return JoinPath(takesFolder(), item->text());
 }
 
 void RecordingsPanel::releasePlayer()
@@ -175,23 +175,23 @@ void RecordingsPanel::onDeleteClicked()
     const QString path = selectedTakePath();
     if (!path.isEmpty())
         QFile::remove(path);
-    onFolderChosen(m_folder);
+    onFolderChosen(takesFolder());
 }
 
 void RecordingsPanel::onDeleteAllClicked()
 {
     releasePlayer();
     for (const QString &name : takeNames())
-        QFile::remove(JoinPath(m_folder, name));
-    onFolderChosen(m_folder);
+        QFile::remove(JoinPath(takesFolder(), name));
+    onFolderChosen(takesFolder());
 }
 
 void RecordingsPanel::showFolderPath()
 {
     // A break may fall after any separator, so a long path wraps instead of hiding.
-    QString breakable = QDir::toNativeSeparators(m_folder).toHtmlEscaped();
+    QString breakable = QDir::toNativeSeparators(takesFolder()).toHtmlEscaped();
     breakable.replace(QLatin1Char('/'), QStringLiteral("/&#8203;"));
     folderLabel->setText(QStringLiteral("Записи сохраняются в:<br><b>") + breakable +
                          QStringLiteral("</b>"));
-    folderLabel->setToolTip(QDir::toNativeSeparators(m_folder));
+    folderLabel->setToolTip(QDir::toNativeSeparators(takesFolder()));
 }

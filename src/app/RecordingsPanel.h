@@ -11,17 +11,16 @@ class QFileSystemModel;
 class QListWidget;
 class QPushButton;
 class QTreeView;
-struct SharedState;
+class ProgramSettings;
 
 // The folder of takes: its full path, a drive list, a folder tree and the
 // list of WAV files of the chosen folder, with the two delete buttons. The
-// folder shown is always the one new takes go to (`RecordDir`).
+// folder shown is always the takes folder of the program's settings.
 class RecordingsPanel : public QWidget, public TakesFolderView
 {
     Q_OBJECT
 public:
-    RecordingsPanel(SharedState &state, MediaPlayer &player, const QString &startFolder,
-                    QWidget *parent = nullptr);
+    RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent = nullptr);
 
     QLabel *folderLabel; // the full path of the takes folder
     QComboBox *driveList;
@@ -30,7 +29,7 @@ public:
     QPushButton *deleteButton;
     QPushButton *deleteAllButton;
 
-    QString takesFolder() const override { return m_folder; }
+    QString takesFolder() const override;
     QStringList takeNames() const override;
     void reread() override;
 
@@ -57,8 +56,7 @@ private:
     void releasePlayer();
     void showFolderPath();
 
-    SharedState &m_state;
+    ProgramSettings &m_settings;
     MediaPlayer &m_player;
     QFileSystemModel *m_folders;
-    QString m_folder;
 };

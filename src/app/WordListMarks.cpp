@@ -92,10 +92,11 @@ void WordListMarks::remark()
     }
 }
 
-void WordListMarks::markTakeProblem(const QString &word, const QString &text)
+QString WordListMarks::markTakeProblem(const QString &word, const QString &text)
 {
-    m_words.setProblem(word, text);
+    const QString error = m_words.setProblem(word, text);
     remark();
+    return error;
 }
 
 int WordListMarks::nextUnrecorded() const

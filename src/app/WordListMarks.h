@@ -25,7 +25,8 @@ public:
     // The list's items changed; the takes did not.
     void remark();
 
-    void markTakeProblem(const QString &word, const QString &text);
+    // Empty text, or a message when the mark could not be kept beside the takes.
+    QString markTakeProblem(const QString &word, const QString &text);
 
     bool skipRecorded() const { return m_skipRecorded; }
     void setSkipRecorded(bool skip) { m_skipRecorded = skip; }

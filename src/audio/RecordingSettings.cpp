@@ -1,6 +1,7 @@
 #include "RecordingSettings.h"
 
 #include "FormatLists.h"
+#include "ProgramSettings.h"
 #include "SharedHelpers.h"
 
 WavFormat FormatFromPositions(int bitsPosition, int channelsPosition, int ratePosition)
@@ -15,6 +16,32 @@ WavFormat FormatFromPositions(int bitsPosition, int channelsPosition, int ratePo
 WavFormat RecordingSettings::format() const
 {
     return FormatFromPositions(bitsPosition, channelsPosition, ratePosition);
+}
+
+RecordingSettings RecordingSettings::Of(const ProgramSettings &settings)
+{
+    const auto effect = [&settings](ProgramSettings::EffectRow row) {
+        EffectSetting setting;
+        setting.checked = settings.effectTicked.at(row).value();
+        setting.bar.position = settings.effectPosition(row);
+        return setting;
+    };
+    RecordingSettings snapshot;
+    snapshot.bitsPosition = settings.bits.value();
+    snapshot.channelsPosition = settings.channels.value();
+    snapshot.ratePosition = settings.frequency.value();
+    snapshot.removeNoise = settings.removeNoise.value();
+    snapshot.deleteSilence = settings.deleteSilence.value();
+    snapshot.normalize = settings.normalize.value();
+    snapshot.pitch = effect(ProgramSettings::Pitch);
+    snapshot.tempo = effect(ProgramSettings::Tempo);
+    snapshot.speed = effect(ProgramSettings::Speed);
+    return snapshot;
+}
+
+RecorderPaths RecorderPaths::Of(const ProgramSettings &settings)
+{
+    return RecorderPaths{settings.takesFolder(), settings.programDir(), settings.soxPath.value()};
 }
 
 QString NoiseProfilePath(const QString &programDir)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class ProgramSettings;
+
 // One effect row: its check box and its track bar.
 struct EffectSetting {
     bool checked = false;
@@ -14,7 +16,8 @@ struct EffectSetting {
     bool active() const { return checked && bar.position != 0; }
 };
 
-// A snapshot of the recording settings strip of the main window.
+// What a take is recorded and cleaned with: a snapshot of the program's
+// settings, taken when the take starts.
 struct RecordingSettings {
     int bitsPosition = 0;     // "16", "24", "32"
     int channelsPosition = 0; // "моно", "стерео"
@@ -27,6 +30,8 @@ struct RecordingSettings {
     EffectSetting speed;
 
     WavFormat format() const;
+
+    static RecordingSettings Of(const ProgramSettings &settings);
 };
 
 // The format the three lists choose; a position outside a list (nothing
@@ -39,6 +44,8 @@ struct RecorderPaths {
     QString recordDir;
     QString programDir;
     QString soxPath;
+
+    static RecorderPaths Of(const ProgramSettings &settings);
 };
 
 // The noise profile that noise reduction reads and the noise model writes.

@@ -102,6 +102,16 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void IniFile::stage(const QString &section, const QString &key, const QString &value)
+{
+    m_data->ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(value).c_str());
+}
+
+void IniFile::commit()
+{
+    save();
+}
+
 void IniFile::save()
 {
     std::string text;

@@ -32,6 +32,11 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 
+    // Sets a value in memory only; commit() then writes every staged value in
+    // one write, so that a failure leaves the file as it was.
+    void stage(const QString &section, const QString &key, const QString &value);
+    void commit();
+
     // Parses a profile integer; false when the text is not one.
     static bool parseInteger(const QString &text, int *value);
 

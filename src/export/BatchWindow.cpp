@@ -7,9 +7,8 @@
 
 #include <QProgressBar>
 
-BatchWindow::BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                         const CodecParametersWindow &codecs, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_takes(takes), m_codecs(codecs),
+BatchWindow::BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_takes(takes),
       m_format(this), m_progressBar(BatchWindowParts::ProgressBar(this)), m_statusBar(this),
       m_run(new BatchRun(this))
 {

@@ -8,10 +8,9 @@
 class BatchEngine;
 class BatchRun;
 class QProgressBar;
-class CodecParametersWindow;
+class ProgramSettings;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // What the batch windows share: their services, the output format lists, the
 // progress bar, the status bar, the run of the window's engine (found as
@@ -20,8 +19,7 @@ class BatchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    BatchWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                const CodecParametersWindow &codecs, QWidget *parent);
+    BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent);
 
 public Q_SLOTS:
     // "Закрыть": ignored while an export runs.
@@ -43,9 +41,8 @@ protected:
     virtual void showProgress();
 
     UserDialogs &m_dialogs;
-    const SharedState &m_state;
+    const ProgramSettings &m_settings;
     TakesFolderView &m_takes;
-    const CodecParametersWindow &m_codecs;
     AudioFormatControls m_format;
     QProgressBar *m_progressBar;
     BatchStatusBar m_statusBar;

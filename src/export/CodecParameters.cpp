@@ -1,5 +1,7 @@
 #include "CodecParameters.h"
 
+#include "ProgramSettings.h"
+
 namespace
 {
 
@@ -12,6 +14,13 @@ QStringList NumbersFromTo(int first, int last)
 }
 
 } // namespace
+
+CodecParameters CodecParameters::Of(const ProgramSettings &settings)
+{
+    return CodecParameters{settings.mp3BitRate.value(),
+                           Mp3QualityItems().value(settings.mp3Quality.value()),
+                           OggQualityItems().value(settings.oggQuality.value())};
+}
 
 QStringList CodecParameters::Mp3QualityItems()
 {

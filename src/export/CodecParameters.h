@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class ProgramSettings;
+
 // The three codec settings that the batch exports pass to SoX's -C option,
 // held as the texts the parameters window shows.
 struct CodecParameters {
@@ -10,10 +12,9 @@ struct CodecParameters {
     QString mp3Quality = QStringLiteral("50");
     QString oggQuality = QStringLiteral("3");
 
-    // What a settings file without these keys, and the defaults command, give.
-    static QString DefaultBitRate() { return QStringLiteral("64"); }
-    static constexpr int DefaultMp3QualityPosition = 49;
-    static constexpr int DefaultOggQualityPosition = 4;
+    // The parameters the program's settings choose; a quality position
+    // outside its list gives an empty text, as the list then shows.
+    static CodecParameters Of(const ProgramSettings &settings);
 
     // "1" ... "100" and "-1" ... "10": the quality lists, in list order.
     static QStringList Mp3QualityItems();

@@ -1,6 +1,8 @@
 #include "CodecParametersWindow.h"
 
 #include "BatchWindowParts.h"
+#include "CodecParameters.h"
+#include "ProgramSettings.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -34,20 +36,16 @@ QGroupBox *Group(QWidget *parent, const QString &title, const QString &label, QC
 
 } // namespace
 
-CodecParametersWindow::CodecParametersWindow(QWidget *parent)
-    : QDialog(parent), m_comboBox1(List(this, "ComboBox1", true)),
+CodecParametersWindow::CodecParametersWindow(ProgramSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_comboBox1(List(this, "ComboBox1", true)),
       m_comboBox2(List(this, "ComboBox2", false)), m_comboBox4(List(this, "ComboBox4", false))
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Параметры аудио форматов"));
     m_comboBox1->addItems(CodecParameters::BitRateItems());
-    m_comboBox1->setCurrentText(QStringLiteral("128"));
-    m_comboBox2->clear();
     m_comboBox2->addItems(CodecParameters::Mp3QualityItems());
-    m_comboBox2->setCurrentText(QStringLiteral("50"));
-    m_comboBox4->clear();
     m_comboBox4->addItems(CodecParameters::OggQualityItems());
-    m_comboBox4->setCurrentIndex(CodecParameters::DefaultOggQualityPosition);
+    showSettings();
     m_comboBox1->installEventFilter(this);
     m_comboBox1->lineEdit()->installEventFilter(this);
 
@@ -67,19 +65,25 @@ CodecParametersWindow::CodecParametersWindow(QWidget *parent)
     layout->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, &CodecParametersWindow::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &CodecParametersWindow::onCancelClicked);
+    // The settings file keeps the two quality lists as positions.
+    for (auto textChanged : {&QComboBox::currentTextChanged, &QComboBox::editTextChanged})
+        connect(m_comboBox1, textChanged, this,
+                [this] { m_settings.set(m_settings.mp3BitRate, m_comboBox1->currentText()); });
+    connect(m_comboBox2, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int position) { m_settings.set<int>(m_settings.mp3Quality, position); });
+    connect(m_comboBox4, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int position) { m_settings.set<int>(m_settings.oggQuality, position); });
+    connect(&m_settings, &ProgramSettings::reloaded, this, &CodecParametersWindow::showSettings);
 }
 
-CodecParameters CodecParametersWindow::codec() const
+void CodecParametersWindow::showSettings()
 {
-    return CodecParameters{m_comboBox1->currentText(), m_comboBox2->currentText(),
-                           m_comboBox4->currentText()};
-}
-
-void CodecParametersWindow::setDefaults()
-{
-    m_comboBox1->setCurrentText(CodecParameters::DefaultBitRate());
-    m_comboBox2->setCurrentIndex(CodecParameters::DefaultMp3QualityPosition);
-    m_comboBox4->setCurrentIndex(CodecParameters::DefaultOggQualityPosition);
+    const QSignalBlocker bitRate(m_comboBox1);
+    const QSignalBlocker mp3(m_comboBox2);
+    const QSignalBlocker ogg(m_comboBox4);
+    m_comboBox1->setCurrentText(m_settings.mp3BitRate.value());
+    m_comboBox2->setCurrentIndex(m_settings.mp3Quality.value());
+    m_comboBox4->setCurrentIndex(m_settings.oggQuality.value());
 }
 
 void CodecParametersWindow::onBitRateLeft()

@@ -1,9 +1,9 @@
 #include "ConversionWindow.h"
 
 #include "BatchWindowParts.h"
-#include "CodecParametersWindow.h"
+#include "CodecParameters.h"
 #include "OutputPathCheck.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -16,10 +16,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-ConversionWindow::ConversionWindow(UserDialogs &dialogs, const SharedState &state,
-                                   TakesFolderView &takes, const CodecParametersWindow &codecs,
+ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                                   TakesFolderView &takes,
                                    QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, parent), m_target(this),
+    : BatchWindow(dialogs, settings, takes, parent), m_target(this),
       m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form4"));
@@ -73,11 +73,11 @@ void ConversionWindow::onCancelClicked()
 ConversionSettings ConversionWindow::currentSettings() const
 {
     ConversionSettings settings;
-    settings.soxPath = m_state.soxPath;
+    settings.soxPath = m_settings.soxPath.value();
     settings.takesFolder = m_takes.takesFolder();
     settings.targetFolder = m_target.folder();
     const FileType type = m_comboBox1->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
-    settings.output = OutputFormat{type, m_format.format(), m_codecs.codec()};
+    settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
     return settings;
 }
 

@@ -7,11 +7,10 @@
 #include <QDialog>
 
 class QComboBox;
+class ProgramSettings;
 class QProgressBar;
-class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // "Преобразование аудио файлов": converts every listed take to OGG or MP3 into a
 // chosen folder, several takes at once.
@@ -19,8 +18,7 @@ class ConversionWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    ConversionWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                     const CodecParametersWindow &codecs, QWidget *parent = nullptr);
+    ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
 
     QString targetFolder() const { return m_target.folder(); }
     void setTargetFolder(const QString &path) { m_target.setFolder(path); }

@@ -1,10 +1,10 @@
 #include "DatabaseWindow.h"
 
 #include "BatchWindowParts.h"
-#include "CodecParametersWindow.h"
+#include "CodecParameters.h"
 #include "OutputPathCheck.h"
+#include "ProgramSettings.h"
 #include "SharedHelpers.h"
-#include "SharedState.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -18,10 +18,10 @@
 
 const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
 
-DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const SharedState &state,
-                               TakesFolderView &takes, const CodecParametersWindow &codecs,
+DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                               TakesFolderView &takes,
                                QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, parent), m_comboBox1(new QComboBox(this))
+    : BatchWindow(dialogs, settings, takes, parent), m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
@@ -81,9 +81,9 @@ void DatabaseWindow::onCancelClicked()
 DatabaseSettings DatabaseWindow::currentSettings() const
 {
     DatabaseSettings settings;
-    settings.soxPath = m_state.soxPath;
+    settings.soxPath = m_settings.soxPath.value();
     const FileType type =
         OutputFormat::TypeNamed(m_comboBox1->currentText()).value_or(FileType::Wav);
-    settings.output = OutputFormat{type, m_format.format(), m_codecs.codec()};
+    settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
     return settings;
 }

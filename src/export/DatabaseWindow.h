@@ -6,11 +6,10 @@
 #include <QDialog>
 
 class QComboBox;
+class ProgramSettings;
 class QProgressBar;
-class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // "Создание базы данных SQLite с аудио файлами": stores every listed take,
 // converted, in a new SQLite database.
@@ -20,8 +19,7 @@ class DatabaseWindow : public BatchWindow
 public:
     static const QString SaveFilter;
 
-    DatabaseWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                   const CodecParametersWindow &codecs, QWidget *parent = nullptr);
+    DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onStartClicked();

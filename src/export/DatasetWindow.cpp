@@ -1,9 +1,9 @@
 #include "DatasetWindow.h"
 
 #include "BatchWindowParts.h"
-#include "CodecParametersWindow.h"
+#include "CodecParameters.h"
 #include "DatasetFolder.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -41,9 +41,8 @@ QLineEdit *Field(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-DatasetWindow::DatasetWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                             const CodecParametersWindow &codecs, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, parent),
+DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent)
+    : BatchWindow(dialogs, settings, takes, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Преобразование"), this)),
       m_edit1(Field(this, "Edit1", QDir::current().filePath(QStringLiteral("dataset")))),
       m_comboBox1(List(this, "ComboBox1", DatasetSettings::ManifestNames())),
@@ -147,7 +146,7 @@ void DatasetWindow::onManifestChanged()
 DatasetSettings DatasetWindow::currentSettings() const
 {
     DatasetSettings settings;
-    settings.soxPath = m_state.soxPath;
+    settings.soxPath = m_settings.soxPath.value();
     settings.takesFolder = m_takes.takesFolder();
     settings.outputFolder = m_edit1->text().trimmed();
     settings.manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
@@ -158,7 +157,7 @@ DatasetSettings DatasetWindow::currentSettings() const
     settings.channels = format.channels;
     settings.language = m_edit2->text().trimmed();
     settings.pattern = m_edit3->text().trimmed();
-    settings.codec = m_codecs.codec();
+    settings.codec = CodecParameters::Of(m_settings);
     return settings;
 }
 

@@ -13,8 +13,7 @@ class DatasetWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    DatasetWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                  const CodecParametersWindow &codecs, QWidget *parent = nullptr);
+    DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onShown();

@@ -1,10 +1,10 @@
 #include "MergeWindow.h"
 
 #include "BatchWindowParts.h"
-#include "CodecParametersWindow.h"
+#include "CodecParameters.h"
 #include "OutputPathCheck.h"
+#include "ProgramSettings.h"
 #include "SharedHelpers.h"
-#include "SharedState.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
@@ -18,9 +18,8 @@
 const QString MergeWindow::SaveFilter =
     QStringLiteral("MP3-файлы (*.mp3);;OGG-файлы (*.ogg);;WAV-файлы (*.wav)");
 
-MergeWindow::MergeWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                         const CodecParametersWindow &codecs, QWidget *parent)
-    : BatchWindow(dialogs, state, takes, codecs, parent),
+MergeWindow::MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent)
+    : BatchWindow(dialogs, settings, takes, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
 {
     setObjectName(QStringLiteral("Form5"));
@@ -69,7 +68,7 @@ void MergeWindow::onStartClicked()
     if (refused(OutputPathCheck::ForMerge(m_takes.takesFolder(), m_takes.takeNames(), output)))
         return;
     m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, type, [this] {
-        return MergeSettings{m_state.soxPath, m_format.format(), m_codecs.codec()};
+        return MergeSettings{m_settings.soxPath.value(), m_format.format(), CodecParameters::Of(m_settings)};
     });
     startRun();
 }

@@ -6,11 +6,10 @@
 #include <QDialog>
 
 class QGroupBox;
+class ProgramSettings;
 class QProgressBar;
-class CodecParametersWindow;
 class TakesFolderView;
 class UserDialogs;
-struct SharedState;
 
 // "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
 // file with an index beside it.
@@ -21,8 +20,7 @@ public:
     // The save dialog's filter; its entries 1 to 3 are MP3, OGG and WAV.
     static const QString SaveFilter;
 
-    MergeWindow(UserDialogs &dialogs, const SharedState &state, TakesFolderView &takes,
-                const CodecParametersWindow &codecs, QWidget *parent = nullptr);
+    MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
 
     const MergeEngine &engine() const { return m_engine; }
 

@@ -2,7 +2,7 @@
 
 #include "BatchWindowParts.h"
 
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "UserDialogs.h"
 
 #include <QFileInfo>
@@ -14,8 +14,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, SharedState &state, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_state(state), m_edit1(new QLineEdit(this))
+SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &settings,
+                                     QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_edit1(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("SOX_FORM"));
     setWindowTitle(QStringLiteral("Настройки SOX"));
@@ -70,7 +71,7 @@ QUrl SoxLocationWindow::DownloadPage()
 
 void SoxLocationWindow::onShown()
 {
-    m_edit1->setText(m_state.soxPath);
+    m_edit1->setText(m_settings.soxPath.value());
 }
 
 void SoxLocationWindow::onChooseClicked()
@@ -90,7 +91,7 @@ void SoxLocationWindow::onDownloadClicked()
 
 void SoxLocationWindow::onOkClicked()
 {
-    m_state.soxPath = m_edit1->text();
+    m_settings.set(m_settings.soxPath, m_edit1->text());
     accept();
 }
 

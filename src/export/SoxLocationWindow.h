@@ -5,7 +5,7 @@
 
 class QLineEdit;
 class UserDialogs;
-struct SharedState;
+class ProgramSettings;
 
 // "Настройки SOX": edits the path of the SoX program. The field is a working
 // copy; SoxPath changes only on "OK".
@@ -13,7 +13,7 @@ class SoxLocationWindow : public QDialog
 {
     Q_OBJECT
 public:
-    SoxLocationWindow(UserDialogs &dialogs, SharedState &state, QWidget *parent = nullptr);
+    SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &settings, QWidget *parent = nullptr);
 
     // The file name the chooser offers: the SoX program of this platform.
     static QString SoxProgramName();
@@ -32,6 +32,6 @@ protected:
 
 private:
     UserDialogs &m_dialogs;
-    SharedState &m_state;
+    ProgramSettings &m_settings;
     QLineEdit *m_edit1;
 };

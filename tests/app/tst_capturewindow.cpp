@@ -1,9 +1,9 @@
 #include "FakeUserDialogs.h"
 #include "InputLevelMeter.h"
 #include "MainWindow.h"
+#include "ProgramSettings.h"
 #include "QtMediaPlayer.h"
 #include "RecordingsPanel.h"
-#include "SharedState.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
@@ -42,10 +42,9 @@ private Q_SLOTS:
     void init()
     {
         m_dialogs = std::make_unique<FakeUserDialogs>();
-        m_state = SharedState();
-        m_state.programDir = m_home.path();
-        m_state.recordDir = m_home.path();
-        m_state.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        m_window.reset();
+        m_settings = std::make_unique<ProgramSettings>(m_home.path());
+        m_settings->set(m_settings->soxPath, QStandardPaths::findExecutable(QStringLiteral("sox")));
     }
     void cleanup() { m_window.reset(); }
 
@@ -125,7 +124,7 @@ private Q_SLOTS:
 private:
     void OpenWindow()
     {
-        m_window = std::make_unique<MainWindow>(*m_dialogs, m_state, *m_player, m_home.path());
+        m_window = std::make_unique<MainWindow>(*m_dialogs, *m_settings, *m_player, m_home.path());
         m_window->settingsTimer->stop();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -149,7 +148,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<QtMediaPlayer> m_player;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
-    SharedState m_state;
+    std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
 };
 

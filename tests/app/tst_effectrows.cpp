@@ -147,7 +147,9 @@ void TestEffectRows::parseFactor()
     QCOMPARE(bool(parsed), valid);
     if (valid)
         QCOMPARE(*parsed, value);
-    QCOMPARE(NotAFloatMessage(text), "'" + text + "' is not a valid floating point value");
+    const QString message = NotAFactorMessage(text, locale);
+    QVERIFY2(message.startsWith("«" + text + "» — не число"), qPrintable(message));
+    QVERIFY2(message.contains(commaLocale ? "0,4" : "0.4"), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestEffectRows)

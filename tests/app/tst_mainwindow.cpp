@@ -3,10 +3,11 @@
 #include "FakeUserDialogs.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
+#include "ProgramSettings.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
-#include "SharedState.h"
 #include "SignalFiles.h"
+#include "SmallDisk.h"
 #include "TestSox.h"
 
 #include <QAction>
@@ -40,17 +41,17 @@ struct Fixture {
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
     FakeMediaPlayer player;
-    SharedState state;
+    std::unique_ptr<ProgramSettings> settings;
     std::unique_ptr<MainWindow> window;
 
     Fixture() { start(); }
 
+    // A start of the program: settings and window afresh.
     void start()
     {
-        state = SharedState();
-        state.programDir = home.path();
-        state.recordDir = home.path();
-        window = std::make_unique<MainWindow>(dialogs, state, player, takes.path());
+        window.reset();
+        settings = std::make_unique<ProgramSettings>(home.path());
+        window = std::make_unique<MainWindow>(dialogs, *settings, player, takes.path());
     }
     QString iniPath() const { return home.filePath(QStringLiteral("Lexivo.ini")); }
     void writeIni(const QByteArray &content) const
@@ -64,7 +65,18 @@ struct Fixture {
         QFile file(takes.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    RecordingSettingsStrip &strip() const { return *window->settingsStrip; }
+    // The recording settings' controls, by the names a style sheet or a test knows.
+    template <typename T> T *control(const QString &name) const
+    {
+        T *found = window->settingsStrip->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QComboBox *list(const QString &name) const { return control<QComboBox>(name); }
+    QCheckBox *check(const QString &name) const { return control<QCheckBox>(name); }
+    QSlider *track(const QString &name) const { return control<QSlider>(name); }
+    QLineEdit *field(const QString &name) const { return control<QLineEdit>(name); }
 };
 
 QStringList Items(const QListWidget *list)
@@ -103,14 +115,21 @@ private Q_SLOTS:
     void effectValuesReadAcrossLocales();
     void badFactorIsReportedOnceWhenTheFieldIsLeft_data();
     void badFactorIsReportedOnceWhenTheFieldIsLeft();
+    void effectFieldShowsAppliedValue_data();
+    void effectFieldShowsAppliedValue();
+    void recordFinishesEffectField();
     void effectFieldMovesTrackBar_data();
     void effectFieldMovesTrackBar();
     void trackBarWritesField_data();
     void trackBarWritesField();
     void defaultsLeaveEffectsUnticked();
     void settingsSurviveARestart();
-    void exitWritesNothing();
+    void exitKeepsSettingsAndList();
+    void changedListGivesTheBuiltInList_data();
+    void changedListGivesTheBuiltInList();
+    void editedListComesBack();
     void unwritableSettingsKeepWindowOpen();
+    void fullDiskKeepsTheOldSettings();
     void back_data();
     void back();
     void advance_data();
@@ -125,6 +144,7 @@ private Q_SLOTS:
     void folderChangeMovesRecordDir();
     void emptySoxPathTakesSoxFromPath();
     void clickOnTakeDrawsAndPlaysIt();
+    void f3PlaysTheWordsTake();
     void menus_data();
     void menus();
     void helpOpensPageAndSite();
@@ -156,9 +176,9 @@ void TestMainWindow::startsWithBuiltInList()
     auto *series = qobject_cast<QLineSeries *>(w.waveformView->chart()->series().value(0));
     QVERIFY(series);
     QCOMPARE(series->points(), (QList<QPointF>{{0, 0}, {1, 0}}));
-    QCOMPARE(f.strip().ComboBox1->currentText(), QStringLiteral("16"));
-    QCOMPARE(f.strip().ComboBox2->currentText(), QStringLiteral("моно"));
-    QCOMPARE(f.strip().ComboBox3->currentText(), QStringLiteral("44100"));
+    QCOMPARE(f.list("ComboBox1")->currentText(), QStringLiteral("16"));
+    QCOMPARE(f.list("ComboBox2")->currentText(), QStringLiteral("моно"));
+    QCOMPARE(f.list("ComboBox3")->currentText(), QStringLiteral("44100"));
 }
 
 void TestMainWindow::settingsReadWaitsOneSecondAndSkipsMissingFile()
@@ -169,9 +189,9 @@ void TestMainWindow::settingsReadWaitsOneSecondAndSkipsMissingFile()
     QVERIFY(f.window->settingsTimer->isSingleShot());
     QSignalSpy tick(f.window->settingsTimer, &QTimer::timeout);
     QVERIFY(tick.wait(3000));
-    QCOMPARE(f.strip().ComboBox3->currentText(), QStringLiteral("44100"));
-    QCOMPARE(f.strip().Edit3->text(), QStringLiteral("100"));
-    QCOMPARE(f.strip().CheckBox1->isChecked(), false);
+    QCOMPARE(f.list("ComboBox3")->currentText(), QStringLiteral("44100"));
+    QCOMPARE(f.field("Edit3")->text(), QStringLiteral("100"));
+    QCOMPARE(f.check("CheckBox1")->isChecked(), false);
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(!QFile::exists(f.iniPath()));
 }
@@ -215,12 +235,12 @@ void TestMainWindow::readIni()
     Fixture f;
     f.writeIni(ini);
     f.window->readSettings();
-    QTEST(f.strip().ComboBox1->currentText(), "bits");
-    QTEST(f.strip().ComboBox2->currentText(), "channels");
-    QTEST(f.strip().ComboBox3->currentText(), "rate");
-    QTEST(f.strip().Edit3->text(), "pitchText");
-    QTEST(f.strip().TrackBar1->value(), "pitchTrack");
-    QTEST(f.strip().CheckBox1->isChecked(), "pitchTicked");
+    QTEST(f.list("ComboBox1")->currentText(), "bits");
+    QTEST(f.list("ComboBox2")->currentText(), "channels");
+    QTEST(f.list("ComboBox3")->currentText(), "rate");
+    QTEST(f.field("Edit3")->text(), "pitchText");
+    QTEST(f.track("TrackBar1")->value(), "pitchTrack");
+    QTEST(f.check("CheckBox1")->isChecked(), "pitchTicked");
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
@@ -231,14 +251,15 @@ void TestMainWindow::badTempoTextIsReportedAndRestIsRead()
                "[Improvements]\nNormalize=1\n");
     f.window->readSettings();
     QCOMPARE(f.dialogs.messages,
-             QStringList{QStringLiteral("'0.9x' is not a valid floating point value")});
-    QCOMPARE(f.strip().Edit4->text(), QStringLiteral("0.9x"));
-    QCOMPARE(f.strip().TrackBar2->value(), 0);
-    QCOMPARE(f.strip().Edit5->text(), QStringLiteral("1,5"));
-    QCOMPARE(f.strip().TrackBar3->value(), 2);
-    QCOMPARE(f.strip().CheckBox6->isChecked(), true);
-    QCOMPARE(f.strip().CheckBox2->isChecked(), true);
-    QCOMPARE(f.strip().CheckBox3->isChecked(), false);
+             QStringList{QStringLiteral(
+                 "«0.9x» — не число. Темп и скорость задаются числом от 0,4 до 3.")});
+    QCOMPARE(f.field("Edit4")->text(), QStringLiteral("0.9x"));
+    QCOMPARE(f.track("TrackBar2")->value(), 0);
+    QCOMPARE(f.field("Edit5")->text(), QStringLiteral("1,5"));
+    QCOMPARE(f.track("TrackBar3")->value(), 2);
+    QCOMPARE(f.check("CheckBox6")->isChecked(), true);
+    QCOMPARE(f.check("CheckBox2")->isChecked(), true);
+    QCOMPARE(f.check("CheckBox3")->isChecked(), false);
 }
 
 // A settings file moved between a decimal-point and a decimal-comma locale
@@ -271,9 +292,9 @@ void TestMainWindow::effectValuesReadAcrossLocales()
                    .toUtf8());
     f.window->readSettings();
     QVERIFY(f.dialogs.messages.isEmpty());
-    QTEST(f.strip().TrackBar2->value(), "tempoTrack");
-    QTEST(f.strip().TrackBar3->value(), "speedTrack");
-    QCOMPARE(f.strip().Edit4->property(RecordingSettingsStrip::InvalidProperty).toBool(), false);
+    QTEST(f.track("TrackBar2")->value(), "tempoTrack");
+    QTEST(f.track("TrackBar3")->value(), "speedTrack");
+    QCOMPARE(f.field("Edit4")->property(RecordingSettingsStrip::InvalidProperty).toBool(), false);
     f.window->writeSettings();
     QFile file(f.iniPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -282,48 +303,131 @@ void TestMainWindow::effectValuesReadAcrossLocales()
     QVERIFY2(written.contains(QStringLiteral("SpeedValue=") + speed), qPrintable(written));
 }
 
-// Typing marks a value that is no number; the message comes once, when the
-// user presses Enter or leaves the field.
+// Typing marks a value that is no number; the message comes once, in Russian,
+// when the user presses Enter or leaves the field, which then shows the value
+// still in force.
 void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("enter");
-    QTest::newRow("tempo, Enter") << "Edit4" << true;
-    QTest::newRow("tempo, leave") << "Edit4" << false;
-    QTest::newRow("speed, Enter") << "Edit5" << true;
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("applied");
+    const QString factor =
+        QStringLiteral("«1x5» — не число. Темп и скорость задаются числом от 0,4 до 3.");
+    // The "1" typed on the way moved the track bar; the rest moved nothing.
+    QTest::newRow("tempo, Enter") << "Edit4" << true << factor << "1";
+    QTest::newRow("tempo, leave") << "Edit4" << false << factor << "1";
+    QTest::newRow("speed, Enter") << "Edit5" << true << factor << "1";
+    QTest::newRow("pitch, Enter")
+        << "Edit3" << true
+        << QStringLiteral("«1x5» — не целое число. Тембр задаётся числом от 50 до 200.") << "50";
 }
 
 void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
 {
     QFETCH(QString, field);
     QFETCH(bool, enter);
+    QFETCH(QString, message);
+    QFETCH(QString, applied);
     Fixture f;
     f.window->show();
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    auto *edit = f.strip().findChild<QLineEdit *>(field);
+    auto *edit = f.field(field);
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("1x5"));
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
     QVERIFY(edit->palette().color(QPalette::Base) !=
-            f.strip().Edit3->palette().color(QPalette::Base));
+            f.window->wordList->palette().color(QPalette::Base));
     if (enter)
         QTest::keyClick(edit, Qt::Key_Return);
     f.window->wordList->setFocus();
-    QTRY_COMPARE(f.dialogs.messages,
-                 QStringList{QStringLiteral("'1x5' is not a valid floating point value")});
+    QTRY_COMPARE(f.dialogs.messages, QStringList{message});
+    QCOMPARE(edit->text(), applied);
+    QVERIFY(!edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
 
     edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QVERIFY(!edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
-    QCOMPARE(edit->palette().color(QPalette::Base),
-             f.strip().Edit3->palette().color(QPalette::Base));
     QTest::keyClick(edit, Qt::Key_Return);
     f.window->wordList->setFocus();
     QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+// After Enter or leaving the field, a field shows the value a take receives.
+void TestMainWindow::effectFieldShowsAppliedValue_data()
+{
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("tempo 1.5, comma") << true << "Edit4"
+                                      << "1.5"
+                                      << "1,4";
+    QTest::newRow("tempo 1.5, point") << false << "Edit4"
+                                      << "1.5"
+                                      << "1.4";
+    QTest::newRow("speed 5") << true << "Edit5"
+                             << "5"
+                             << "3";
+    QTest::newRow("pitch 300") << true << "Edit3"
+                               << "300"
+                               << "200";
+    QTest::newRow("pitch 104") << true << "Edit3"
+                               << "104"
+                               << "100";
+    QTest::newRow("pitch 75 stays") << true << "Edit3"
+                                    << "75"
+                                    << "75";
+}
+
+void TestMainWindow::effectFieldShowsAppliedValue()
+{
+    QFETCH(bool, comma);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    if (!comma)
+        QLocale::setDefault(QLocale::c());
+    Fixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QLineEdit *edit = f.field(field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->text(), shown);
+    QVERIFY(f.dialogs.messages.isEmpty());
+    // What is written is what the field shows.
+    QVERIFY(f.window->close());
+    QFile file(f.iniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains("Value=" + shown + "\n"));
+}
+
+// F2 with a text that is no number in a field: the Russian message, and the
+// take starts with the value still in force, which the field shows.
+void TestMainWindow::recordFinishesEffectField()
+{
+    Fixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QLineEdit *edit = f.field(QStringLiteral("Edit4"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    QTest::keyClick(f.window.get(), Qt::Key_F2);
+    QCOMPARE(f.dialogs.messages,
+             QStringList{
+                 QStringLiteral("«abc» — не число. Темп и скорость задаются числом от 0,4 до 3.")});
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Стоп"));
+    QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Запись"));
 }
 
 void TestMainWindow::effectFieldMovesTrackBar_data()
@@ -351,15 +455,14 @@ void TestMainWindow::effectFieldMovesTrackBar()
     QFETCH(QString, text);
     QFETCH(int, track);
     Fixture f;
-    RecordingSettingsStrip &s = f.strip();
-    auto *edit = s.findChild<QLineEdit *>(field);
+    auto *edit = f.field(field);
     QVERIFY(edit);
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QCOMPARE(edit->text(), text);
     const int row = field.right(1).toInt() - 3;
-    const QSlider *tracks[] = {s.TrackBar1, s.TrackBar2, s.TrackBar3};
-    const QCheckBox *checks[] = {s.CheckBox1, s.CheckBox2, s.CheckBox3};
+    const QSlider *tracks[] = {f.track("TrackBar1"), f.track("TrackBar2"), f.track("TrackBar3")};
+    const QCheckBox *checks[] = {f.check("CheckBox1"), f.check("CheckBox2"), f.check("CheckBox3")};
     QCOMPARE(tracks[row]->value(), track);
     QVERIFY(checks[row]->isChecked());
     QVERIFY(f.dialogs.messages.isEmpty());
@@ -389,10 +492,9 @@ void TestMainWindow::trackBarWritesField()
     if (!comma)
         QLocale::setDefault(QLocale::c());
     Fixture f;
-    RecordingSettingsStrip &s = f.strip();
-    QSlider *tracks[] = {s.TrackBar1, s.TrackBar2, s.TrackBar3};
-    const QLineEdit *edits[] = {s.Edit3, s.Edit4, s.Edit5};
-    const QCheckBox *checks[] = {s.CheckBox1, s.CheckBox2, s.CheckBox3};
+    QSlider *tracks[] = {f.track("TrackBar1"), f.track("TrackBar2"), f.track("TrackBar3")};
+    const QLineEdit *edits[] = {f.field("Edit3"), f.field("Edit4"), f.field("Edit5")};
+    const QCheckBox *checks[] = {f.check("CheckBox1"), f.check("CheckBox2"), f.check("CheckBox3")};
     tracks[row]->setValue(position);
     QCOMPARE(edits[row]->text(), text);
     QCOMPARE(tracks[row]->value(), position);
@@ -402,79 +504,204 @@ void TestMainWindow::trackBarWritesField()
 void TestMainWindow::defaultsLeaveEffectsUnticked()
 {
     Fixture f;
-    RecordingSettingsStrip &s = f.strip();
-    s.ComboBox1->setCurrentIndex(2);
-    s.ComboBox3->setCurrentIndex(3);
-    s.CheckBox5->setChecked(true);
-    s.TrackBar1->setValue(3);
-    s.TrackBar2->setValue(-4);
-    s.Edit5->setText(QStringLiteral("2"));
+    f.list("ComboBox1")->setCurrentIndex(2);
+    f.list("ComboBox3")->setCurrentIndex(3);
+    f.check("CheckBox5")->setChecked(true);
+    f.track("TrackBar1")->setValue(3);
+    f.track("TrackBar2")->setValue(-4);
+    f.field("Edit5")->setText(QStringLiteral("2"));
     f.window->restoreDefaults();
-    QCOMPARE(s.ComboBox1->currentText(), QStringLiteral("16"));
-    QCOMPARE(s.ComboBox3->currentText(), QStringLiteral("44100"));
-    QVERIFY(!s.CheckBox5->isChecked());
-    QCOMPARE(s.Edit3->text(), QStringLiteral("100"));
-    QCOMPARE(s.Edit4->text(), QStringLiteral("1"));
-    QCOMPARE(s.Edit5->text(), QStringLiteral("1"));
-    for (const QSlider *track : {s.TrackBar1, s.TrackBar2, s.TrackBar3})
+    QCOMPARE(f.list("ComboBox1")->currentText(), QStringLiteral("16"));
+    QCOMPARE(f.list("ComboBox3")->currentText(), QStringLiteral("44100"));
+    QVERIFY(!f.check("CheckBox5")->isChecked());
+    QCOMPARE(f.field("Edit3")->text(), QStringLiteral("100"));
+    QCOMPARE(f.field("Edit4")->text(), QStringLiteral("1"));
+    QCOMPARE(f.field("Edit5")->text(), QStringLiteral("1"));
+    for (const QSlider *track : {f.track("TrackBar1"), f.track("TrackBar2"), f.track("TrackBar3")})
         QCOMPARE(track->value(), 0);
-    for (const QCheckBox *check : {s.CheckBox1, s.CheckBox2, s.CheckBox3})
+    for (const QCheckBox *check :
+         {f.check("CheckBox1"), f.check("CheckBox2"), f.check("CheckBox3")})
         QVERIFY(!check->isChecked());
 }
 
 void TestMainWindow::settingsSurviveARestart()
 {
     Fixture f;
-    f.state.soxPath = QStringLiteral("/opt/my sox/sox");
-    RecordingSettingsStrip &s = f.strip();
-    s.ComboBox1->setCurrentIndex(1);
-    s.ComboBox2->setCurrentIndex(1);
-    s.ComboBox3->setCurrentIndex(2);
-    s.CheckBox4->setChecked(true);
-    s.TrackBar2->setValue(-1);
-    s.CheckBox3->setChecked(true);
+    f.settings->set(f.settings->soxPath, QStringLiteral("/opt/my sox/sox"));
+    f.list("ComboBox1")->setCurrentIndex(1);
+    f.list("ComboBox2")->setCurrentIndex(1);
+    f.list("ComboBox3")->setCurrentIndex(2);
+    f.check("CheckBox4")->setChecked(true);
+    f.track("TrackBar2")->setValue(-1);
+    f.check("CheckBox3")->setChecked(true);
     f.window->show();
     QVERIFY(f.window->close());
     QVERIFY(QFile::exists(f.iniPath()));
 
     f.start();
     f.window->readSettings();
-    QCOMPARE(f.state.soxPath, QStringLiteral("/opt/my sox/sox"));
-    RecordingSettingsStrip &again = f.strip();
-    QCOMPARE(again.ComboBox1->currentText(), QStringLiteral("24"));
-    QCOMPARE(again.ComboBox2->currentText(), QStringLiteral("стерео"));
-    QCOMPARE(again.ComboBox3->currentText(), QStringLiteral("48000"));
-    QVERIFY(again.CheckBox4->isChecked());
-    QCOMPARE(again.Edit4->text(), QStringLiteral("0,94"));
-    QCOMPARE(again.TrackBar2->value(), -1);
-    QVERIFY(again.CheckBox2->isChecked());
-    QVERIFY(again.CheckBox3->isChecked());
-    QVERIFY(!again.CheckBox1->isChecked());
+    QCOMPARE(f.settings->soxPath.value(), QStringLiteral("/opt/my sox/sox"));
+    QCOMPARE(f.list("ComboBox1")->currentText(), QStringLiteral("24"));
+    QCOMPARE(f.list("ComboBox2")->currentText(), QStringLiteral("стерео"));
+    QCOMPARE(f.list("ComboBox3")->currentText(), QStringLiteral("48000"));
+    QVERIFY(f.check("CheckBox4")->isChecked());
+    QCOMPARE(f.field("Edit4")->text(), QStringLiteral("0,94"));
+    QCOMPARE(f.track("TrackBar2")->value(), -1);
+    QVERIFY(f.check("CheckBox2")->isChecked());
+    QVERIFY(f.check("CheckBox3")->isChecked());
+    QVERIFY(!f.check("CheckBox1")->isChecked());
 }
 
-void TestMainWindow::exitWritesNothing()
+// "Выход" writes the settings as closing does; the next start reopens the list
+// at its row, then skips recorded words when asked to.
+void TestMainWindow::exitKeepsSettingsAndList()
 {
     Fixture f;
-    f.writeIni("[Format]\nBits=2\n");
+    f.writeIni("[Format]\nBits=2\n[Session]\nSkipRecorded=1\n");
     f.window->readSettings();
-    f.window->restoreDefaults();
+    f.check(QStringLiteral("CheckBox6"))->click();
+    const QString path = f.home.filePath(QStringLiteral("список.txt"));
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("\xEC\xE0\r\n\xEC\xFB\r\n\xF0\xE0\r\n\xE4\xEE\r\n"); // ма мы ра до, Windows-1251
+    list.close();
+    f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Ansi});
+    f.window->onOpenListClicked();
+    f.touch(QStringLiteral("ра.wav"));
+    f.window->recordingsPanel->reread();
+    f.window->wordList->setCurrentRow(1);
+    f.window->show();
     QTimer::singleShot(0, f.window.get(), &MainWindow::exitProgram);
     QCOMPARE(QCoreApplication::exec(), 0);
-    QFile file(f.iniPath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("[Format]\nBits=2\n"));
+
+    f.start();
+    f.window->readSettings();
+    QVERIFY(f.check(QStringLiteral("CheckBox6"))->isChecked());
+    QCOMPARE(f.list(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("32"));
+    QCOMPARE(Items(f.window->wordList), (QStringList{"ма", "мы", "ра", "до"}));
+    // Row "мы" comes back; "ра" has a take, so the sitting goes on at "мы".
+    QCOMPARE(f.window->wordList->currentRow(), 1);
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("мы"));
+
+    // On "ра", whose take the skip passes by.
+    f.window->wordList->setCurrentRow(2);
+    f.window->show();
+    QVERIFY(f.window->close());
+    f.start();
+    f.window->readSettings();
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("до"));
+}
+
+// A list file that changed or went since: the built-in list, and a note.
+void TestMainWindow::changedListGivesTheBuiltInList_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("changed") << false << "изменён";
+    QTest::newRow("removed") << true << "не найден";
+}
+
+void TestMainWindow::changedListGivesTheBuiltInList()
+{
+    QFETCH(bool, removed);
+    QFETCH(QString, note);
+    Fixture f;
+    const QString path = f.home.filePath(QStringLiteral("list.txt"));
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("один\nдва\n");
+    list.close();
+    f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Utf8});
+    f.window->onOpenListClicked();
+    f.window->show();
+    QVERIFY(f.window->close());
+    if (removed) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QVERIFY(list.open(QIODevice::Append));
+        list.write("три\n");
+        list.close();
+    }
+    f.start();
+    f.window->readSettings();
+    QCOMPARE(f.window->wordList->count(), 2049);
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("Е"));
+    QCOMPARE(f.window->statusText(6),
+             QStringLiteral("Список %1 %2: открыт встроенный список").arg(path, note));
+}
+
+// A list from the editor has no file: it is kept beside the settings.
+void TestMainWindow::editedListComesBack()
+{
+    Fixture f;
+    // The window owns its editor, and the next start takes both away.
+    auto *editor = new ListEditorWindow(f.dialogs, f.window.get());
+    SecondaryWindows windows;
+    windows.editor = editor;
+    f.window->attachWindows(windows);
+    QTimer::singleShot(0, editor, [editor] {
+        editor->loadLines({QStringLiteral("кот"), QStringLiteral("дом")});
+        editor->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    });
+    f.window->editListButton->click();
+    f.window->wordList->setCurrentRow(1);
+    f.window->show();
+    QVERIFY(f.window->close());
+    f.start();
+    f.window->readSettings();
+    QCOMPARE(Items(f.window->wordList), (QStringList{"кот", "дом"}));
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("дом"));
+
+    // ResumeList=0: the built-in list.
+    f.writeIni("[Session]\nResumeList=0\n");
+    f.start();
+    f.window->readSettings();
+    QCOMPARE(f.window->wordList->count(), 2049);
 }
 
 void TestMainWindow::unwritableSettingsKeepWindowOpen()
 {
     Fixture f;
-    f.state.programDir = f.home.filePath(QStringLiteral("gone"));
+    const QString gone = f.home.filePath(QStringLiteral("gone"));
+    f.settings->setProgramDir(gone);
     f.window->show();
     QVERIFY(!f.window->close());
     QVERIFY(f.window->isVisible());
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QVERIFY(f.dialogs.messages.first().startsWith("Unable to write to " + f.state.programDir +
-                                                  QDir::separator() + "Lexivo.ini\n"));
+    const QString message = f.dialogs.messages.constFirst();
+    QVERIFY2(
+        message.startsWith(QStringLiteral("Настройки не сохранены: не удалось записать файл ") +
+                           gone + QStringLiteral("/Lexivo.ini.")),
+        qPrintable(message));
+}
+
+// A full disk at close: the user is told in Russian, the old file stays whole
+// and the window stays open.
+void TestMainWindow::fullDiskKeepsTheOldSettings()
+{
+    SmallDisk disk(256 * 1024);
+    LEXIVO_REQUIRE_SMALL_DISK(disk);
+    Fixture f;
+    const QByteArray old = "[Improvements]\nNormalize=0\n";
+    QFile file(disk.filePath(QStringLiteral("Lexivo.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+    f.settings->setProgramDir(disk.path());
+    f.window->readSettings();
+    f.window->show();
+    f.check("CheckBox6")->click();
+    // A SoX path long enough that the new file needs more room than the old one had.
+    f.settings->set(f.settings->soxPath, QString(6000, QLatin1Char('x')));
+    QVERIFY(disk.fillLeaving(0));
+    QVERIFY(!f.window->close());
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages.constFirst().contains(
+                 QStringLiteral("Прежний файл настроек оставлен без изменений")),
+             qPrintable(f.dialogs.messages.constFirst()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
 }
 
 void TestMainWindow::back_data()
@@ -677,7 +904,7 @@ void TestMainWindow::folderChangeMovesRecordDir()
 {
     Fixture f;
     // Takes go to the folder the panel shows from the start.
-    QCOMPARE(f.state.recordDir, QDir::cleanPath(f.takes.path()));
+    QCOMPARE(f.settings->takesFolder(), QDir::cleanPath(f.takes.path()));
     QCOMPARE(f.window->recordingsPanel->takesFolder(), QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("inner")));
     const QString inner = f.takes.filePath(QStringLiteral("inner"));
@@ -685,7 +912,7 @@ void TestMainWindow::folderChangeMovesRecordDir()
     QVERIFY(take.open(QIODevice::WriteOnly));
     take.close();
     f.window->recordingsPanel->onFolderChosen(inner);
-    QCOMPARE(f.state.recordDir, inner);
+    QCOMPARE(f.settings->takesFolder(), inner);
     QCOMPARE(f.window->recordingsPanel->takeNames(), QStringList{"x.wav"});
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 1"));
 }
@@ -695,14 +922,14 @@ void TestMainWindow::emptySoxPathTakesSoxFromPath()
     const QString onPath = TestSox::Path();
     QVERIFY2(!onPath.isEmpty(), "sox is installed by the dependency script");
     Fixture f;
-    QCOMPARE(f.state.soxPath, onPath);
+    QCOMPARE(f.settings->soxPath.value(), onPath);
     f.writeIni("[Utilities]\nSOX=\n");
-    f.state.soxPath = QStringLiteral("/somewhere/else/sox");
+    f.settings->set(f.settings->soxPath, QStringLiteral("/somewhere/else/sox"));
     f.window->readSettings();
-    QCOMPARE(f.state.soxPath, onPath);
+    QCOMPARE(f.settings->soxPath.value(), onPath);
     f.writeIni("[Utilities]\nSOX=/opt/sox/sox\n");
     f.window->readSettings();
-    QCOMPARE(f.state.soxPath, QStringLiteral("/opt/sox/sox"));
+    QCOMPARE(f.settings->soxPath.value(), QStringLiteral("/opt/sox/sox"));
 }
 
 void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
@@ -727,7 +954,6 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     w.recordingsPanel->reread();
     w.recordingsPanel->takeList->setCurrentRow(0);
     w.onTakeClicked();
-    QCOMPARE(f.state.currentTake, take.fileName());
     QCOMPARE(w.waveformView->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
     QCOMPARE(f.player.fileName(), take.fileName());
     QCOMPARE(f.player.calls, (QStringList{"Open " + take.fileName(), "Play " + take.fileName()}));
@@ -736,6 +962,36 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     w.playButton->click();
     QCOMPARE(f.player.calls,
              (QStringList{"Stop", "Open " + take.fileName(), "Play " + take.fileName()}));
+}
+
+// F3 plays the take of the word in the field; a word without a take plays the
+// last take played.
+void TestMainWindow::f3PlaysTheWordsTake()
+{
+    Fixture f;
+    MainWindow &w = *f.window;
+    const std::vector<float> tone(8000, 0.25F);
+    for (const char *word : {"кот", "дом"})
+        QVERIFY(SignalFiles::WriteWav(f.takes.filePath(QString::fromUtf8(word) + ".wav"),
+                                      WavFormat{16, 1, 8000}, tone));
+    w.replaceList({"кот", "дом", "лес"});
+    w.recordingsPanel->reread();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto played = [&f] { return f.player.calls.filter(QStringLiteral("Play ")); };
+
+    w.wordList->setCurrentRow(1);
+    QTest::keyClick(&w, Qt::Key_F3);
+    QCOMPARE(played(), QStringList{"Play " + f.takes.filePath(QStringLiteral("дом.wav"))});
+    w.wordList->setCurrentRow(0);
+    QTest::keyClick(&w, Qt::Key_F3);
+    QCOMPARE(played().last(), "Play " + f.takes.filePath(QStringLiteral("кот.wav")));
+    w.wordList->setCurrentRow(2);
+    QTest::keyClick(&w, Qt::Key_F3);
+    QCOMPARE(played().size(), 3);
+    QCOMPARE(played().last(), "Play " + f.takes.filePath(QStringLiteral("кот.wav")));
+    QVERIFY(f.dialogs.messages.isEmpty());
 }
 
 void TestMainWindow::menus_data()
@@ -749,15 +1005,17 @@ void TestMainWindow::menus_data()
     QTest::newRow("Редактирование")
         << "Редактирование" << QStringList{"Редактировать список", "-", "Очистить список"}
         << QStringList{"Ctrl+E", "", "Ctrl+N"};
-    QTest::newRow("Запись") << "Запись" << QStringList{"Запись",
-                                                       "-",
-                                                       "Проиграть",
-                                                       "-",
-                                                       "Назад",
-                                                       "-",
-                                                       "Следующее незаписанное",
-                                                       "Пропускать записанные"}
-                            << QStringList{"F2", "", "F3", "", "F4", "", "Ctrl+Right", ""};
+    QTest::newRow("Запись") << "Запись"
+                            << QStringList{"Запись",
+                                           "-",
+                                           "Проиграть",
+                                           "-",
+                                           "Назад",
+                                           "-",
+                                           "Следующее незаписанное",
+                                           "Пропускать записанные",
+                                           "Проигрывать после записи"}
+                            << QStringList{"F2", "", "F3", "", "F4", "", "Ctrl+Right", "", ""};
     QTest::newRow("Экспорт") << "Экспорт"
                              << QStringList{"Преобразование аудио файлов",
                                             "-",
@@ -815,37 +1073,40 @@ void TestMainWindow::helpOpensPageAndSite()
 void TestMainWindow::codecSettingsSurviveARestart()
 {
     Fixture f;
-    CodecParametersWindow codecs;
-    SecondaryWindows windows;
-    windows.codecs = &codecs;
-    f.window->attachWindows(windows);
+    auto codecs = std::make_unique<CodecParametersWindow>(*f.settings);
+    const auto lists = [&codecs](const char *name) {
+        return codecs->findChild<QComboBox *>(QString::fromLatin1(name));
+    };
     f.window->readSettings(); // no file: the designed values stay
-    QCOMPARE(codecs.comboBox1()->currentText(), QStringLiteral("128"));
-    codecs.comboBox1()->setCurrentText(QStringLiteral("256"));
-    codecs.comboBox2()->setCurrentIndex(9);
-    codecs.comboBox4()->setCurrentIndex(0);
+    QCOMPARE(lists("ComboBox1")->currentText(), QStringLiteral("128"));
+    QCOMPARE(lists("ComboBox2")->currentText(), QStringLiteral("50"));
+    QCOMPARE(lists("ComboBox4")->currentText(), QStringLiteral("3"));
+    lists("ComboBox1")->setCurrentText(QStringLiteral("256"));
+    lists("ComboBox2")->setCurrentIndex(9);
+    lists("ComboBox4")->setCurrentIndex(0);
     f.window->show();
     QVERIFY(f.window->close());
 
+    codecs.reset();
     f.start();
-    CodecParametersWindow again;
-    windows.codecs = &again;
-    f.window->attachWindows(windows);
+    codecs = std::make_unique<CodecParametersWindow>(*f.settings);
     f.window->readSettings();
-    QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("256"));
-    QCOMPARE(again.comboBox2()->currentIndex(), 9);
-    QCOMPARE(again.comboBox4()->currentIndex(), 0);
+    QCOMPARE(lists("ComboBox1")->currentText(), QStringLiteral("256"));
+    QCOMPARE(lists("ComboBox2")->currentIndex(), 9);
+    QCOMPARE(lists("ComboBox4")->currentIndex(), 0);
 
     f.writeIni("[Save parameters]\nMP3_Quality=500\nOGG_Quality=many\n");
     f.window->readSettings();
-    QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("64"));
-    QCOMPARE(again.comboBox2()->currentIndex(), -1);
-    QCOMPARE(again.comboBox4()->currentIndex(), 4);
+    QCOMPARE(lists("ComboBox1")->currentText(), QStringLiteral("128"));
+    QCOMPARE(lists("ComboBox2")->currentIndex(), -1);
+    QCOMPARE(lists("ComboBox4")->currentIndex(), 4);
 
+    // "Значения по умолчанию" gives what a fresh start shows.
+    lists("ComboBox1")->setCurrentText(QStringLiteral("320"));
     f.window->restoreDefaults();
-    QCOMPARE(again.comboBox1()->currentText(), QStringLiteral("64"));
-    QCOMPARE(again.comboBox2()->currentIndex(), 49);
-    QCOMPARE(again.comboBox4()->currentIndex(), 4);
+    QCOMPARE(lists("ComboBox1")->currentText(), QStringLiteral("128"));
+    QCOMPARE(lists("ComboBox2")->currentIndex(), 49);
+    QCOMPARE(lists("ComboBox4")->currentIndex(), 4);
 }
 
 void TestMainWindow::editListRoundTrip_data()

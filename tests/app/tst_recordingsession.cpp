@@ -1,9 +1,9 @@
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "ProgramSettings.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
-#include "SharedState.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
 #include "TestSox.h"
@@ -53,7 +53,7 @@ private:
     QString m_sox;
     std::unique_ptr<QtMediaPlayer> m_player;
     FakeUserDialogs m_dialogs;
-    SharedState m_state;
+    std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -76,10 +76,10 @@ void TestRecordingSession::init()
     m_dialogs.messages.clear();
     m_takesDir = std::make_unique<QTemporaryDir>();
     m_takes = QDir(m_takesDir->path());
-    m_state = SharedState();
-    m_state.programDir = m_home.path();
-    m_state.soxPath = m_sox;
-    m_window = std::make_unique<MainWindow>(m_dialogs, m_state, *m_player, m_takesDir->path());
+    m_window.reset();
+    m_settings = std::make_unique<ProgramSettings>(m_home.path());
+    m_settings->set(m_settings->soxPath, m_sox);
+    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_player, m_takesDir->path());
     m_window->settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -127,7 +127,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
 {
     makeEarlierTake(QStringLiteral("мама"));
     const QByteArray earlier = contents(take(QStringLiteral("мама")));
-    m_window->settingsStrip->CheckBox5->setChecked(true);
+    m_window->settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))->setChecked(true);
 
     press(Qt::Key_F2);
     QCOMPARE(m_window->recordButton->text(), QStringLiteral("Стоп"));
@@ -139,7 +139,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
     QCOMPARE(m_window->wordList->currentRow(), 0);
-    QCOMPARE(m_state.recordedCount, 0);
+    QVERIFY(m_window->statusText(2).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
 
@@ -149,7 +149,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
     press(Qt::Key_F2);
     QVERIFY(contents(take(QStringLiteral("мама"))) != earlier);
     QCOMPARE(m_window->wordList->currentRow(), 1);
-    QCOMPARE(m_state.recordedCount, 1);
+    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
 }
 
 void TestRecordingSession::escapeThrowsTheRecordingAway()
@@ -165,7 +165,7 @@ void TestRecordingSession::escapeThrowsTheRecordingAway()
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
     QCOMPARE(m_window->wordList->currentRow(), 0);
-    QCOMPARE(m_state.recordedCount, 0);
+    QVERIFY(m_window->statusText(2).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
 }

@@ -1,9 +1,9 @@
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "ProgramSettings.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
-#include "SharedState.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
@@ -56,7 +56,7 @@ private:
     QString m_sox;
     std::unique_ptr<QtMediaPlayer> m_player;
     FakeUserDialogs m_dialogs;
-    SharedState m_state;
+    std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -74,11 +74,10 @@ void TestRecordingWindow::initTestCase()
 void TestRecordingWindow::init()
 {
     m_dialogs.messages.clear();
-    m_state = SharedState();
-    m_state.programDir = m_home.path();
-    m_state.recordDir = m_home.path();
-    m_state.soxPath = m_sox;
-    m_window = std::make_unique<MainWindow>(m_dialogs, m_state, *m_player, m_home.path());
+    m_window.reset();
+    m_settings = std::make_unique<ProgramSettings>(m_home.path());
+    m_settings->set(m_settings->soxPath, m_sox);
+    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_player, m_home.path());
     m_window->settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -112,8 +111,10 @@ TakeAudio TestRecordingWindow::recordWord(const QString &word)
 
 void TestRecordingWindow::storesDrawsPlaysAndAdvances()
 {
-    m_window->settingsStrip->ComboBox3->setCurrentIndex(2); // 48000 Hz
-    m_window->settingsStrip->ComboBox2->setCurrentIndex(1); // stereo
+    m_window->settingsStrip->findChild<QComboBox *>(QStringLiteral("ComboBox3"))
+        ->setCurrentIndex(2); // 48000 Hz
+    m_window->settingsStrip->findChild<QComboBox *>(QStringLiteral("ComboBox2"))
+        ->setCurrentIndex(1); // stereo
 
     // What the program plays is heard back on the sink's monitor.
     QAudioFormat format;
@@ -133,11 +134,10 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     QVERIFY2(take.seconds() > 1.0, qPrintable(QString::number(take.seconds())));
     QVERIFY2(Peak(take) > 0.2, qPrintable(QString::number(Peak(take))));
 
-    QCOMPARE(m_state.currentTake, m_home.filePath(QStringLiteral("мама.wav")));
-    QCOMPARE(m_state.recordedCount, 1);
+    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
     QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
     QCOMPARE(m_window->recordingsPanel->takeNames(), QStringList{QStringLiteral("мама.wav")});
-    QCOMPARE(m_window->statusText(1), "Файл: " + m_state.currentTake);
+    QCOMPARE(m_window->statusText(1), "Файл: " + m_home.filePath(QStringLiteral("мама.wav")));
     QCOMPARE(m_window->waveformView->chart()->title(),
              QStringLiteral("48000 Гц, 16-разрядный, стерео"));
     const auto *upper =
@@ -162,7 +162,7 @@ void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
     const TakeAudio plain = recordWord(QStringLiteral("мама"));
     QVERIFY(plain.seconds() > 1.0);
     m_window->wordList->setCurrentRow(0);
-    m_window->settingsStrip->CheckBox5->setChecked(true);
+    m_window->settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))->setChecked(true);
     const TakeAudio trimmed = recordWord(QStringLiteral("мама"));
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QVERIFY2(trimmed.seconds() < plain.seconds() - 0.5,
@@ -172,7 +172,7 @@ void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
     QVERIFY2(trimmed.seconds() > 0.2, qPrintable(QString::number(trimmed.seconds())));
     QVERIFY(Peak(trimmed) > 0.2);
     QVERIFY(Rms(trimmed, 0, trimmed.seconds()) > Rms(plain, 0, plain.seconds()));
-    QCOMPARE(m_state.recordedCount, 2);
+    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 2"));
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestRecordingWindow)

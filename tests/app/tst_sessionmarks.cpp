@@ -1,14 +1,15 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "ProgramSettings.h"
 #include "RecordedWords.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
-#include "SharedState.h"
 #include "SignalFiles.h"
 #include "TestSox.h"
 #include "WordListMarks.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -36,17 +37,22 @@ struct Fixture {
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
     FakeMediaPlayer player;
-    SharedState state;
+    ProgramSettings settings{home.path()};
     std::unique_ptr<MainWindow> window;
 
     explicit Fixture(const QStringList &recorded = {})
     {
         for (const QString &name : recorded)
             touch(name);
-        state.programDir = home.path();
-        state.soxPath = TestSox::Path();
+        settings.set(settings.soxPath, TestSox::Path());
         player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
-        window = std::make_unique<MainWindow>(dialogs, state, player, takes.path());
+        restart();
+    }
+    // The window afresh over the same takes, as the next start makes it.
+    void restart()
+    {
+        window.reset();
+        window = std::make_unique<MainWindow>(dialogs, settings, player, takes.path());
         window->settingsTimer->stop();
         window->replaceList(Words);
         window->wordList->setCurrentRow(0);
@@ -88,6 +94,8 @@ private Q_SLOTS:
     void marksFollowTakesDeletesAndFolders();
     void marksFollowListEdits();
     void problemMarkHasItsTooltip();
+    void problemMarksSurviveReopenAndRestart();
+    void playAfterTakeCanBeTurnedOff();
     void nextUnrecordedKey();
     void skipRecordedOnAdvanceAndAtStart();
     void emptyTakeIsNotStored();
@@ -234,6 +242,57 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{4});
 }
 
+// The marks are kept beside the takes: a reopened list and the next start show them.
+void TestSessionMarks::problemMarksSurviveReopenAndRestart()
+{
+    Fixture f;
+    f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.01);
+    f.window->wordList->setCurrentRow(2);
+    f.record();
+    QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{2});
+    QVERIFY(QFile::exists(f.takes.filePath(QStringLiteral(".lexivo.marks"))));
+
+    QFile list(f.home.filePath(QStringLiteral("list.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("ЖА\nВА\n");
+    list.close();
+    f.dialogs.answerPath(list.fileName());
+    f.window->onOpenListClicked();
+    QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{1});
+
+    f.restart();
+    QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{2});
+    QVERIFY(f.window->wordList->item(2)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
+    // The panel lists takes only; the marks' file is none.
+    QCOMPARE(f.window->recordingsPanel->takeNames(), QStringList{"ВА.wav"});
+
+    // A good take of the word clears the mark, also for the next start.
+    f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
+    f.window->wordList->setCurrentRow(2);
+    f.record();
+    QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
+    QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral(".lexivo.marks"))));
+}
+
+// "Проигрывать после записи" off: the take is drawn, not played.
+void TestSessionMarks::playAfterTakeCanBeTurnedOff()
+{
+    Fixture f;
+    QAction *play = nullptr;
+    for (QAction *action : f.window->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Проигрывать после записи"))
+            play = action;
+    QVERIFY(play && play->isCheckable() && play->isChecked());
+    f.record();
+    QCOMPARE(f.player.calls.filter(QStringLiteral("Play ")).size(), 1);
+    play->trigger();
+    f.player.calls.clear();
+    f.record();
+    QVERIFY(f.player.calls.filter(QStringLiteral("Play ")).isEmpty());
+    QCOMPARE(f.window->statusText(1), "Файл: " + f.takes.filePath(QStringLiteral("БА.wav")));
+    QCOMPARE(f.settings.playAfterTake.value(), false);
+}
+
 void TestSessionMarks::nextUnrecordedKey()
 {
     Fixture f({"БА.wav", "ВА.wav"});
@@ -283,12 +342,12 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
 void TestSessionMarks::emptyTakeIsNotStored()
 {
     Fixture f({"А.wav"});
-    f.window->settingsStrip->CheckBox5->setChecked(true);
+    f.window->settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))->setChecked(true);
     f.player.signal.assign(44100, 0.0f);
     f.record();
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись не сохранена: в ней нет звука"));
     QCOMPARE(f.window->wordList->currentRow(), 0);
-    QCOMPARE(f.state.recordedCount, 0);
+    QVERIFY(f.window->statusText(2).isEmpty());
     QFile earlier(f.takes.filePath(QStringLiteral("А.wav")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("take"));
@@ -322,14 +381,14 @@ void TestSessionMarks::oneClickChoosesTheTakesFolder()
 {
     Fixture f;
     RecordingsPanel &panel = *f.window->recordingsPanel;
-    QCOMPARE(f.state.recordDir, QDir::cleanPath(f.takes.path()));
+    QCOMPARE(f.settings.takesFolder(), QDir::cleanPath(f.takes.path()));
     QVERIFY(panel.folderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("вторая")));
     const QString second = QDir::cleanPath(f.takes.filePath(QStringLiteral("вторая")));
     auto *model = qobject_cast<QFileSystemModel *>(panel.folderTree->model());
     QVERIFY(model);
     Q_EMIT panel.folderTree->clicked(model->index(second));
-    QCOMPARE(f.state.recordDir, second);
+    QCOMPARE(f.settings.takesFolder(), second);
     QCOMPARE(panel.takesFolder(), second);
     QCOMPARE(panel.folderLabel->toolTip(), second);
     QVERIFY(panel.folderLabel->text().contains(QStringLiteral("вторая")));

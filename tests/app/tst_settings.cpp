@@ -1,5 +1,5 @@
 #include "IniFile.h"
-#include "Settings.h"
+#include "ProgramSettings.h"
 #include "StartupOptions.h"
 
 #include <QFile>
@@ -13,90 +13,161 @@ private Q_SLOTS:
     void missingFileGivesDefaults();
     void badValuesGiveDefaults();
     void roundTrip();
+    void readAndWrittenAgainIsTheSameFile();
     void fileFromScratchIsInWritingOrder();
+    void defaultsCommandKeepsSoxAndSession();
     void startupOptions_data();
     void startupOptions();
     void settingsFolder_data();
     void settingsFolder();
 
 private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    static QByteArray ReadAll(const QString &path);
     QTemporaryDir m_dir;
 };
 
+QString TestSettings::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile raw(path);
+    if (!raw.open(QIODevice::WriteOnly))
+        return QString();
+    raw.write(content);
+    return path;
+}
+
+QByteArray TestSettings::ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void TestSettings::missingFileGivesDefaults()
 {
-    const IniFile file(m_dir.filePath(QStringLiteral("none.ini")));
-    const Settings s = Settings::ReadFrom(file);
-    QCOMPARE(s.soxPath, QString());
-    QCOMPARE(s.bits, 0);
-    QCOMPARE(s.channels, 0);
-    QCOMPARE(s.frequency, 1);
-    QVERIFY(!s.removeNoise && !s.deleteSilence && !s.normalize);
-    QVERIFY(!s.pitch && !s.tempo && !s.speed);
-    QCOMPARE(s.pitchValue, QStringLiteral("100"));
-    QCOMPARE(s.tempoValue, QStringLiteral("1"));
-    QCOMPARE(s.speedValue, QStringLiteral("1"));
-    QCOMPARE(s.mp3BitRate, QStringLiteral("64"));
-    QCOMPARE(s.mp3Quality, 49);
-    QCOMPARE(s.oggQuality, 4);
+    ProgramSettings s;
+    s.read(IniFile(m_dir.filePath(QStringLiteral("none.ini"))));
+    QCOMPARE(s.soxPath.value(), QString());
+    QCOMPARE(s.bits.value(), 0);
+    QCOMPARE(s.channels.value(), 0);
+    QCOMPARE(s.frequency.value(), 1);
+    QVERIFY(!s.removeNoise.value() && !s.deleteSilence.value() && !s.normalize.value());
+    for (const auto &ticked : s.effectTicked)
+        QVERIFY(!ticked.value());
+    QCOMPARE(s.effectText.at(ProgramSettings::Pitch).value(), QStringLiteral("100"));
+    QCOMPARE(s.effectText.at(ProgramSettings::Tempo).value(), QStringLiteral("1"));
+    QCOMPARE(s.effectText.at(ProgramSettings::Speed).value(), QStringLiteral("1"));
+    // The bitrate a fresh start shows, and the one of the command line.
+    QCOMPARE(s.mp3BitRate.value(), QStringLiteral("128"));
+    QCOMPARE(s.mp3Quality.value(), 49);
+    QCOMPARE(s.oggQuality.value(), 4);
+    QVERIFY(s.resumeList.value());
+    QVERIFY(s.playAfterTake.value());
 }
 
 void TestSettings::badValuesGiveDefaults()
 {
-    const QString path = m_dir.filePath(QStringLiteral("bad.ini"));
-    QFile raw(path);
-    QVERIFY(raw.open(QIODevice::WriteOnly));
-    raw.write("[Format]\nBits=two\nChannels=0x1\nFrequency=\n"
-              "[Improvements]\nNormalize=yes\nRemoveNoise=7\n"
-              "[Save parameters]\nMP3_Quality=0x0A\nOGG_Quality=4.5\n");
-    raw.close();
-    const Settings s = Settings::ReadFrom(IniFile(path));
-    QCOMPARE(s.bits, 0);
-    QCOMPARE(s.channels, 1);
-    QCOMPARE(s.frequency, 1);
-    QCOMPARE(s.normalize, false);
-    QCOMPARE(s.removeNoise, true);
-    QCOMPARE(s.mp3Quality, 10);
-    QCOMPARE(s.oggQuality, 4);
+    const QString path = writeFile(QStringLiteral("bad.ini"),
+                                   "[Format]\nBits=two\nChannels=0x1\nFrequency=\n"
+                                   "[Improvements]\nNormalize=yes\nRemoveNoise=7\n"
+                                   "[Save parameters]\nMP3_Quality=0x0A\nOGG_Quality=4.5\n");
+    ProgramSettings s;
+    s.read(IniFile(path));
+    QCOMPARE(s.bits.value(), 0);
+    QCOMPARE(s.channels.value(), 1);
+    QCOMPARE(s.frequency.value(), 1);
+    QCOMPARE(s.normalize.value(), false);
+    QCOMPARE(s.removeNoise.value(), true);
+    QCOMPARE(s.mp3Quality.value(), 10);
+    QCOMPARE(s.oggQuality.value(), 4);
 }
 
 void TestSettings::roundTrip()
 {
-    Settings written;
-    written.soxPath = QStringLiteral("/opt/sox dir/sox");
-    written.bits = 2;
-    written.channels = 1;
-    written.frequency = 3;
-    written.removeNoise = true;
-    written.normalize = true;
-    written.tempo = true;
-    written.tempoValue = QStringLiteral("0,94");
-    written.pitchValue = QStringLiteral("300");
-    written.mp3BitRate = QStringLiteral("128");
-    written.mp3Quality = 0;
-    written.oggQuality = 11;
-    written.skipRecorded = true;
+    ProgramSettings written;
+    written.set(written.soxPath, QStringLiteral("/opt/sox dir/sox"));
+    written.set<int>(written.bits, 2);
+    written.set<int>(written.channels, 1);
+    written.set<int>(written.frequency, 3);
+    written.set(written.removeNoise, true);
+    written.set(written.normalize, true);
+    written.set(written.effectTicked.at(ProgramSettings::Tempo), true);
+    written.set(written.effectText.at(ProgramSettings::Tempo), QStringLiteral("0,94"));
+    written.set(written.effectText.at(ProgramSettings::Pitch), QStringLiteral("300"));
+    written.set(written.mp3BitRate, QStringLiteral("64"));
+    written.set<int>(written.mp3Quality, 0);
+    written.set<int>(written.oggQuality, 11);
+    written.set(written.skipRecorded, true);
+    written.set(written.playAfterTake, false);
+    written.set(written.listFile, QStringLiteral("/home/u/слова.txt"));
+    written.set<int>(written.listRow, 17);
     const QString path = m_dir.filePath(QStringLiteral("round.ini"));
     {
         IniFile file(path);
-        written.writeTo(file);
+        written.write(file);
     }
-    const Settings read = Settings::ReadFrom(IniFile(path));
-    QCOMPARE(read.soxPath, written.soxPath);
-    QCOMPARE(read.bits, 2);
-    QCOMPARE(read.channels, 1);
-    QCOMPARE(read.frequency, 3);
-    QCOMPARE(read.removeNoise, true);
-    QCOMPARE(read.deleteSilence, false);
-    QCOMPARE(read.normalize, true);
-    QCOMPARE(read.pitch, false);
-    QCOMPARE(read.tempo, true);
-    QCOMPARE(read.tempoValue, QStringLiteral("0,94"));
-    QCOMPARE(read.pitchValue, QStringLiteral("300"));
-    QCOMPARE(read.mp3BitRate, QStringLiteral("128"));
-    QCOMPARE(read.mp3Quality, 0);
-    QCOMPARE(read.oggQuality, 11);
-    QCOMPARE(read.skipRecorded, true);
+    ProgramSettings read;
+    read.read(IniFile(path));
+    QCOMPARE(read.soxPath.value(), written.soxPath.value());
+    QCOMPARE(read.bits.value(), 2);
+    QCOMPARE(read.channels.value(), 1);
+    QCOMPARE(read.frequency.value(), 3);
+    QCOMPARE(read.removeNoise.value(), true);
+    QCOMPARE(read.deleteSilence.value(), false);
+    QCOMPARE(read.normalize.value(), true);
+    QCOMPARE(read.effectTicked.at(ProgramSettings::Pitch).value(), false);
+    QCOMPARE(read.effectTicked.at(ProgramSettings::Tempo).value(), true);
+    QCOMPARE(read.effectText.at(ProgramSettings::Tempo).value(), QStringLiteral("0,94"));
+    QCOMPARE(read.effectText.at(ProgramSettings::Pitch).value(), QStringLiteral("300"));
+    QCOMPARE(read.mp3BitRate.value(), QStringLiteral("64"));
+    QCOMPARE(read.mp3Quality.value(), 0);
+    QCOMPARE(read.oggQuality.value(), 11);
+    QCOMPARE(read.skipRecorded.value(), true);
+    QCOMPARE(read.playAfterTake.value(), false);
+    QCOMPARE(read.listFile.value(), QStringLiteral("/home/u/слова.txt"));
+    QCOMPARE(read.listRow.value(), 17);
+}
+
+// Positions outside their lists, hexadecimal numbers, keys in other cases,
+// comments and sections of others: what was read comes back as it was.
+void TestSettings::readAndWrittenAgainIsTheSameFile()
+{
+    const QString path = writeFile(QStringLiteral("same.ini"), "; by hand\n");
+    {
+        // Every key in the file's own layout, some in texts that the program
+        // would not write itself.
+        IniFile file(path);
+        ProgramSettings().write(file);
+        file.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), "/opt/звук/sox");
+        file.writeString(QStringLiteral("Format"), QStringLiteral("Bits"), "7");
+        file.writeString(QStringLiteral("format"), QStringLiteral("channels"), "0x1");
+        file.writeString(QStringLiteral("Format"), QStringLiteral("Frequency"), "-1");
+        file.writeString(QStringLiteral("Improvements"), QStringLiteral("RemoveNoise"), "5");
+        file.writeString(QStringLiteral("Effects"), QStringLiteral("PitchValue"), "abc");
+        file.writeString(QStringLiteral("Effects"), QStringLiteral("TempoValue"), "1.5");
+        file.writeString(QStringLiteral("Save parameters"), QStringLiteral("MP3_Quality"), "500");
+        file.writeString(QStringLiteral("Other"), QStringLiteral("Keep"), "yes");
+        file.writeString(QStringLiteral("Session"), QStringLiteral("ListRow"), "0x3");
+    }
+    const QByteArray before = ReadAll(path);
+    ProgramSettings s;
+    s.read(IniFile(path));
+    QCOMPARE(s.bits.value(), 7);
+    QVERIFY(!s.bits.isChosen());
+    QCOMPARE(s.channels.value(), 1);
+    QCOMPARE(s.listRow.value(), 3);
+    {
+        IniFile file(path);
+        s.write(file);
+    }
+    QCOMPARE(ReadAll(path), before);
+    // A value changed in between is written in the program's own form.
+    s.set<int>(s.listRow, 4);
+    {
+        IniFile file(path);
+        s.write(file);
+    }
+    QVERIFY(ReadAll(path).contains("\nListRow=4\n"));
 }
 
 void TestSettings::fileFromScratchIsInWritingOrder()
@@ -104,19 +175,39 @@ void TestSettings::fileFromScratchIsInWritingOrder()
     const QString path = m_dir.filePath(QStringLiteral("order.ini"));
     {
         IniFile file(path);
-        Settings().writeTo(file);
+        ProgramSettings().write(file);
     }
-    QFile raw(path);
-    QVERIFY(raw.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(raw.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'));
     lines.removeAll(QString());
-    const QStringList expected = {
-        "[Utilities]",   "SOX=",           "[Format]",          "Bits=0",          "Channels=0",
-        "Frequency=1",   "[Improvements]", "RemoveNoise=0",     "DeleteSilence=0", "Normalize=0",
-        "[Effects]",     "Pitch=0",        "Tempo=0",           "Speed=0",         "PitchValue=100",
-        "TempoValue=1",  "SpeedValue=1",   "[Save parameters]", "MP3_BitRate=64",  "MP3_Quality=49",
-        "OGG_Quality=4", "[Session]",      "SkipRecorded=0"};
+    const QStringList expected = {"[Utilities]",     "SOX=",           "[Format]",
+                                  "Bits=0",          "Channels=0",     "Frequency=1",
+                                  "[Improvements]",  "RemoveNoise=0",  "DeleteSilence=0",
+                                  "Normalize=0",     "[Effects]",      "Pitch=0",
+                                  "Tempo=0",         "Speed=0",        "PitchValue=100",
+                                  "TempoValue=1",    "SpeedValue=1",   "[Save parameters]",
+                                  "MP3_BitRate=128", "MP3_Quality=49", "OGG_Quality=4",
+                                  "[Session]",       "SkipRecorded=0", "ResumeList=1",
+                                  "PlayAfterTake=1", "ListFile=",      "ListEncoding=",
+                                  "ListDigest=",     "ListRow=0"};
     QCOMPARE(lines, expected);
+}
+
+void TestSettings::defaultsCommandKeepsSoxAndSession()
+{
+    ProgramSettings s;
+    QSignalSpy reloaded(&s, &ProgramSettings::reloaded);
+    s.set(s.soxPath, QStringLiteral("/opt/sox"));
+    s.set<int>(s.bits, 2);
+    s.set(s.effectTicked.at(ProgramSettings::Speed), true);
+    s.set(s.mp3BitRate, QStringLiteral("320"));
+    s.set(s.skipRecorded, true);
+    s.restoreDefaults();
+    QCOMPARE(reloaded.size(), 1);
+    QCOMPARE(s.bits.value(), 0);
+    QCOMPARE(s.effectTicked.at(ProgramSettings::Speed).value(), false);
+    QCOMPARE(s.mp3BitRate.value(), QStringLiteral("128"));
+    QCOMPARE(s.soxPath.value(), QStringLiteral("/opt/sox"));
+    QCOMPARE(s.skipRecorded.value(), true);
 }
 
 void TestSettings::startupOptions_data()

@@ -1,9 +1,9 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
+#include "ProgramSettings.h"
 #include "ProgramWindows.h"
 #include "RecordingSettingsStrip.h"
 #include "ReplaceDialog.h"
-#include "SharedState.h"
 #include "WindowConventions.h"
 
 #include <QAction>
@@ -31,15 +31,13 @@ struct Program {
     FakeUserDialogs dialogs;
     FakeMediaPlayer player;
     FakeMediaPlayer noisePlayer;
-    SharedState state;
+    ProgramSettings settings{home.path()};
     std::unique_ptr<ProgramWindows> windows;
 
     Program()
     {
-        state.programDir = home.path();
-        state.recordDir = home.path();
         windows =
-            std::make_unique<ProgramWindows>(dialogs, state, player, noisePlayer, takes.path());
+            std::make_unique<ProgramWindows>(dialogs, settings, player, noisePlayer, takes.path());
     }
     QWidget *window(const QString &name) const
     {
@@ -366,7 +364,7 @@ void TestWindows::mainWindowHasTheFocusAfterADialogCloses()
             dialog->close();
     });
     if (shortcut.isEmpty())
-        form1.settingsStrip->Button1->click();
+        form1.settingsStrip->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     else
         QTest::keySequence(&form1, shortcut);
     QVERIFY(shown);

@@ -1,6 +1,7 @@
 #include "CodecParameters.h"
 #include "DatasetSettings.h"
 #include "ExportOptions.h"
+#include "ProgramSettings.h"
 
 #include <QtTest>
 
@@ -67,11 +68,18 @@ void TestCodecParameters::listsQualities()
 {
     const QStringList mp3 = CodecParameters::Mp3QualityItems();
     QCOMPARE(mp3.size(), 100);
-    QCOMPARE(mp3.at(CodecParameters::DefaultMp3QualityPosition), QStringLiteral("50"));
+    QCOMPARE(mp3.first(), QStringLiteral("1"));
     const QStringList ogg = CodecParameters::OggQualityItems();
     QCOMPARE(ogg.size(), 12);
     QCOMPARE(ogg.first(), QStringLiteral("-1"));
-    QCOMPARE(ogg.at(CodecParameters::DefaultOggQualityPosition), QStringLiteral("3"));
+    // A fresh start, the defaults command and the command line use one codec.
+    ProgramSettings settings;
+    settings.set(settings.mp3BitRate, QStringLiteral("320"));
+    settings.set(settings.oggQuality, 0);
+    settings.restoreDefaults();
+    const CodecParameters fromSettings = CodecParameters::Of(settings);
+    QCOMPARE(fromSettings.mp3Compression(), CodecParameters().mp3Compression());
+    QCOMPARE(fromSettings.oggCompression(), CodecParameters().oggCompression());
     QCOMPARE(CodecParameters::BitRateItems(), QStringList({"64", "128", "196", "256", "320"}));
 }
 

@@ -1,7 +1,6 @@
-#include "CodecParametersWindow.h"
 #include "DatasetWindow.h"
 #include "FakeUserDialogs.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "support/FakeTakesFolder.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
@@ -23,7 +22,7 @@ namespace
 struct Services {
     explicit Services(int takeCount) : takes(takesDir.path())
     {
-        state.soxPath = TestTakes::SoxPath();
+        settings.set(settings.soxPath, TestTakes::SoxPath());
         for (int i = 0; i < takeCount; ++i)
             TestTakes::WriteWav(takesDir.filePath(QStringLiteral("слово %1.wav").arg(i)), 4410);
         takes.reread();
@@ -32,9 +31,8 @@ struct Services {
     QTemporaryDir takesDir;
     QTemporaryDir outRoot;
     FakeUserDialogs dialogs;
-    SharedState state;
+    ProgramSettings settings;
     FakeTakesFolder takes;
-    CodecParametersWindow codecs;
 };
 
 using WindowDriving::Child;
@@ -90,7 +88,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
     QFETCH(QString, rate);
     QFETCH(bool, pattern);
     Services services(0);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    DatasetWindow form(services.dialogs, services.settings, services.takes);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("commons");
     Child<QComboBox>(form, "ComboBox1")->setCurrentText(manifest);
     QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), format);
@@ -102,7 +100,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
 void TestDatasetWindow::createsDataset()
 {
     Services services(3);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    DatasetWindow form(services.dialogs, services.settings, services.takes);
     const QString out = services.outRoot.filePath("набор");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("csv");
@@ -140,7 +138,7 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     QFile old(QDir(out).filePath("old.txt"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    DatasetWindow form(services.dialogs, services.settings, services.takes);
     Child<QLineEdit>(form, "Edit1")->setText(out);
     services.dialogs.choiceAnswers << answer;
     form.show();
@@ -157,7 +155,7 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
 void TestDatasetWindow::cancelLeavesNothing()
 {
     Services services(40);
-    DatasetWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    DatasetWindow form(services.dialogs, services.settings, services.takes);
     const QString out = services.outRoot.filePath("dataset");
     Child<QLineEdit>(form, "Edit1")->setText(out);
     form.show();

@@ -1,9 +1,10 @@
+#include "CodecParameters.h"
 #include "CodecParametersWindow.h"
 #include "ConversionWindow.h"
 #include "DatabaseWindow.h"
 #include "FakeUserDialogs.h"
 #include "MergeWindow.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "SoxLocationWindow.h"
 #include "support/FakeTakesFolder.h"
 #include "support/SoxWrapper.h"
@@ -29,7 +30,7 @@ namespace
 
 // The services a batch window is built with, over a real folder of takes.
 struct Services {
-    Services() : takes(takesDir.path()) { state.soxPath = TestTakes::SoxPath(); }
+    Services() : takes(takesDir.path()) { settings.set(settings.soxPath, TestTakes::SoxPath()); }
     void addTakes(int count, qint64 frames = 4410)
     {
         for (int i = 0; i < count; ++i)
@@ -42,9 +43,8 @@ struct Services {
     QTemporaryDir takesDir;
     QTemporaryDir outDir;
     FakeUserDialogs dialogs;
-    SharedState state;
+    ProgramSettings settings;
     FakeTakesFolder takes;
-    CodecParametersWindow codecs;
 };
 
 using WindowDriving::Child;
@@ -98,15 +98,16 @@ private Q_SLOTS:
 
 void TestExportWindows::codecWindowStartsWithItsDefaults()
 {
-    CodecParametersWindow form;
+    ProgramSettings settings;
+    CodecParametersWindow form(settings);
     QCOMPARE(form.windowTitle(), QStringLiteral("Параметры аудио форматов"));
-    QCOMPARE(form.comboBox1()->currentText(), QStringLiteral("128"));
-    QCOMPARE(form.comboBox1()->count(), 5);
-    QCOMPARE(form.comboBox2()->currentText(), QStringLiteral("50"));
-    QCOMPARE(form.comboBox2()->currentIndex(), 49);
-    QCOMPARE(form.comboBox4()->currentText(), QStringLiteral("3"));
-    QCOMPARE(form.comboBox4()->currentIndex(), 4);
-    QCOMPARE(form.codec().mp3Compression(), QStringLiteral("128.50"));
+    QCOMPARE(Child<QComboBox>(form, "ComboBox1")->currentText(), QStringLiteral("128"));
+    QCOMPARE(Child<QComboBox>(form, "ComboBox1")->count(), 5);
+    QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), QStringLiteral("50"));
+    QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentIndex(), 49);
+    QCOMPARE(Child<QComboBox>(form, "ComboBox4")->currentText(), QStringLiteral("3"));
+    QCOMPARE(Child<QComboBox>(form, "ComboBox4")->currentIndex(), 4);
+    QCOMPARE(CodecParameters::Of(settings).mp3Compression(), QStringLiteral("128.50"));
 }
 
 void TestExportWindows::codecWindowNormalisesBitRateOnLeaving_data()
@@ -127,34 +128,39 @@ void TestExportWindows::codecWindowNormalisesBitRateOnLeaving()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    CodecParametersWindow form;
+    ProgramSettings settings;
+    CodecParametersWindow form(settings);
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.comboBox1()->setFocus();
-    form.comboBox1()->lineEdit()->selectAll();
-    QTest::keyClicks(form.comboBox1()->lineEdit(), typed);
-    QCOMPARE(form.comboBox1()->currentText(), typed);
-    form.comboBox2()->setFocus();
-    QCOMPARE(form.comboBox1()->currentText(), kept);
+    auto *bitRate = Child<QComboBox>(form, "ComboBox1");
+    bitRate->setFocus();
+    bitRate->lineEdit()->selectAll();
+    QTest::keyClicks(bitRate->lineEdit(), typed);
+    QCOMPARE(bitRate->currentText(), typed);
+    QCOMPARE(settings.mp3BitRate.value(), typed);
+    Child<QComboBox>(form, "ComboBox2")->setFocus();
+    QCOMPARE(bitRate->currentText(), kept);
+    QCOMPARE(settings.mp3BitRate.value(), kept);
 }
 
 void TestExportWindows::codecWindowCancelKeepsChanges()
 {
-    CodecParametersWindow form;
+    ProgramSettings settings;
+    CodecParametersWindow form(settings);
     form.show();
-    form.comboBox4()->setCurrentIndex(11);
+    Child<QComboBox>(form, "ComboBox4")->setCurrentIndex(11);
     Click(form, "Button2");
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.codec().oggCompression(), QStringLiteral("10"));
+    QCOMPARE(CodecParameters::Of(settings).oggCompression(), QStringLiteral("10"));
 }
 
 void TestExportWindows::soxDialogEditsPathOnlyOnOk()
 {
     FakeUserDialogs dialogs;
-    SharedState state;
-    state.soxPath = "/old/sox";
-    SoxLocationWindow form(dialogs, state);
+    ProgramSettings settings;
+    settings.set(settings.soxPath, QStringLiteral("/old/sox"));
+    SoxLocationWindow form(dialogs, settings);
     QCOMPARE(form.windowTitle(), QStringLiteral("Настройки SOX"));
     form.show();
     auto *edit = Child<QLineEdit>(form, "Edit1");
@@ -169,35 +175,35 @@ void TestExportWindows::soxDialogEditsPathOnlyOnOk()
     QCOMPARE(edit->text(), QStringLiteral("/usr/local/bin/sox"));
     Click(form, "Button2");
     QVERIFY(!form.isVisible());
-    QCOMPARE(state.soxPath, QStringLiteral("/old/sox"));
+    QCOMPARE(settings.soxPath.value(), QStringLiteral("/old/sox"));
 
     form.show();
     QCOMPARE(edit->text(), QStringLiteral("/old/sox"));
     edit->clear();
     Click(form, "Button1");
     QVERIFY(!form.isVisible());
-    QCOMPARE(state.soxPath, QString());
+    QCOMPARE(settings.soxPath.value(), QString());
 }
 
 void TestExportWindows::soxDialogOpensDownloadPage()
 {
     FakeUserDialogs dialogs;
-    SharedState state;
-    state.soxPath = "/usr/bin/sox";
-    SoxLocationWindow form(dialogs, state);
+    ProgramSettings settings;
+    settings.set(settings.soxPath, QStringLiteral("/usr/bin/sox"));
+    SoxLocationWindow form(dialogs, settings);
     form.show();
     Click(form, "BitBtn2");
     QCOMPARE(dialogs.opened, QList<QUrl>{SoxLocationWindow::DownloadPage()});
     QVERIFY(SoxLocationWindow::DownloadPage().isValid());
     QVERIFY(form.isVisible());
-    QCOMPARE(state.soxPath, QStringLiteral("/usr/bin/sox"));
+    QCOMPARE(settings.soxPath.value(), QStringLiteral("/usr/bin/sox"));
 }
 
 void TestExportWindows::conversionWindowConverts()
 {
     Services services;
     services.addTakes(3);
-    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    ConversionWindow form(services.dialogs, services.settings, services.takes);
     QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудио файлов"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("mp3");
     Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
@@ -226,7 +232,7 @@ void TestExportWindows::conversionWindowCancelsAndShowsAgainEmpty()
 {
     Services services;
     services.addTakes(40, 441);
-    ConversionWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    ConversionWindow form(services.dialogs, services.settings, services.takes);
     form.setTargetFolder(services.outDir.path());
     form.show();
     Click(form, "BitBtn2");
@@ -247,8 +253,8 @@ void TestExportWindows::batchWindowsExportSideBySide()
 {
     Services services;
     services.addTakes(2, 441);
-    ConversionWindow conversion(services.dialogs, services.state, services.takes, services.codecs);
-    DatabaseWindow database(services.dialogs, services.state, services.takes, services.codecs);
+    ConversionWindow conversion(services.dialogs, services.settings, services.takes);
+    DatabaseWindow database(services.dialogs, services.settings, services.takes);
     conversion.setTargetFolder(services.outDir.path());
     services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
     conversion.show();
@@ -272,7 +278,7 @@ void TestExportWindows::mergeWindowMerges()
 {
     Services services;
     services.addTakes(12, 2205);
-    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    MergeWindow form(services.dialogs, services.settings, services.takes);
     QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
              QStringLiteral("Получение информации об аудио файлах"));
     services.dialogs.answerPath(services.outDir.filePath("result.WAV"));
@@ -298,7 +304,7 @@ void TestExportWindows::mergeWindowMerges()
 void TestExportWindows::mergeWindowSaysWhenNothingIsListed()
 {
     Services services;
-    MergeWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    MergeWindow form(services.dialogs, services.settings, services.takes);
     services.dialogs.answerPath(services.outDir.filePath("result"));
     form.show();
     Click(form, "BitBtn2");
@@ -311,7 +317,7 @@ void TestExportWindows::databaseWindowExports()
 {
     Services services;
     services.addTakes(3);
-    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    DatabaseWindow form(services.dialogs, services.settings, services.takes);
     QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудио файлами"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("ogg");
     services.dialogs.answerPath(services.outDir.filePath("sounds"));
@@ -336,10 +342,10 @@ void TestExportWindows::databaseWindowStopsExportBeforeDialog()
     const QString started = scripts.filePath("started");
     const QString gate = scripts.filePath("gate");
     SoxWrapper::MakeGate(gate);
-    services.state.soxPath = SoxWrapper::Write(
+    services.settings.soxPath = SoxWrapper::Write(
         scripts.path(),
         QStringLiteral("touch '%1'\nread -r _ < '%2'\nexec \"$SOX\" \"$@\"").arg(started, gate));
-    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    DatabaseWindow form(services.dialogs, services.settings, services.takes);
     services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
     form.show();
     Click(form, "BitBtn2");
@@ -359,7 +365,7 @@ void TestExportWindows::databaseWindowReportsFileInUse()
     Services services;
     services.addTakes(1);
     QVERIFY(QDir(services.outDir.path()).mkpath("busy.db/held"));
-    DatabaseWindow form(services.dialogs, services.state, services.takes, services.codecs);
+    DatabaseWindow form(services.dialogs, services.settings, services.takes);
     services.dialogs.answerPath(services.outDir.filePath("busy.db"));
     form.show();
     Click(form, "BitBtn2");

@@ -1,10 +1,9 @@
-#include "CodecParametersWindow.h"
 #include "DatabaseWindow.h"
 #include "ExportCommandLine.h"
 #include "FakeUserDialogs.h"
 #include "MergeWindow.h"
 #include "OutputPathCheck.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "support/FakeTakesFolder.h"
 #include "support/TestTakes.h"
 #include "support/WindowDriving.h"
@@ -117,12 +116,9 @@ private Q_SLOTS:
     void windowsRefuse()
     {
         FakeUserDialogs dialogs;
-        SharedState state;
-        state.soxPath = TestTakes::SoxPath();
+        ProgramSettings settings;
+        settings.set(settings.soxPath, TestTakes::SoxPath());
         FakeTakesFolder takes(Path(QStringLiteral("takes")));
-        CodecParametersWindow codecs;
-        MergeWindow merge(dialogs, state, takes, codecs);
-        DatabaseWindow database(dialogs, state, takes, codecs);
         dialogs.saveAnswers = {FileChoice{Path(QStringLiteral("takes/один.wav")), {}},
                                FileChoice{Path(QStringLiteral("out/link.db")), {}}};
 
