@@ -121,7 +121,5 @@ void IniFile::save()
     if (status < 0 ||
         !WriteWholeFile(m_path, QByteArray(text.data(), qsizetype(text.size())), &reason))
         throw std::runtime_error(
-            ("Unable to write to " + m_path + QStringLiteral("\nНастройки не сохранены (") +
-             reason + QStringLiteral("), прежний файл настроек оставлен без изменений."))
-                .toStdString());
+            ("Unable to write to " + m_path + QLatin1Char('\n') + reason).toStdString());
 }

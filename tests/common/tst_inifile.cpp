@@ -164,8 +164,7 @@ void TestIniFile::unwritableFileNamesItsPath()
     } catch (const std::runtime_error &error) {
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("Unable to write to ") + path +
-                     QStringLiteral("\nНастройки не сохранены (No such file or directory), "
-                                    "прежний файл настроек оставлен без изменений."));
+                     QStringLiteral("\nNo such file or directory"));
     }
 }
 

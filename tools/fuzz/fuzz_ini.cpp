@@ -2,7 +2,7 @@
 // then one write back.
 #include "FuzzInput.h"
 #include "IniFile.h"
-#include "Settings.h"
+#include "ProgramSettings.h"
 
 #include <stdexcept>
 
@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int value = 0;
     IniFile::parseInteger(FuzzInput::Utf8(bytes), &value);
     IniFile ini(FuzzInput::AsFile(bytes, ".ini"));
-    const Settings settings = Settings::ReadFrom(ini);
+    ProgramSettings settings;
+    settings.read(ini);
     try {
-        ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), settings.soxPath);
+        settings.write(ini);
     } catch (const std::runtime_error &) {
         // A file that cannot be written is reported by the program, not a fault.
     }
