@@ -75,6 +75,7 @@ int RunWindows(QtUserDialogs &dialogs)
         dialogs.message(nullptr, options.error);
         return 2;
     }
+    const QString executableFolder = options.programDir;
     if (!options.homeGiven)
         options.programDir = StartupOptions::SettingsFolder(
             options.programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
@@ -83,6 +84,12 @@ int RunWindows(QtUserDialogs &dialogs)
     SharedState state;
     state.programDir = options.programDir;
     state.recordDir = options.programDir;
+    // The hidden data folder is no place to look for one's takes.
+    if (!options.homeGiven && StartupOptions::IsInstalled(executableFolder)) {
+        state.recordDir = StartupOptions::InstalledTakesFolder(
+            QStandardPaths::writableLocation(QStandardPaths::MusicLocation), QDir::homePath());
+        QDir().mkpath(state.recordDir);
+    }
     QtMediaPlayer player;
     QtMediaPlayer noisePlayer;
     ProgramWindows windows(dialogs, state, player, noisePlayer, state.recordDir);

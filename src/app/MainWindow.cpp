@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "SharedHelpers.h"
 #include "SharedState.h"
+#include "StoredVerdict.h"
 #include "TakeListing.h"
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
@@ -303,23 +304,23 @@ void MainWindow::createMenus()
         }
         return menu;
     };
-    addMenu(QStringLiteral("Файл"), {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O),
-                                      [this] { onOpenListClicked(); }},
-                                     {"-", {}, {}},
-                                     {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-                                      [this] { recordingsPanel->onDeleteClicked(); }},
-                                     {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                                      [this] { recordingsPanel->onDeleteAllClicked(); }},
-                                     {"-", {}, {}},
-                                     {"Выход", {}, [this] { exitProgram(); }}});
-    addMenu(QStringLiteral("Редактирование"),
+    addMenu(QStringLiteral("&Файл"), {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O),
+                                       [this] { onOpenListClicked(); }},
+                                      {"-", {}, {}},
+                                      {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                       [this] { recordingsPanel->onDeleteClicked(); }},
+                                      {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                       [this] { recordingsPanel->onDeleteAllClicked(); }},
+                                      {"-", {}, {}},
+                                      {"Выход", {}, [this] { exitProgram(); }}});
+    addMenu(QStringLiteral("&Редактирование"),
             {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E),
               [this] { onEditListClicked(); }},
              {"-", {}, {}},
              {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N),
               [this] { onClearListClicked(); }}});
     QMenu *recording =
-        addMenu(QStringLiteral("Запись"),
+        addMenu(QStringLiteral("&Запись"),
                 {{"Запись", QKeySequence(Qt::Key_F2), [this] { recordButton->click(); }},
                  {"-", {}, {}},
                  {"Проиграть", QKeySequence(Qt::Key_F3), [this] { playButton->click(); }},
@@ -327,7 +328,7 @@ void MainWindow::createMenus()
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
     addMenu(
-        QStringLiteral("Экспорт"),
+        QStringLiteral("&Экспорт"),
         {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
           [this] { showModally(m_windows.conversion); }},
          {"-", {}, {}},
@@ -338,7 +339,7 @@ void MainWindow::createMenus()
           [this] { showModally(m_windows.database); }},
          {"-", {}, {}},
          {"Набор данных", QKeySequence(Qt::Key_F8), [this] { showModally(m_windows.dataset); }}});
-    addMenu(QStringLiteral("Настройки"),
+    addMenu(QStringLiteral("&Настройки"),
             {{"Утилиты", QKeySequence(Qt::CTRL | Qt::Key_U),
               [this] { showModally(m_windows.soxSettings); }},
              {"-", {}, {}},
@@ -347,7 +348,7 @@ void MainWindow::createMenus()
              {"-", {}, {}},
              {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),
               [this] { restoreDefaults(); }}});
-    addMenu(QStringLiteral("Помощь"),
+    addMenu(QStringLiteral("&Помощь"),
             {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
              {"-", {}, {}},
              {"Сетевая справка (обновляется)", QKeySequence(Qt::SHIFT | Qt::Key_F1),
@@ -367,8 +368,17 @@ void MainWindow::addSessionCommands(QMenu *menu)
     m_skipRecorded = menu->addAction(QStringLiteral("Пропускать записанные"));
     m_skipRecorded->setCheckable(true);
     connect(m_skipRecorded, &QAction::toggled, m_marks, &WordListMarks::setSkipRecorded);
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &MainWindow::openMenuBar);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::discardRecording);
+}
+
+void MainWindow::openMenuBar()
+{
+    const QList<QAction *> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.constFirst());
 }
 
 void MainWindow::showModally(QDialog *window)
@@ -486,9 +496,13 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     const QString word = TakeWord(FileNameOf(path));
     // The clip light sees every sample at full scale, also single ones that
     // the check's runs of three leave out: a take recorded under it is marked.
-    QString problem = check.problem;
-    if (problem.isEmpty() && m_player.lastTakeClipped())
-        problem = QStringLiteral("Перегрузка: сигнал достигал предела");
+    StoredVerdict verdict{check.verdict, check.problem};
+    if (verdict.problem.isEmpty() && m_player.lastTakeClipped())
+        verdict = {QStringLiteral("clipped"),
+                   QStringLiteral("Перегрузка: сигнал достигал предела")};
+    const QString &problem = verdict.problem;
+    if (const QString error = verdict.write(path); !error.isEmpty())
+        m_dialogs.message(this, error);
     m_marks->markTakeProblem(word, problem);
     setStatusText(TakePanel, problem.isEmpty() ? QString() : word + QStringLiteral(": ") + problem);
     playCurrentTake();
@@ -528,8 +542,8 @@ void MainWindow::prepareRecording()
 void MainWindow::onClearListClicked()
 {
     wordList->clear();
-    wordEdit->clear();
     m_marks->remark();
+    showListStart();
 }
 
 void MainWindow::onEditListClicked()
@@ -546,11 +560,25 @@ void MainWindow::onEditListClicked()
 
 void MainWindow::replaceList(const QStringList &lines)
 {
-    const QSignalBlocker blocker(wordList);
-    wordList->clear();
-    wordList->addItems(lines);
-    wordList->setCurrentRow(-1);
+    {
+        const QSignalBlocker blocker(wordList);
+        wordList->clear();
+        wordList->addItems(lines);
+    }
     m_marks->remark();
+    showListStart();
+}
+
+void MainWindow::showListStart()
+{
+    // The field never keeps a word of the list before: F2 would record over its take.
+    if (wordList->count() == 0) {
+        wordEdit->clear();
+        return;
+    }
+    selectPosition(0);
+    if (m_skipRecorded->isChecked() && m_marks->recordedWords().isRecorded(wordEdit->text()))
+        nextUnrecordedClick();
 }
 
 void MainWindow::onOpenListClicked()

@@ -97,7 +97,8 @@ public:
     // "Следующее незаписанное".
     void nextUnrecordedClick();
     WaveformChart &waveform() const { return *m_waveform; }
-    // The editor's "OK": its lines become the list, with nothing selected.
+    // The editor's "OK" and an opened file: the lines become the list, and its
+    // first word (or first unrecorded one, when recorded words are skipped) is shown.
     void replaceList(const QStringList &lines);
     void openHelp();
     void openWebHelp();
@@ -113,12 +114,15 @@ private:
     void createStatusBar();
     void createMenus();
     void selectPosition(int position);
+    void showListStart();
     void showModally(QDialog *window);
     void findSoxIfUnset();
     QString iniPath() const;
 
     void storeTake(const QString &path, const TakeCheckResult &check);
     void addSessionCommands(QMenu *menu);
+    // F10: the first menu opens, and the arrow keys walk the others.
+    void openMenuBar();
     void prepareRecording();
 
     UserDialogs &m_dialogs;

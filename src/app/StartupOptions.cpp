@@ -50,9 +50,19 @@ QString StartupOptions::SettingsFolder(const QString &executableFolder,
                                        const QString &userDataFolder)
 {
     const QFileInfo folder(executableFolder);
-    const bool installed =
-        QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/lexivo"))).isDir();
-    if (folder.isDir() && folder.isWritable() && !installed)
+    if (folder.isDir() && folder.isWritable() && !IsInstalled(executableFolder))
         return executableFolder;
     return userDataFolder;
+}
+
+bool StartupOptions::IsInstalled(const QString &executableFolder)
+{
+    return QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/lexivo"))).isDir();
+}
+
+QString StartupOptions::InstalledTakesFolder(const QString &musicFolder, const QString &homeFolder)
+{
+    const bool hasMusic = !musicFolder.isEmpty() && QFileInfo(musicFolder).isDir() &&
+                          QDir(musicFolder) != QDir(homeFolder);
+    return QDir(hasMusic ? musicFolder : homeFolder).filePath(QStringLiteral("Lexivo"));
 }

@@ -66,8 +66,12 @@ bool BatchWindow::refused(const QString &refusal)
 
 void BatchWindow::cancelRun()
 {
+    const bool running = m_timer->isActive();
     m_timer->stop();
     engine().cancel();
+    // The last progress text would read as if the run had stopped by itself.
+    if (running)
+        m_statusBar.setText(QStringLiteral("Отменено"));
 }
 
 void BatchWindow::showProgress()

@@ -129,8 +129,8 @@ void TestDatasetWindow::asksBeforeReplacingAFolder_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("replace") << 0 << true;
-    QTest::newRow("cancel") << 1 << false;
+    QTest::newRow("replace") << 1 << true;
+    QTest::newRow("cancel") << 0 << false;
     QTest::newRow("closed") << -1 << false;
 }
 
@@ -152,6 +152,9 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     Click(form, "BitBtn2");
     QCOMPARE(services.dialogs.questions.size(), 1);
     QVERIFY(services.dialogs.questions.first().contains(out));
+    // The first button is the default one.
+    QCOMPARE(services.dialogs.questionButtons.first(),
+             (QStringList{QStringLiteral("Отмена"), QStringLiteral("Заменить")}));
     if (replaced)
         QVERIFY(WaitForMessage(services.dialogs));
     QCOMPARE(Child<QTimer>(form, "Timer1")->isActive(), false);
