@@ -9,6 +9,7 @@
 #include "SharedState.h"
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
+#include "TakesFolderClaim.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -90,10 +91,14 @@ int RunWindows(QtUserDialogs &dialogs)
             QStandardPaths::writableLocation(QStandardPaths::MusicLocation), QDir::homePath());
         QDir().mkpath(state.recordDir);
     }
+    TakesFolderClaim claim;
+    const bool writable = claim.claimOrAsk(dialogs, state.recordDir);
     QtMediaPlayer player;
     QtMediaPlayer noisePlayer;
     ProgramWindows windows(dialogs, state, player, noisePlayer, state.recordDir);
     MainWindow &form1 = windows.form1;
+    if (!writable)
+        form1.setTakesReadOnly();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());
     form1.show();

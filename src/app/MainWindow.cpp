@@ -509,8 +509,30 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     advance();
 }
 
+void MainWindow::setTakesReadOnly()
+{
+    m_takesReadOnly = true;
+    setWindowTitle(QStringLiteral("Lexivo - только просмотр"));
+    for (QPushButton *button :
+         {recordButton, recordingsPanel->deleteButton, recordingsPanel->deleteAllButton})
+        button->setEnabled(false);
+    const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
+                                         QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                         QKeySequence(Qt::CTRL | Qt::Key_Delete)};
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>();
+    for (const QMenu *menu : menus) {
+        for (QAction *action : menu->actions()) {
+            if (writing.contains(action->shortcut()))
+                action->setEnabled(false);
+        }
+    }
+}
+
 void MainWindow::offerLeftovers()
 {
+    // The leftovers belong to the copy that writes into the folder.
+    if (m_takesReadOnly)
+        return;
     if (!OfferLeftoverRecordings(m_dialogs, this, m_state.recordDir).isEmpty())
         recordingsPanel->reread();
 }

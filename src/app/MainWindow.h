@@ -87,6 +87,9 @@ public:
     void playCurrentTake();
     // Offers to keep or throw away recordings that a crash left in the takes folder.
     void offerLeftovers();
+    // Another running copy writes into the takes folder: this one only shows
+    // and plays its takes.
+    void setTakesReadOnly();
     // The recording settings strip as the record command reads it.
     RecordingSettings recordingSettings() const;
     TakeRecorder &recorder() const { return *m_recorder; }
@@ -136,4 +139,5 @@ private:
     WordListMarks *m_marks = nullptr;
     QAction *m_skipRecorded = nullptr;
     TextEncoding m_listEncoding = TextEncoding::Utf8;
+    bool m_takesReadOnly = false;
 };

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void aWrongEncodingIsToldAndTheDetectedOneOffered_data();
     void aWrongEncodingIsToldAndTheDetectedOneOffered();
     void checkReportsTheWindowsVerdict();
+    void aReadOnlyCopyWritesNoTakes();
     void f10OpensTheMenuBar();
     void altChordsNeverTypeIntoAField_data();
     void altChordsNeverTypeIntoAField();
@@ -236,6 +237,21 @@ void TestMainWindowKeys::checkReportsTheWindowsVerdict()
     const TakeCheckResult check = CheckTakeFile(f.take(QStringLiteral("Е")));
     QCOMPARE(check.verdict, QStringLiteral("clipped"));
     QCOMPARE(check.problem, QStringLiteral("Перегрузка: сигнал достигал предела"));
+}
+
+void TestMainWindowKeys::aReadOnlyCopyWritesNoTakes()
+{
+    Fixture f;
+    f.window->setTakesReadOnly();
+    f.record();
+    f.window->wordList->setFocus();
+    f.press(Qt::Key_Delete, Qt::ControlModifier);
+    f.press(Qt::Key_Delete, Qt::ShiftModifier);
+    QFile take(f.take(QStringLiteral("Е")));
+    QVERIFY(take.open(QIODevice::ReadOnly));
+    QCOMPARE(take.readAll(), QByteArray("take"));
+    QVERIFY(QFile::exists(f.take(QStringLiteral("БА"))));
+    QVERIFY(f.window->windowTitle().contains(QStringLiteral("только просмотр")));
 }
 
 void TestMainWindowKeys::f10OpensTheMenuBar()
