@@ -38,7 +38,8 @@ QString StartupOptions::Usage()
         "  --version                        версия программы\n"
         "  -h, --help                       эта справка\n"
         "Без --home настройки лежат рядом с программой, а у установленной программы - "
-        "в папке данных пользователя (~/.local/share/Lexivo).\n");
+        "в папке данных пользователя (~/.local/share/Lexivo), а записи - в папке Lexivo\n"
+        "папки музыки пользователя (или в ~/Lexivo, если её нет).\n");
 }
 
 QString StartupOptions::Version()
