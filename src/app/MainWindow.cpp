@@ -72,6 +72,18 @@ QPushButton *Button(const QString &name, const QString &caption, QSize size, QWi
     return button;
 }
 
+// Check boxes and sliders would give up their width first as the window
+// narrows, cutting captions short and squashing sliders into squares; with
+// these floors the window stops narrowing while everything is whole.
+void KeepCaptionsWhole(QWidget *root)
+{
+    constexpr int SliderMinimumWidth = 80;
+    for (QCheckBox *check : root->findChildren<QCheckBox *>())
+        check->setMinimumWidth(check->sizeHint().width());
+    for (QSlider *slider : root->findChildren<QSlider *>())
+        slider->setMinimumWidth(SliderMinimumWidth);
+}
+
 QStringList BuiltInWordList()
 {
     QFile file(QStringLiteral(":/lexivo/syllables.txt"));
@@ -108,6 +120,7 @@ MainWindow::MainWindow(UserDialogs &dialogs, SharedState &state, MediaPlayer &pl
     rows->addLayout(columns, 1);
     setCentralWidget(central);
     createMenus();
+    KeepCaptionsWhole(central);
     new MenuShortcutGuard(this);
     new MainWindowFocus(this);
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -276,7 +289,7 @@ void MainWindow::createStatusBar()
         if (widths[panel] > 0)
             label->setFixedWidth(widths[panel]);
         else
-            label->setMinimumWidth(150);
+            label->setMinimumWidth(60);
         label->setAlignment(alignments[panel] | Qt::AlignVCenter);
         label->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(label, widths[panel] > 0 ? 0 : 1);

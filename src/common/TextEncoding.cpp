@@ -123,6 +123,9 @@ TextEncoding DetectedByIcu(const QByteArray &bytes)
     if (U_FAILURE(status) || !match)
         return TextEncoding::Ansi;
     const QLatin1String name(ucsdet_getName(match, &status));
+    // A sample cut inside a character is no valid UTF-8, and still UTF-8.
+    if (name == QLatin1String("UTF-8"))
+        return TextEncoding::Utf8;
     if (name == QLatin1String("UTF-16LE"))
         return TextEncoding::Utf16LE;
     if (name == QLatin1String("UTF-16BE"))
