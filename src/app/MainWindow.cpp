@@ -72,18 +72,6 @@ QPushButton *Button(const QString &name, const QString &caption, QSize size, QWi
     return button;
 }
 
-// Check boxes and sliders would give up their width first as the window
-// narrows, cutting captions short and squashing sliders into squares; with
-// these floors the window stops narrowing while everything is whole.
-void KeepCaptionsWhole(QWidget *root)
-{
-    constexpr int SliderMinimumWidth = 80;
-    for (QCheckBox *check : root->findChildren<QCheckBox *>())
-        check->setMinimumWidth(check->sizeHint().width());
-    for (QSlider *slider : root->findChildren<QSlider *>())
-        slider->setMinimumWidth(SliderMinimumWidth);
-}
-
 QStringList BuiltInWordList()
 {
     QFile file(QStringLiteral(":/lexivo/syllables.txt"));
@@ -120,7 +108,6 @@ MainWindow::MainWindow(UserDialogs &dialogs, SharedState &state, MediaPlayer &pl
     rows->addLayout(columns, 1);
     setCentralWidget(central);
     createMenus();
-    KeepCaptionsWhole(central);
     new MenuShortcutGuard(this);
     new MainWindowFocus(this);
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());

@@ -159,7 +159,8 @@ TextEncoding Detect(const QByteArray &bytes)
 {
     if (const auto marked = EncodingOfMark(bytes))
         return *marked;
-    if (IsValidUtf8(bytes))
+    // UTF-16 without a mark is valid UTF-8 too, full of zero bytes.
+    if (IsValidUtf8(bytes) && !bytes.contains('\0'))
         return TextEncoding::Utf8;
     return DetectedByIcu(bytes);
 }

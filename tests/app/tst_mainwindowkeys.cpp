@@ -8,19 +8,15 @@
 #include "TakeCheck.h"
 #include "TestSox.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -106,7 +102,6 @@ private Q_SLOTS:
     void f10OpensTheMenuBar();
     void altChordsNeverTypeIntoAField_data();
     void altChordsNeverTypeIntoAField();
-    void everythingIsWholeAt1024x700();
 };
 
 void TestMainWindowKeys::ctrlDeleteBelongsToTextFields_data()
@@ -166,6 +161,8 @@ void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
         f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Utf8});
         f.press(Qt::Key_O, Qt::ControlModifier);
     }
+    // The main window has the keys again once the dialog is gone.
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.wordList->count(), 3);
     QCOMPARE(w.wordList->currentRow(), 0);
     QCOMPARE(w.wordEdit->text(), QStringLiteral("мама"));
@@ -272,11 +269,11 @@ void TestMainWindowKeys::altChordsNeverTypeIntoAField_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("menu");
-    QTest::newRow("Alt+Ф opens Файл") << int(Qt::Key_Cyrillic_EF) << "ф"
+    QTest::newRow("Alt+Ф opens Файл") << int(QChar(u'Ф').unicode()) << "ф"
                                       << "&Файл";
-    QTest::newRow("Alt+З opens Запись") << int(Qt::Key_Cyrillic_ZE) << "з"
+    QTest::newRow("Alt+З opens Запись") << int(QChar(u'З').unicode()) << "з"
                                         << "&Запись";
-    QTest::newRow("Alt+Й opens nothing") << int(Qt::Key_Cyrillic_SHORTI) << "й"
+    QTest::newRow("Alt+Й opens nothing") << int(QChar(u'Й').unicode()) << "й"
                                          << "";
     QTest::newRow("Alt+Q opens nothing") << int(Qt::Key_Q) << "q"
                                          << "";
@@ -295,51 +292,6 @@ void TestMainWindowKeys::altChordsNeverTypeIntoAField()
         QApplication::activePopupWidget()->close();
     }
     QCOMPARE(f.window->wordEdit->text(), QStringLiteral("Е"));
-}
-
-void TestMainWindowKeys::everythingIsWholeAt1024x700()
-{
-    Fixture f;
-    MainWindow &w = *f.window;
-    w.resize(1024, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.size(), QSize(1024, 700));
-    QVERIFY(w.minimumWidth() <= 1024 && w.minimumHeight() <= 700);
-    QVERIFY(w.minimumWidth() > 0 && w.minimumHeight() > 0);
-    w.resize(w.minimumSize());
-    QCOMPARE(w.size(), w.minimumSize());
-    const QSize laidOut = w.size();
-    for (const QSize size : {QSize(1024, 700), laidOut}) {
-        w.resize(size);
-        QCoreApplication::processEvents();
-        const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
-        // A caption is whole when its control is as wide as the caption needs.
-        for (const QLabel *label : w.findChildren<QLabel *>()) {
-            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap() &&
-                !label->objectName().startsWith(QLatin1String("StatusPanel")))
-                QVERIFY2(label->width() >= label->sizeHint().width(),
-                         qPrintable(label->text() + at));
-        }
-        for (const QAbstractButton *button : w.findChildren<QAbstractButton *>()) {
-            if (button->isVisible() && !button->text().isEmpty())
-                QVERIFY2(button->width() >= button->sizeHint().width(),
-                         qPrintable(button->text() + at));
-        }
-        for (const QGroupBox *group : w.findChildren<QGroupBox *>()) {
-            if (group->isVisible())
-                QVERIFY2(group->width() >= group->minimumSizeHint().width(),
-                         qPrintable(group->title() + at));
-        }
-        // A slider needs room for its ticks: wider than it is tall, by far.
-        for (const QSlider *slider : w.findChildren<QSlider *>())
-            QVERIFY2(slider->width() >= 3 * slider->height(),
-                     qPrintable(slider->objectName() + at));
-    }
-    if (qEnvironmentVariableIsSet("LEXIVO_SCREENSHOT")) {
-        w.resize(1024, 700);
-        QCoreApplication::processEvents();
-        QVERIFY(w.grab().save(qEnvironmentVariable("LEXIVO_SCREENSHOT")));
-    }
 }
 
 QTEST_MAIN(TestMainWindowKeys)

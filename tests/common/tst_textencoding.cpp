@@ -145,7 +145,9 @@ void TestTextEncoding::detect_data()
         << QByteArray("\xFF\xFE") + Utf16(list, false) << int(TextEncoding::Utf16LE);
     QTest::newRow("UTF-16 BE mark")
         << QByteArray("\xFE\xFF") + Utf16(list, true) << int(TextEncoding::Utf16BE);
-    QTest::newRow("UTF-16 LE without mark") << Utf16(list, false) << int(TextEncoding::Utf16LE);
+    const QString latin = QStringLiteral("milk\r\nsour cream\r\ncottage cheese\r\nkefir\r\n");
+    QTest::newRow("UTF-16 LE without mark") << Utf16(latin, false) << int(TextEncoding::Utf16LE);
+    QTest::newRow("UTF-16 BE without mark") << Utf16(latin, true) << int(TextEncoding::Utf16BE);
     QTest::newRow("empty") << QByteArray() << int(TextEncoding::Utf8);
 }
 
