@@ -68,7 +68,8 @@ struct Fixture {
     // What a user types goes to the control that has the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), key, modifiers);
     }
     void record() const
     {
@@ -161,8 +162,11 @@ void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
         f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Utf8});
         f.press(Qt::Key_O, Qt::ControlModifier);
     }
-    // The main window has the keys again once the dialog is gone.
+    // A desktop's window manager activates the main window again when the
+    // editor closes; the offscreen platform has none.
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_COMPARE(QApplication::focusWidget()->window(), &w);
     QCOMPARE(w.wordList->count(), 3);
     QCOMPARE(w.wordList->currentRow(), 0);
     QCOMPARE(w.wordEdit->text(), QStringLiteral("мама"));
