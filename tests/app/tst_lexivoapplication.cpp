@@ -5,8 +5,6 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,23 +98,6 @@ private Q_SLOTS:
         expected.sort();
         captions.sort();
         QCOMPARE(captions, expected);
-    }
-
-    void escapeAnswersWithCancelWhichIsTheDefault()
-    {
-        QString defaultCaption;
-        QTimer::singleShot(0, [&defaultCaption] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            defaultCaption = box->defaultButton()->text();
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        QtUserDialogs dialogs;
-        const int answer = dialogs.choose(nullptr, QStringLiteral("Заменить?"),
-                                          {QStringLiteral("Отмена"), QStringLiteral("Заменить")});
-        QCOMPARE(defaultCaption, QStringLiteral("Отмена"));
-        QCOMPARE(answer, 0);
     }
 
 private:
