@@ -19,11 +19,14 @@ foreach(size 16 32 48 64 128 256)
     RENAME ${LEXIVO_APP_ID}.png)
 endforeach()
 
-# Manual pages are installed compressed, without a time stamp in the archive.
+# The manual page is made of the program's help texts, and installed
+# compressed, without a time stamp in the archive.
 set(LEXIVO_MANPAGE ${CMAKE_BINARY_DIR}/lexivo.1.gz)
 add_custom_command(OUTPUT ${LEXIVO_MANPAGE}
-  COMMAND gzip -9nc ${LEXIVO_RESOURCES}/lexivo.1 > ${LEXIVO_MANPAGE}
-  DEPENDS ${LEXIVO_RESOURCES}/lexivo.1)
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/make-manpage.sh $<TARGET_FILE:lexivo>
+    ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/lexivo.1
+  COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/lexivo.1 > ${LEXIVO_MANPAGE}
+  DEPENDS lexivo ${PROJECT_SOURCE_DIR}/scripts/make-manpage.sh)
 add_custom_target(lexivo_manpage ALL DEPENDS ${LEXIVO_MANPAGE})
 install(FILES ${LEXIVO_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

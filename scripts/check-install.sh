@@ -36,6 +36,13 @@ done
 desktop-file-validate "$PREFIX/share/applications/$ID.desktop"
 appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml"
 zcat "$PREFIX/share/man/man1/lexivo.1.gz" | grep -q '^\.TH LEXIVO 1' || fail "no manual page header"
+# The page is the help texts: Russian, with every command.
+for heading in 'ИСПОЛЬЗОВАНИЕ' 'LEXIVO EXPORT DATASET' 'LEXIVO CHECK'; do
+  zcat "$PREFIX/share/man/man1/lexivo.1.gz" | grep -q "^\.SH $heading" ||
+    fail "no manual page section $heading"
+done
+zcat "$PREFIX/share/man/man1/lexivo.1.gz" | grep -q -- '--manifest' ||
+  fail "the manual page misses the dataset options"
 run_version "$PREFIX/bin/lexivo"
 
 if [ "${2:-}" = "--deb" ]; then

@@ -10,6 +10,7 @@
 #include "StagedLeftovers.h"
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
+#include "TakesFolderClaim.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,7 @@ int RunWindows(QtUserDialogs &dialogs)
         dialogs.message(nullptr, options.error);
         return 2;
     }
+    const QString executableFolder = options.programDir;
     if (!options.homeGiven)
         options.programDir = StartupOptions::SettingsFolder(
             options.programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
@@ -112,10 +114,21 @@ int RunWindows(QtUserDialogs &dialogs)
     StagedLeftovers::ClearIn(options.programDir);
 
     ProgramSettings settings(options.programDir);
+    QString takesFolder = options.programDir;
+    // The hidden data folder is no place to look for one's takes.
+    if (!options.homeGiven && StartupOptions::IsInstalled(executableFolder)) {
+        takesFolder = StartupOptions::InstalledTakesFolder(
+            QStandardPaths::writableLocation(QStandardPaths::MusicLocation), QDir::homePath());
+        QDir().mkpath(takesFolder);
+    }
+    TakesFolderClaim claim;
+    const bool writable = claim.claimOrAsk(dialogs, takesFolder);
     QtMediaPlayer player;
     QtMediaPlayer noisePlayer;
-    ProgramWindows windows(dialogs, settings, player, noisePlayer, options.programDir);
+    ProgramWindows windows(dialogs, settings, player, noisePlayer, takesFolder);
     MainWindow &form1 = windows.form1;
+    if (!writable)
+        form1.setTakesReadOnly();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());
     form1.show();

@@ -13,6 +13,7 @@
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedHelpers.h"
+#include "StoredVerdict.h"
 #include "TakeListing.h"
 #include "TakeNames.h"
 #include "TakePlayback.h"
@@ -297,7 +298,7 @@ void MainWindow::createStatusBar()
         if (widths[panel] > 0)
             label->setFixedWidth(widths[panel]);
         else
-            label->setMinimumWidth(150);
+            label->setMinimumWidth(60);
         label->setAlignment(alignments[panel] | Qt::AlignVCenter);
         label->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(label, widths[panel] > 0 ? 0 : 1);
@@ -325,23 +326,23 @@ void MainWindow::createMenus()
         }
         return menu;
     };
-    addMenu(QStringLiteral("Файл"), {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O),
-                                      [this] { onOpenListClicked(); }},
-                                     {"-", {}, {}},
-                                     {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-                                      [this] { recordingsPanel->onDeleteClicked(); }},
-                                     {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                                      [this] { recordingsPanel->onDeleteAllClicked(); }},
-                                     {"-", {}, {}},
-                                     {"Выход", {}, [this] { exitProgram(); }}});
-    addMenu(QStringLiteral("Редактирование"),
+    addMenu(QStringLiteral("&Файл"), {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O),
+                                       [this] { onOpenListClicked(); }},
+                                      {"-", {}, {}},
+                                      {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                       [this] { recordingsPanel->onDeleteClicked(); }},
+                                      {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                       [this] { recordingsPanel->onDeleteAllClicked(); }},
+                                      {"-", {}, {}},
+                                      {"Выход", {}, [this] { exitProgram(); }}});
+    addMenu(QStringLiteral("&Редактирование"),
             {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E),
               [this] { onEditListClicked(); }},
              {"-", {}, {}},
              {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N),
               [this] { onClearListClicked(); }}});
     QMenu *recording =
-        addMenu(QStringLiteral("Запись"),
+        addMenu(QStringLiteral("&Запись"),
                 {{"Запись", QKeySequence(Qt::Key_F2), [this] { recordButton->click(); }},
                  {"-", {}, {}},
                  {"Проиграть", QKeySequence(Qt::Key_F3), [this] { playButton->click(); }},
@@ -349,7 +350,7 @@ void MainWindow::createMenus()
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
     addMenu(
-        QStringLiteral("Экспорт"),
+        QStringLiteral("&Экспорт"),
         {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
           [this] { showModally(m_windows.conversion); }},
          {"-", {}, {}},
@@ -360,7 +361,7 @@ void MainWindow::createMenus()
           [this] { showModally(m_windows.database); }},
          {"-", {}, {}},
          {"Набор данных", QKeySequence(Qt::Key_F8), [this] { showModally(m_windows.dataset); }}});
-    addMenu(QStringLiteral("Настройки"),
+    addMenu(QStringLiteral("&Настройки"),
             {{"Утилиты", QKeySequence(Qt::CTRL | Qt::Key_U),
               [this] { showModally(m_windows.soxSettings); }},
              {"-", {}, {}},
@@ -369,7 +370,7 @@ void MainWindow::createMenus()
              {"-", {}, {}},
              {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),
               [this] { restoreDefaults(); }}});
-    addMenu(QStringLiteral("Помощь"),
+    addMenu(QStringLiteral("&Помощь"),
             {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
              {"-", {}, {}},
              {"Сетевая справка (обновляется)", QKeySequence(Qt::SHIFT | Qt::Key_F1),
@@ -397,8 +398,17 @@ void MainWindow::addSessionCommands(QMenu *menu)
     m_playAfterTake->setChecked(m_settings.playAfterTake.value());
     connect(m_playAfterTake, &QAction::toggled, this,
             [this](bool play) { m_settings.set(m_settings.playAfterTake, play); });
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &MainWindow::openMenuBar);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::discardRecording);
+}
+
+void MainWindow::openMenuBar()
+{
+    const QList<QAction *> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.constFirst());
 }
 
 void MainWindow::showModally(QDialog *window)
@@ -498,9 +508,13 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     const QString word = TakeNames::WordOf(path);
     // The clip light sees every sample at full scale, also single ones that
     // the check's runs of three leave out: a take recorded under it is marked.
-    QString problem = check.problem;
-    if (problem.isEmpty() && m_player.lastTakeClipped())
-        problem = QStringLiteral("Перегрузка: сигнал достигал предела");
+    StoredVerdict verdict{check.verdict, check.problem};
+    if (verdict.problem.isEmpty() && m_player.lastTakeClipped())
+        verdict = {QStringLiteral("clipped"),
+                   QStringLiteral("Перегрузка: сигнал достигал предела")};
+    const QString &problem = verdict.problem;
+    if (const QString error = verdict.write(path); !error.isEmpty())
+        m_dialogs.message(this, error);
     const QString markError = m_marks->markTakeProblem(word, problem);
     QStringList news;
     if (!problem.isEmpty())
@@ -515,8 +529,30 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     advance();
 }
 
+void MainWindow::setTakesReadOnly()
+{
+    m_takesReadOnly = true;
+    setWindowTitle(QStringLiteral("Lexivo - только просмотр"));
+    for (QPushButton *button :
+         {recordButton, recordingsPanel->deleteButton, recordingsPanel->deleteAllButton})
+        button->setEnabled(false);
+    const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
+                                         QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                         QKeySequence(Qt::CTRL | Qt::Key_Delete)};
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>();
+    for (const QMenu *menu : menus) {
+        for (QAction *action : menu->actions()) {
+            if (writing.contains(action->shortcut()))
+                action->setEnabled(false);
+        }
+    }
+}
+
 void MainWindow::offerLeftovers()
 {
+    // The leftovers belong to the copy that writes into the folder.
+    if (m_takesReadOnly)
+        return;
     if (!OfferLeftoverRecordings(m_dialogs, this, m_settings.takesFolder()).isEmpty())
         recordingsPanel->reread();
 }
@@ -561,8 +597,8 @@ void MainWindow::onClearListClicked()
 {
     m_listOfNoFile = true;
     wordList->clear();
-    wordEdit->clear();
     m_marks->remark();
+    showListStart();
 }
 
 void MainWindow::onEditListClicked()
@@ -579,11 +615,25 @@ void MainWindow::onEditListClicked()
 
 void MainWindow::replaceList(const QStringList &lines)
 {
-    const QSignalBlocker blocker(wordList);
-    wordList->clear();
-    wordList->addItems(lines);
-    wordList->setCurrentRow(-1);
+    {
+        const QSignalBlocker blocker(wordList);
+        wordList->clear();
+        wordList->addItems(lines);
+    }
     m_marks->remark();
+    showListStart();
+}
+
+void MainWindow::showListStart()
+{
+    // The field never keeps a word of the list before: F2 would record over its take.
+    if (wordList->count() == 0) {
+        wordEdit->clear();
+        return;
+    }
+    selectPosition(0);
+    if (m_skipRecorded->isChecked() && m_marks->recordedWords().isRecorded(wordEdit->text()))
+        nextUnrecordedClick();
 }
 
 void MainWindow::onListEdited(const QStringList &lines)

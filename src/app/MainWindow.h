@@ -91,6 +91,9 @@ public:
     void playCurrentTake();
     // Offers to keep or throw away recordings that a crash left in the takes folder.
     void offerLeftovers();
+    // Another running copy writes into the takes folder: this one only shows
+    // and plays its takes.
+    void setTakesReadOnly();
     TakeRecorder &recorder() const { return *m_recorder; }
     // The marks of recorded words and of takes with a problem in the word list.
     WordListMarks &marks() const { return *m_marks; }
@@ -99,7 +102,8 @@ public:
     // "Следующее незаписанное".
     void nextUnrecordedClick();
     WaveformChart &waveform() const { return *m_waveform; }
-    // The editor's "OK": its lines become the list, with nothing selected.
+    // The editor's "OK" and an opened file: the lines become the list, and its
+    // first word (or first unrecorded one, when recorded words are skipped) is shown.
     void replaceList(const QStringList &lines);
     void openHelp();
     void openWebHelp();
@@ -116,6 +120,7 @@ private:
     void createStatusBar();
     void createMenus();
     void selectPosition(int position);
+    void showListStart();
     void showModally(QDialog *window);
     void findSoxIfUnset();
     // The list of the last run, then its row; a list file that is gone or
@@ -130,6 +135,8 @@ private:
 
     void storeTake(const QString &path, const TakeCheckResult &check);
     void addSessionCommands(QMenu *menu);
+    // F10: the first menu opens, and the arrow keys walk the others.
+    void openMenuBar();
     void prepareRecording();
 
     UserDialogs &m_dialogs;
@@ -148,4 +155,5 @@ private:
     bool m_listOfNoFile = false;
     QString m_currentTake;   // the take that the waveform shows and plays
     int m_recordedCount = 0; // takes stored since start
+    bool m_takesReadOnly = false;
 };

@@ -3,6 +3,7 @@
 #include "MediaPlayer.h"
 #include "ProgramSettings.h"
 #include "SharedHelpers.h"
+#include "StoredVerdict.h"
 #include "TakeListing.h"
 
 #include <QComboBox>
@@ -18,6 +19,18 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+namespace
+{
+
+// The take goes with the verdict kept beside it.
+void RemoveTake(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(StoredVerdict::PathFor(path));
+}
+
+} // namespace
 
 RecordingsPanel::RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_player(player), m_folders(new QFileSystemModel(this))
@@ -174,7 +187,7 @@ void RecordingsPanel::onDeleteClicked()
     releasePlayer();
     const QString path = selectedTakePath();
     if (!path.isEmpty())
-        QFile::remove(path);
+        RemoveTake(path);
     onFolderChosen(takesFolder());
 }
 
@@ -182,7 +195,7 @@ void RecordingsPanel::onDeleteAllClicked()
 {
     releasePlayer();
     for (const QString &name : takeNames())
-        QFile::remove(JoinPath(takesFolder(), name));
+        RemoveTake(JoinPath(takesFolder(), name));
     onFolderChosen(takesFolder());
 }
 

@@ -37,8 +37,9 @@ QString StartupOptions::Usage()
         "  --home ПАПКА                     настройки и модель шума в ПАПКЕ\n"
         "  --version                        версия программы\n"
         "  -h, --help                       эта справка\n"
-        "Без --home настройки лежат рядом с программой, а у установленной программы - "
-        "в папке данных пользователя (~/.local/share/Lexivo).\n");
+        "Без --home настройки лежат рядом с программой, а у установленной программы -\n"
+        "в папке данных пользователя (~/.local/share/Lexivo), а записи - в папке Lexivo\n"
+        "папки музыки пользователя (или в ~/Lexivo, если её нет).\n");
 }
 
 QString StartupOptions::Version()
@@ -50,9 +51,19 @@ QString StartupOptions::SettingsFolder(const QString &executableFolder,
                                        const QString &userDataFolder)
 {
     const QFileInfo folder(executableFolder);
-    const bool installed =
-        QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/lexivo"))).isDir();
-    if (folder.isDir() && folder.isWritable() && !installed)
+    if (folder.isDir() && folder.isWritable() && !IsInstalled(executableFolder))
         return executableFolder;
     return userDataFolder;
+}
+
+bool StartupOptions::IsInstalled(const QString &executableFolder)
+{
+    return QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/lexivo"))).isDir();
+}
+
+QString StartupOptions::InstalledTakesFolder(const QString &musicFolder, const QString &homeFolder)
+{
+    const bool hasMusic = !musicFolder.isEmpty() && QFileInfo(musicFolder).isDir() &&
+                          QDir(musicFolder) != QDir(homeFolder);
+    return QDir(hasMusic ? musicFolder : homeFolder).filePath(QStringLiteral("Lexivo"));
 }

@@ -20,4 +20,9 @@ struct StartupOptions {
     // build tree, unless it cannot be written or belongs to an installed copy
     // (a bin folder beside share/lexivo); then the user's data folder.
     static QString SettingsFolder(const QString &executableFolder, const QString &userDataFolder);
+    // An installed copy is a bin folder beside share/lexivo.
+    static bool IsInstalled(const QString &executableFolder);
+    // Where an installed copy keeps its takes: a visible "Lexivo" in the
+    // user's music folder, or in the home folder when there is no music folder.
+    static QString InstalledTakesFolder(const QString &musicFolder, const QString &homeFolder);
 };

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <sndfile.h>
 
 #include <stdexcept>
@@ -60,6 +62,10 @@ std::optional<NoiseProfileFormat> NoiseProfileFormat::Read(const QString &progra
     if (side.readInteger(Section, QStringLiteral("Channels"), 0) == channelsInProfile) {
         format.bits = side.readInteger(Section, QStringLiteral("Bits"), 0);
         format.rate = side.readInteger(Section, QStringLiteral("Rate"), 0);
+        // Written in the C locale's notation; anything else counts as unknown.
+        const double peak =
+            side.readString(Section, QStringLiteral("NoisePeak"), QString()).toDouble();
+        format.noisePeak = std::isfinite(peak) && peak > 0 ? peak : 0;
     }
     return format;
 }
@@ -71,6 +77,7 @@ bool NoiseProfileFormat::write(const QString &programDir) const
         side.writeInteger(Section, QStringLiteral("Bits"), bits);
         side.writeInteger(Section, QStringLiteral("Channels"), channels);
         side.writeInteger(Section, QStringLiteral("Rate"), rate);
+        side.writeString(Section, QStringLiteral("NoisePeak"), QString::number(noisePeak, 'g', 9));
         return true;
     } catch (const std::runtime_error &) {
         return false;

@@ -17,6 +17,9 @@ struct NoiseProfileFormat {
     // Zero when unknown: a profile made before the format was kept.
     int bits = 0;
     int rate = 0;
+    // The loudest sample of the noise the profile was made from (0..1); zero
+    // when unknown. A take that never rises above it holds no sound.
+    double noisePeak = 0;
 
     static NoiseProfileFormat Of(const WavFormat &format);
     // The profile's format; nothing when there is no profile in programDir.

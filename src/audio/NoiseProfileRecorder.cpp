@@ -6,6 +6,7 @@
 #include "RecordingSettings.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
+#include "TakeCheck.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
 
@@ -115,8 +116,11 @@ QString NoiseProfileRecorder::makeProfile()
     if (QFileInfo(madeProfile).size() <= 0)
         return QStringLiteral("SoX не создала файл модели");
     QString error;
-    if (ReplaceFile(madeProfile, NoiseProfilePath(m_programDir), error))
-        NoiseProfileFormat::Of(m_format).write(m_programDir);
+    if (ReplaceFile(madeProfile, NoiseProfilePath(m_programDir), error)) {
+        NoiseProfileFormat format = NoiseProfileFormat::Of(m_format);
+        format.noisePeak = MeasureTake(workFile("temp.wav")).peak;
+        format.write(m_programDir);
+    }
     return error;
 }
 

@@ -1,5 +1,6 @@
 #include "TakeCheck.h"
 
+#include "StoredVerdict.h"
 #include "TakeNames.h"
 
 #include <QFile>
@@ -206,7 +207,8 @@ TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint6
     result.leadingSilenceS = double(leading) / rate;
     result.trailingSilenceS = double(trailing) / rate;
     const double soundS = double(stored.frames - leading - trailing) / rate;
-    if (!stored.hasSound()) {
+    // Sound too faint to reach the trim's threshold is a quiet take, not an empty one.
+    if (stored.peak <= 0) {
         result.verdict = QStringLiteral("empty");
         result.problem = stored.frames == 0 ? QStringLiteral("Запись пуста")
                                             : QStringLiteral("В записи нет звука, только тишина");
@@ -240,5 +242,12 @@ TakeCheckResult CheckTakeFile(const QString &path)
         measures.error = QStringLiteral("не файл RIFF WAVE, SoX его не прочтёт");
     else
         measures = MeasureTake(path);
-    return JudgeTake(TakeNames::BareName(path), measures, measures.clippedSamples, measures.peak);
+    TakeCheckResult result =
+        JudgeTake(TakeNames::BareName(path), measures, measures.clippedSamples, measures.peak);
+    // One verdict per take: what the window marked as the take was stored.
+    if (const auto stored = StoredVerdict::Read(path); stored && measures.readable()) {
+        result.verdict = stored->verdict;
+        result.problem = stored->problem;
+    }
+    return result;
 }

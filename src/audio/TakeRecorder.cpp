@@ -148,7 +148,9 @@ TakeRecorder::Outcome TakeRecorder::discard()
 
 // Clipping is counted in the raw capture, which normalisation would hide.
 // Normalisation lifts hiss to full scale, so whether the take holds sound, and
-// how loud it was, is told by its level before normalisation.
+// how loud it was, is told by its level before normalisation. A quiet take is
+// kept and marked: only one that never rises above the noise of the input
+// (digital silence, while no noise has been measured) is no take at all.
 TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
                                                 const RecordingSettings &settings,
                                                 const RecorderPaths &paths)
@@ -158,7 +160,10 @@ TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
     // Without a step that changed it, the take is still the capture just read.
     const TakeMeasures processed = chain.changedTake ? MeasureTake(workFile("temp.wav")) : capture;
     const TakeMeasures &level = chain.beforeNormalisation ? *chain.beforeNormalisation : processed;
-    if (processed.readable() && (!processed.hasSound() || !level.hasSound())) {
+    const auto profile = NoiseProfileFormat::Read(paths.programDir);
+    const double noisePeak = profile ? profile->noisePeak : 0;
+    if (processed.readable() &&
+        (processed.frames == 0 || level.frames == 0 || level.peak <= noisePeak)) {
         m_workDir.reset();
         Outcome outcome;
         outcome.kind = Outcome::Kind::Empty;

@@ -1,9 +1,12 @@
 #include "QtUserDialogs.h"
 
+#include "TextFile.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +20,15 @@ namespace
 QWidget *Owner(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
+}
+
+// A file pointed at in the open dialog shows the encoding it seems to be in.
+void PreselectDetected(QComboBox &encodings, const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    if (const auto detected = TextFile::DetectEncoding(path))
+        encodings.setCurrentIndex(static_cast<int>(*detected));
 }
 
 // A Qt file dialog with the encoding choice added below the file type row.
@@ -44,6 +56,10 @@ std::optional<FileChoice> RunFileDialog(QWidget *parent, const FileDialogRequest
             grid->addWidget(new QLabel(QStringLiteral("Кодировка:"), &dialog), row, 0);
             grid->addWidget(encodings, row, 1);
         }
+        if (mode == QFileDialog::AcceptOpen)
+            QObject::connect(
+                &dialog, &QFileDialog::currentChanged, encodings,
+                [encodings](const QString &path) { PreselectDetected(*encodings, path); });
     }
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     FileChoice choice;
@@ -71,8 +87,14 @@ int QtUserDialogs::choose(QWidget *parent, const QString &text, const QStringLis
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
                     QMessageBox::NoButton, Owner(parent));
     QList<QAbstractButton *> added;
-    for (const QString &caption : buttons)
-        added.append(box.addButton(caption, QMessageBox::AcceptRole));
+    for (const QString &caption : buttons) {
+        // Esc answers a box as its "Отмена" does.
+        const bool cancel = caption == QLatin1String("Отмена");
+        added.append(
+            box.addButton(caption, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        if (cancel)
+            box.setEscapeButton(added.constLast());
+    }
     if (!added.isEmpty())
         box.setDefaultButton(qobject_cast<QPushButton *>(added.constFirst()));
     box.exec();

@@ -1,9 +1,13 @@
 #include "TextEncoding.h"
 
+#include <QStringDecoder>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ucsdet.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -86,21 +90,79 @@ QString CodePageOfLanguage(QLocale::Language language)
     }
 }
 
+struct DetectorCloser {
+    void operator()(UCharsetDetector *detector) const { ucsdet_close(detector); }
+};
+
+std::optional<TextEncoding> EncodingOfMark(const QByteArray &bytes)
+{
+    // UTF-8 before UTF-16 LE would not matter; UTF-7's mark is "+/v" and a fourth character.
+    for (const TextEncoding encoding :
+         {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE, TextEncoding::Utf7}) {
+        if (bytes.startsWith(TextEncodings::ByteOrderMark(encoding)))
+            return encoding;
+    }
+    return std::nullopt;
+}
+
+bool IsValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+TextEncoding DetectedByIcu(const QByteArray &bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
+    if (U_FAILURE(status))
+        return TextEncoding::Ansi;
+    ucsdet_setText(detector.get(), bytes.constData(), int32_t(bytes.size()), &status);
+    const UCharsetMatch *match = ucsdet_detect(detector.get(), &status);
+    if (U_FAILURE(status) || !match)
+        return TextEncoding::Ansi;
+    const QLatin1String name(ucsdet_getName(match, &status));
+    // A sample cut inside a character is no valid UTF-8, and still UTF-8.
+    if (name == QLatin1String("UTF-8"))
+        return TextEncoding::Utf8;
+    if (name == QLatin1String("UTF-16LE"))
+        return TextEncoding::Utf16LE;
+    if (name == QLatin1String("UTF-16BE"))
+        return TextEncoding::Utf16BE;
+    return TextEncoding::Ansi;
+}
+
 } // namespace
 
 namespace TextEncodings
 {
 
-QStringList Captions()
+QStringList Captions(const QLocale &locale)
 {
-    return {QStringLiteral("ANSI"),    QStringLiteral("ASCII"),
-            QStringLiteral("Unicode"), QStringLiteral("Big Endian Unicode"),
-            QStringLiteral("UTF-8"),   QStringLiteral("UTF-7")};
+    QString codePage = AnsiCodePage(locale);
+    codePage[0] = codePage.at(0).toUpper();
+    return {QStringLiteral("ANSI (%1)").arg(codePage),
+            QStringLiteral("ASCII"),
+            QStringLiteral("Unicode (UTF-16 LE)"),
+            QStringLiteral("Big Endian Unicode (UTF-16 BE)"),
+            QStringLiteral("UTF-8"),
+            QStringLiteral("UTF-7")};
 }
 
-QString Caption(TextEncoding encoding)
+QString Caption(TextEncoding encoding, const QLocale &locale)
 {
-    return Captions().at(static_cast<int>(encoding));
+    return Captions(locale).at(static_cast<int>(encoding));
+}
+
+TextEncoding Detect(const QByteArray &bytes)
+{
+    if (const auto marked = EncodingOfMark(bytes))
+        return *marked;
+    // UTF-16 without a mark is valid UTF-8 too, full of zero bytes.
+    if (IsValidUtf8(bytes) && !bytes.contains('\0'))
+        return TextEncoding::Utf8;
+    return DetectedByIcu(bytes);
 }
 
 QString AnsiCodePage(const QLocale &locale)

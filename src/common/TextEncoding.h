@@ -12,9 +12,15 @@ enum class TextEncoding { Ansi, Ascii, Utf16LE, Utf16BE, Utf8, Utf7 };
 namespace TextEncodings
 {
 
-// Dialog captions, in the order of the enum.
-QStringList Captions();
-QString Caption(TextEncoding encoding);
+// Dialog captions, in the order of the enum; each says what it is ("ANSI
+// (Windows-1251)", the code page following the locale).
+QStringList Captions(const QLocale &locale = QLocale());
+QString Caption(TextEncoding encoding, const QLocale &locale = QLocale());
+
+// The encoding that bytes most likely are in: the one its byte-order mark
+// names, else UTF-8 when they are valid UTF-8, else what ICU's charset
+// detector finds among the six (ANSI for any single-byte code page).
+TextEncoding Detect(const QByteArray &bytes);
 
 // The legacy Windows code page of the locale's language ("windows-1251" for
 // languages written in Cyrillic, "windows-1252" for Western European ones, ...);

@@ -60,7 +60,11 @@ bool BatchWindow::isRunning() const
 
 void BatchWindow::cancelRun()
 {
+    const bool running = m_run->isRunning();
     m_run->cancel();
+    // The last progress text would read as if the run had stopped by itself.
+    if (running)
+        m_statusBar.setText(QStringLiteral("Отменено"));
 }
 
 void BatchWindow::showProgress()

@@ -179,8 +179,9 @@ bool DatasetWindow::confirmFolder(DatasetSettings &settings)
     const QString question =
         QStringLiteral("Папка \"%1\" не пуста. Заменить её содержимое набором данных?")
             .arg(settings.outputFolder);
+    // A stray Enter or Esc keeps the folder's files.
     settings.force = m_dialogs.choose(this, question,
-                                      {QStringLiteral("Заменить"), QStringLiteral("Отмена")}) == 0;
+                                      {QStringLiteral("Отмена"), QStringLiteral("Заменить")}) == 1;
     return settings.force;
 }
 

@@ -197,7 +197,7 @@ void MergeEngine::stepPlanning()
     m_plan = MergePlan::Build(m_soxPath, names, m_takesFolder, m_work.path());
     m_steps.assign(m_plan.steps().size(), StepState::Waiting);
     m_stage = Stage::Merging;
-    enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Объединение об аудио файлах"));
+    enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Объединение аудиофайлов"));
     m_pool.start([this] { return nextJoin(); });
 }
 
@@ -288,7 +288,7 @@ bool MergeEngine::writeSideFiles(QString *error)
 
 void MergeEngine::stepDeletion()
 {
-    enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Удаление временных файов"));
+    enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Удаление временных файлов"));
     for (const MergeStep &step : m_plan.steps())
         QFile::remove(step.outputPath);
     m_work.remove();

@@ -27,7 +27,7 @@ SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &sett
     image->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(48, 48));
     image->setAlignment(Qt::AlignCenter);
 
-    auto *group = new QGroupBox(QStringLiteral("Путь к SOX.exe"), this);
+    auto *group = new QGroupBox(QStringLiteral("Путь к SoX"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto *pathRow = new QHBoxLayout(group);
     QPushButton *choose = BatchWindowParts::Button(this, "BitBtn1", QStringLiteral("Выбрать"));
@@ -77,7 +77,7 @@ void SoxLocationWindow::onShown()
 void SoxLocationWindow::onChooseClicked()
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Путь к SOX.exe");
+    request.title = QStringLiteral("Путь к SoX");
     request.filter = SoxProgramName() + QStringLiteral(" (") + SoxProgramName() + QLatin1Char(')');
     request.directory = QFileInfo(m_edit1->text()).absolutePath();
     if (const auto choice = m_dialogs.openFile(this, request))

@@ -11,7 +11,7 @@
 SearchDialog::SearchDialog(QWidget *parent)
     : QDialog(parent), findEdit_(new QLineEdit(this)),
       wholeWord_(new QCheckBox(QStringLiteral("Только слово целиком"), this)),
-      matchCase_(new QCheckBox(QStringLiteral("С учетом регистра"), this)),
+      matchCase_(new QCheckBox(QStringLiteral("С учётом регистра"), this)),
       fields_(new QGridLayout), options_(new QVBoxLayout), buttons_(new QVBoxLayout)
 {
     setModal(false);

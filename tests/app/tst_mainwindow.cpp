@@ -833,11 +833,9 @@ void TestMainWindow::openList()
     MainWindow &w = *f.window;
     w.onOpenListClicked();
     QCOMPARE(Items(w.wordList), items);
-    QCOMPARE(w.wordList->currentRow(), -1);
-    QCOMPARE(w.wordEdit->text(), QStringLiteral("Е"));
-    QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
-    w.advance();
+    QCOMPARE(w.wordList->currentRow(), 0);
     QCOMPARE(w.wordEdit->text(), items.constFirst());
+    QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из %1").arg(items.size()));
 }
 
 void TestMainWindow::openListRemembersEncodingAndKeepsListOnError()
@@ -999,13 +997,13 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("shortcuts");
-    QTest::newRow("Файл") << "Файл" << QStringList{"Открыть список", "-", "Удалить файл",
-                                                   "Удалить все",    "-", "Выход"}
+    QTest::newRow("Файл") << "&Файл" << QStringList{"Открыть список", "-", "Удалить файл",
+                                                    "Удалить все",    "-", "Выход"}
                           << QStringList{"Ctrl+O", "", "Shift+Del", "Ctrl+Del", "", ""};
     QTest::newRow("Редактирование")
-        << "Редактирование" << QStringList{"Редактировать список", "-", "Очистить список"}
+        << "&Редактирование" << QStringList{"Редактировать список", "-", "Очистить список"}
         << QStringList{"Ctrl+E", "", "Ctrl+N"};
-    QTest::newRow("Запись") << "Запись"
+    QTest::newRow("Запись") << "&Запись"
                             << QStringList{"Запись",
                                            "-",
                                            "Проиграть",
@@ -1016,7 +1014,7 @@ void TestMainWindow::menus_data()
                                            "Пропускать записанные",
                                            "Проигрывать после записи"}
                             << QStringList{"F2", "", "F3", "", "F4", "", "Ctrl+Right", "", ""};
-    QTest::newRow("Экспорт") << "Экспорт"
+    QTest::newRow("Экспорт") << "&Экспорт"
                              << QStringList{"Преобразование аудио файлов",
                                             "-",
                                             "Объединение аудио файлов",
@@ -1025,11 +1023,11 @@ void TestMainWindow::menus_data()
                                             "-",
                                             "Набор данных"}
                              << QStringList{"F5", "", "F6", "", "F7", "", "F8"};
-    QTest::newRow("Настройки") << "Настройки"
+    QTest::newRow("Настройки") << "&Настройки"
                                << QStringList{"Утилиты", "-", "Параметры аудио форматов", "-",
                                               "Значения по умолчанию"}
                                << QStringList{"Ctrl+U", "", "Ctrl+P", "", "Ctrl+D"};
-    QTest::newRow("Помощь") << "Помощь"
+    QTest::newRow("Помощь") << "&Помощь"
                             << QStringList{"Справка", "-", "Сетевая справка (обновляется)", "-",
                                            "О программе"}
                             << QStringList{"F1", "", "Shift+F1", "", "Ctrl+F1"};
@@ -1142,9 +1140,10 @@ void TestMainWindow::editListRoundTrip()
     QCOMPARE(shown, (QStringList{"Мама мыла раму", "", "дом"}));
     QVERIFY(!editor.isVisible());
     QCOMPARE(Items(w.wordList), list);
-    QCOMPARE(w.wordList->currentRow(), accept ? -1 : 2);
-    QCOMPARE(w.wordEdit->text(), QStringLiteral("дом"));
-    QCOMPARE(w.statusText(0), QStringLiteral("Строка 3 из 3"));
+    QCOMPARE(w.wordList->currentRow(), accept ? 0 : 2);
+    QCOMPARE(w.wordEdit->text(), list.at(w.wordList->currentRow()));
+    QCOMPARE(w.statusText(0),
+             accept ? QStringLiteral("Строка 1 из 7") : QStringLiteral("Строка 3 из 3"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void startupOptions();
     void settingsFolder_data();
     void settingsFolder();
+    void installedTakesFolderIsVisible();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -263,6 +264,20 @@ void TestSettings::settingsFolder()
     const QString user = root.filePath(QStringLiteral("home/.local/share/Lexivo"));
     QCOMPARE(StartupOptions::SettingsFolder(executableFolder, user),
              besideProgram ? executableFolder : user);
+}
+
+void TestSettings::installedTakesFolderIsVisible()
+{
+    QTemporaryDir home;
+    const QString music = home.filePath(QStringLiteral("Музыка"));
+    // No music folder (XDG names the home folder itself then): ~/Lexivo.
+    QCOMPARE(StartupOptions::InstalledTakesFolder(music, home.path()),
+             home.filePath(QStringLiteral("Lexivo")));
+    QCOMPARE(StartupOptions::InstalledTakesFolder(home.path(), home.path()),
+             home.filePath(QStringLiteral("Lexivo")));
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Музыка")));
+    QCOMPARE(StartupOptions::InstalledTakesFolder(music, home.path()),
+             music + QStringLiteral("/Lexivo"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -281,6 +281,7 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("reachesMenu");
     MainWindow &form1 = m_program->windows->form1;
     form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form1));
@@ -288,11 +289,16 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs_data()
     QVERIFY(controls.size() > 20);
     const QList<QAction *> actions = ShortcutActions(form1);
     QVERIFY(actions.size() >= 17);
+    // In a text field, the keys that delete text delete text, never takes.
+    const QList<QKeySequence> editingKeys = {QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                             QKeySequence(Qt::SHIFT | Qt::Key_Delete)};
     for (const QWidget *control : controls) {
+        const bool textField = qobject_cast<const QLineEdit *>(control) != nullptr;
         for (const QAction *action : actions) {
             QTest::addRow("%s in %s", qPrintable(action->shortcut().toString()),
                           qPrintable(NameOf(control)))
-                << NameOf(control) << action->shortcut();
+                << NameOf(control) << action->shortcut()
+                << !(textField && editingKeys.contains(action->shortcut()));
         }
     }
 }
@@ -301,6 +307,7 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs()
 {
     QFETCH(QString, control);
     QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, reachesMenu);
     MainWindow &form1 = m_program->windows->form1;
     QAction *action = nullptr;
     for (QAction *candidate : ShortcutActions(form1)) {
@@ -325,8 +332,9 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs()
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keySequence(target, shortcut);
-    QCOMPARE(triggered.size(), 1);
-    QCOMPARE(form1.wordEdit->text(), QStringLiteral("МА"));
+    QCOMPARE(triggered.size(), reachesMenu ? 1 : 0);
+    if (target != form1.wordEdit || reachesMenu)
+        QCOMPARE(form1.wordEdit->text(), QStringLiteral("МА"));
 }
 
 void TestWindows::mainWindowHasTheFocusAfterADialogCloses_data()

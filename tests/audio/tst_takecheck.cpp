@@ -1,10 +1,12 @@
 #include "SignalFiles.h"
+#include "StoredVerdict.h"
 #include "TakeCheck.h"
 #include "TakeCheckCommandLine.h"
 #include "WavFile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void verdicts();
     void judgedWithTheRawCapture();
     void commandLine();
+    void storedVerdictIsReportedWhileTheTakeIsUnchanged();
     void commandLineAsProcess();
     void awkwardFiles();
 };
@@ -93,8 +96,9 @@ void TestTakeCheck::verdicts_data()
                               << false;
     QTest::newRow("digital silence") << Samples(std::vector<float>(44100, 0.0f)) << "empty" << 1.0
                                      << SilenceFloorDbfs << 1.0 << 0.0 << false;
-    QTest::newRow("hiss under 1%")
-        << Tone(0, 1.0, 0.005) << "empty" << 1.0 << -46.0 << 1.0 << 0.0 << false;
+    // Without a measured noise floor, only digital silence is no sound.
+    QTest::newRow("tone under 1%")
+        << Tone(0, 1.0, 0.005) << "quiet" << 1.0 << -46.0 << 1.0 << 0.0 << false;
     QTest::newRow("clip across blocks") << Samples(ClipAcrossBlocks(), WavFormat{16, 2, 44100})
                                         << "clipped" << 0.6 << 0.0 << 0.1 << 0.1 << true;
     QTest::newRow("24-bit clipped") << Tone(0.1, 0.3, 1.5, WavFormat{24, 1, 48000}) << "clipped"
@@ -182,6 +186,37 @@ void TestTakeCheck::commandLine()
     out.open(QIODevice::WriteOnly);
     QCOMPARE(RunTakeCheckCommandLine({dir.path()}, out, err), 1);
     QVERIFY(out.data().endsWith("c.wav\t0.000\t-144.0\t-144.0\t0\t0.000\t0.000\tempty\n"));
+}
+
+void TestTakeCheck::storedVerdictIsReportedWhileTheTakeIsUnchanged()
+{
+    QTemporaryDir dir;
+    const QString take = dir.filePath(QStringLiteral("ДА.wav"));
+    QVERIFY(Tone(0.1, 0.5, 0.5)(take));
+    QCOMPARE(CheckTakeFile(take).verdict, QStringLiteral("ok"));
+    const StoredVerdict marked{QStringLiteral("clipped"), QStringLiteral("Перегрузка")};
+    QCOMPARE(marked.write(take), QString());
+    QVERIFY(QFileInfo(StoredVerdict::PathFor(take)).fileName().startsWith(QLatin1Char('.')));
+    QCOMPARE(CheckTakeFile(take).verdict, QStringLiteral("clipped"));
+    QCOMPARE(CheckTakeFile(take).problem, QStringLiteral("Перегрузка"));
+
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(RunTakeCheckCommandLine({dir.path()}, out, err), 1);
+    QVERIFY2(out.data().endsWith("\tclipped\n"), out.data().constData());
+
+    // Another take under the name is judged afresh.
+    QVERIFY(Tone(0.1, 0.3, 0.5)(take));
+    QCOMPARE(CheckTakeFile(take).verdict, QStringLiteral("ok"));
+
+    // A verdict that lives elsewhere behind a link is not this take's.
+    QCOMPARE(marked.write(take), QString());
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath(QStringLiteral("verdict"));
+    QVERIFY(QFile::rename(StoredVerdict::PathFor(take), moved));
+    QVERIFY(QFile::link(moved, StoredVerdict::PathFor(take)));
+    QCOMPARE(CheckTakeFile(take).verdict, QStringLiteral("ok"));
 }
 
 void TestTakeCheck::commandLineAsProcess()

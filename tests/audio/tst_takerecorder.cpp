@@ -1,5 +1,6 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
+#include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "SignalFiles.h"
 #include "TakeReader.h"
@@ -329,17 +330,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::vector<float>>("signal");
         QTest::addColumn<bool>("trim");
+        QTest::addColumn<double>("noisePeak");
         const std::vector<float> silence(44100, 0.0f);
-        QTest::newRow("silence, trimmed to nothing") << silence << true;
-        QTest::newRow("silence, untrimmed") << silence << false;
-        QTest::newRow("hiss, normalised")
-            << SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.5, 0.005) << false;
-        QTest::newRow("nothing captured") << std::vector<float>() << false;
+        QTest::newRow("silence, trimmed to nothing") << silence << true << 0.0;
+        QTest::newRow("silence, untrimmed") << silence << false << 0.0;
+        QTest::newRow("hiss under the measured noise, normalised")
+            << SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.5, 0.005) << false << 0.01;
+        QTest::newRow("nothing captured") << std::vector<float>() << false << 0.0;
     }
     void takeWithoutSoundIsNotStored()
     {
         QFETCH(std::vector<float>, signal);
         QFETCH(bool, trim);
+        QFETCH(double, noisePeak);
+        if (noisePeak > 0) {
+            MakeNoiseProfile();
+            NoiseProfileFormat format{1, 16, 44100, noisePeak};
+            QVERIFY(format.write(m_paths.programDir));
+        }
         const QString earlier = m_paths.recordDir + QStringLiteral("/тишь.wav");
         QFile file(earlier);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -360,6 +368,23 @@ private Q_SLOTS:
         QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join('\n')));
         QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
         QCOMPARE(TakesFolderEntries(), QStringList{"тишь.wav"});
+    }
+
+    // -50 dBFS stays under the trim's threshold: with the trim off and no noise
+    // measured, it is a take, and a quiet one.
+    void quietTakeIsStoredAndMarkedQuiet()
+    {
+        m_player->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.5, 0.00316);
+        RecordingSettings settings;
+        settings.normalize = true;
+
+        const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("тихо"), settings);
+
+        QCOMPARE(outcome.kind, Kind::Stored);
+        QCOMPARE(outcome.check.verdict, QStringLiteral("quiet"));
+        QVERIFY2(outcome.check.problem.startsWith(QStringLiteral("Слишком тихо")),
+                 qPrintable(outcome.check.problem));
+        QCOMPARE(TakesFolderEntries(), QStringList{"тихо.wav"});
     }
 
     void discardWritesNothing()

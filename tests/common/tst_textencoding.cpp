@@ -15,6 +15,9 @@ private Q_SLOTS:
     void ansiCodePage();
     void splitLines_data();
     void splitLines();
+    void detect_data();
+    void detect();
+    void captionsSayWhatTheyAre();
 };
 
 namespace
@@ -127,6 +130,44 @@ void TestTextEncoding::ansiCodePage()
     QFETCH(QLocale, locale);
     QFETCH(QString, codePage);
     QCOMPARE(TextEncodings::AnsiCodePage(locale), codePage);
+}
+
+void TestTextEncoding::detect_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    const QString list = QStringLiteral("молоко\r\nсметана\r\nтворог\r\nкефир\r\nряженка\r\n");
+    QTest::newRow("windows-1251") << TextEncodings::Encode(list, TextEncoding::Ansi, Russian)
+                                  << int(TextEncoding::Ansi);
+    QTest::newRow("UTF-8") << list.toUtf8() << int(TextEncoding::Utf8);
+    QTest::newRow("plain ASCII is valid UTF-8")
+        << QByteArray("one\ntwo\n") << int(TextEncoding::Utf8);
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + list.toUtf8()
+                                << int(TextEncoding::Utf8);
+    QTest::newRow("UTF-16 LE mark")
+        << QByteArray("\xFF\xFE") + Utf16(list, false) << int(TextEncoding::Utf16LE);
+    QTest::newRow("UTF-16 BE mark")
+        << QByteArray("\xFE\xFF") + Utf16(list, true) << int(TextEncoding::Utf16BE);
+    const QString latin = QStringLiteral("milk\r\nsour cream\r\ncottage cheese\r\nkefir\r\n");
+    QTest::newRow("UTF-16 LE without mark") << Utf16(latin, false) << int(TextEncoding::Utf16LE);
+    QTest::newRow("UTF-16 BE without mark") << Utf16(latin, true) << int(TextEncoding::Utf16BE);
+    QTest::newRow("empty") << QByteArray() << int(TextEncoding::Utf8);
+}
+
+void TestTextEncoding::detect()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QCOMPARE(int(TextEncodings::Detect(bytes)), encoding);
+}
+
+void TestTextEncoding::captionsSayWhatTheyAre()
+{
+    QCOMPARE(TextEncodings::Captions(Russian),
+             (QStringList{"ANSI (Windows-1251)", "ASCII", "Unicode (UTF-16 LE)",
+                          "Big Endian Unicode (UTF-16 BE)", "UTF-8", "UTF-7"}));
+    QCOMPARE(TextEncodings::Caption(TextEncoding::Ansi, QLocale(QLocale::German)),
+             QStringLiteral("ANSI (Windows-1252)"));
 }
 
 void TestTextEncoding::splitLines_data()

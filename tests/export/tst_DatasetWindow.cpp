@@ -123,8 +123,8 @@ void TestDatasetWindow::asksBeforeReplacingAFolder_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("replace") << 0 << true;
-    QTest::newRow("cancel") << 1 << false;
+    QTest::newRow("replace") << 1 << true;
+    QTest::newRow("cancel") << 0 << false;
     QTest::newRow("closed") << -1 << false;
 }
 
@@ -145,6 +145,9 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     Click(form, "BitBtn2");
     QCOMPARE(services.dialogs.questions.size(), 1);
     QVERIFY(services.dialogs.questions.first().contains(out));
+    // The first button is the default one.
+    QCOMPARE(services.dialogs.questionButtons.first(),
+             (QStringList{QStringLiteral("Отмена"), QStringLiteral("Заменить")}));
     if (replaced)
         QVERIFY(WaitForMessage(services.dialogs));
     QVERIFY(!IsExporting(form));

@@ -133,7 +133,7 @@ void TestExportCommandLine::mergesFolder()
     QFile index(m_out->filePath("all.dat"));
     QVERIFY(index.open(QIODevice::ReadOnly));
     QCOMPARE(index.readAll(), QByteArray("it's\t0.2\t0\r\n\xEC\xE0\xEC\xE0\t0.1\t0.2\r\n"));
-    QVERIFY(outcome.err.contains("Объединение об аудио файлах: 4 из 4\n"));
+    QVERIFY(outcome.err.contains("Объединение аудиофайлов: 4 из 4\n"));
 }
 
 void TestExportCommandLine::exportsDatabase()

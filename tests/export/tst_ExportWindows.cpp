@@ -239,8 +239,7 @@ void TestExportWindows::conversionWindowCancelsAndShowsAgainEmpty()
     QVERIFY(WaitForProgress(form, 2));
     Click(form, "BitBtn3");
     QVERIFY(!IsExporting(form));
-    QVERIFY(StatusText(form).startsWith("Обработано файлов: "));
-    QVERIFY(StatusText(form).endsWith(" из 40"));
+    QCOMPARE(StatusText(form), QStringLiteral("Отменено"));
     QVERIFY(services.dialogs.messages.isEmpty());
     Click(form, "BitBtn4");
     QVERIFY(!form.isVisible());
@@ -293,7 +292,7 @@ void TestExportWindows::mergeWindowMerges()
     QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
     QVERIFY(!form.isVisible());
     QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
-             QStringLiteral("Удаление временных файов"));
+             QStringLiteral("Удаление временных файлов"));
     QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 5 из 5"));
     QCOMPARE(TestTakes::Layout(services.outDir.filePath("result.WAV")),
              QStringLiteral("44100/1/26460"));

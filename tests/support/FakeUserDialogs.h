@@ -30,6 +30,7 @@ public:
     // Questions asked through choose(), and the button indices to answer
     // them with, in turn; with none queued the box counts as closed (-1).
     QStringList questions;
+    QList<QStringList> questionButtons;
     QList<int> choiceAnswers;
     // Called inside message(): lets a test act while a box would be open.
     std::function<void(const QString &)> onMessage;
@@ -43,9 +44,10 @@ public:
             onMessage(text);
         Q_EMIT messageShown(text);
     }
-    int choose(QWidget *, const QString &text, const QStringList &) override
+    int choose(QWidget *, const QString &text, const QStringList &buttons) override
     {
         questions.append(text);
+        questionButtons.append(buttons);
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
     std::optional<FileChoice> openFile(QWidget *, const FileDialogRequest &request) override

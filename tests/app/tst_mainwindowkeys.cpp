@@ -1,0 +1,302 @@
+#include "FakeMediaPlayer.h"
+#include "FakeUserDialogs.h"
+#include "ListEditorWindow.h"
+#include "MainWindow.h"
+#include "RecordingsPanel.h"
+#include "SharedState.h"
+#include "SignalFiles.h"
+#include "TakeCheck.h"
+#include "TestSox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+// The main window as a user meets it: shown, active, over a folder of takes,
+// with a fake player whose capture is a prepared tone and the real SoX.
+struct Fixture {
+    QTemporaryDir home;
+    QTemporaryDir takes;
+    FakeUserDialogs dialogs;
+    FakeMediaPlayer player;
+    SharedState state;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ListEditorWindow> editor;
+
+    Fixture()
+    {
+        touch(QStringLiteral("Е.wav"));
+        touch(QStringLiteral("БА.wav"));
+        state.programDir = home.path();
+        state.soxPath = TestSox::Path();
+        player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
+        window = std::make_unique<MainWindow>(dialogs, state, player, takes.path());
+        window->settingsTimer->stop();
+        editor = std::make_unique<ListEditorWindow>(dialogs, window.get());
+        SecondaryWindows windows;
+        windows.editor = editor.get();
+        window->attachWindows(windows);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void touch(const QString &name) const
+    {
+        QFile file(takes.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("take");
+    }
+    QString take(const QString &word) const { return takes.filePath(word + ".wav"); }
+    template <typename T> T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    // What a user types goes to the control that has the focus.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), key, modifiers);
+    }
+    void record() const
+    {
+        press(Qt::Key_F2);
+        press(Qt::Key_F2);
+    }
+};
+
+QString MenuTitle(const QWidget *popup)
+{
+    const auto *menu = qobject_cast<const QMenu *>(popup);
+    return menu ? menu->title() : QString();
+}
+
+} // namespace
+
+class TestMainWindowKeys : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void ctrlDeleteBelongsToTextFields_data();
+    void ctrlDeleteBelongsToTextFields();
+    void aNewListShowsItsWordAndF2RecordsIt_data();
+    void aNewListShowsItsWordAndF2RecordsIt();
+    void clearingTheListEmptiesTheField();
+    void aWrongEncodingIsToldAndTheDetectedOneOffered_data();
+    void aWrongEncodingIsToldAndTheDetectedOneOffered();
+    void checkReportsTheWindowsVerdict();
+    void aReadOnlyCopyWritesNoTakes();
+    void f10OpensTheMenuBar();
+    void altChordsNeverTypeIntoAField_data();
+    void altChordsNeverTypeIntoAField();
+};
+
+void TestMainWindowKeys::ctrlDeleteBelongsToTextFields_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("textField");
+    QTest::newRow("tempo field") << "Edit4" << true;
+    QTest::newRow("word field") << "Edit1" << true;
+    // Outside text fields Ctrl+Del stays "Удалить все".
+    QTest::newRow("word list") << "ListBox1" << false;
+}
+
+void TestMainWindowKeys::ctrlDeleteBelongsToTextFields()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, textField);
+    Fixture f;
+    auto *target = f.window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    f.press(Qt::Key_Home);
+    f.press(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(QFile::exists(f.take(QStringLiteral("Е"))), textField);
+    QCOMPARE(QFile::exists(f.take(QStringLiteral("БА"))), textField);
+    if (auto *field = qobject_cast<QLineEdit *>(target))
+        QCOMPARE(field->text(), QString()); // the field deleted its own word
+}
+
+void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt_data()
+{
+    QTest::addColumn<bool>("fromEditor");
+    QTest::newRow("Ctrl+O") << false;
+    QTest::newRow("editor's OK") << true;
+}
+
+void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
+{
+    QFETCH(bool, fromEditor);
+    Fixture f;
+    MainWindow &w = *f.window;
+    QCOMPARE(w.wordEdit->text(), QStringLiteral("Е"));
+    if (fromEditor) {
+        // "На слова" on the built-in syllables, then OK.
+        QTimer::singleShot(0, f.editor.get(), [&f] {
+            f.editor->loadLines({QStringLiteral("мама мыла"), QStringLiteral("раму")});
+            f.editor->findChild<QAction *>(QStringLiteral("N17"))->trigger();
+            f.editor->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        f.press(Qt::Key_E, Qt::ControlModifier);
+    } else {
+        const QString path = f.home.filePath(QStringLiteral("list.txt"));
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("мама\nмыла\nраму\n");
+        list.close();
+        f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Utf8});
+        f.press(Qt::Key_O, Qt::ControlModifier);
+    }
+    // A desktop's window manager activates the main window again when the
+    // editor closes; the offscreen platform has none.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_COMPARE(QApplication::focusWidget()->window(), &w);
+    QCOMPARE(w.wordList->count(), 3);
+    QCOMPARE(w.wordList->currentRow(), 0);
+    QCOMPARE(w.wordEdit->text(), QStringLiteral("мама"));
+    QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 3"));
+
+    f.record();
+    QVERIFY2(QFile::exists(f.take(QStringLiteral("мама"))), qPrintable(w.statusText(6)));
+    QFile stale(f.take(QStringLiteral("Е")));
+    QVERIFY(stale.open(QIODevice::ReadOnly));
+    QCOMPARE(stale.readAll(), QByteArray("take"));
+    QCOMPARE(w.wordEdit->text(), QStringLiteral("мыла"));
+}
+
+void TestMainWindowKeys::clearingTheListEmptiesTheField()
+{
+    Fixture f;
+    f.press(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(f.window->wordList->count(), 0);
+    QCOMPARE(f.window->wordEdit->text(), QString());
+    f.record();
+    QCOMPARE(QDir(f.takes.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestMainWindowKeys::aWrongEncodingIsToldAndTheDetectedOneOffered_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("taken") << 0;
+    QTest::newRow("declined") << 1;
+}
+
+void TestMainWindowKeys::aWrongEncodingIsToldAndTheDetectedOneOffered()
+{
+    QFETCH(int, answer);
+    Fixture f;
+    const QString path = f.home.filePath(QStringLiteral("cp1251.txt"));
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(TextEncodings::Encode(QStringLiteral("молоко\r\nсметана\r\nтворог\r\n"),
+                                     TextEncoding::Ansi, QLocale(QLocale::Russian)));
+    list.close();
+    f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Utf8});
+    f.dialogs.choiceAnswers << answer;
+    f.press(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    QVERIFY2(f.dialogs.questions.first().contains(QStringLiteral("ANSI (Windows-1251)")),
+             qPrintable(f.dialogs.questions.first()));
+    QCOMPARE(f.dialogs.questionButtons.first().first(),
+             QStringLiteral("Открыть в ANSI (Windows-1251)"));
+    if (answer == 0)
+        QCOMPARE(f.window->wordEdit->text(), QStringLiteral("молоко"));
+    else
+        QVERIFY(f.window->wordEdit->text().contains(QChar::ReplacementCharacter));
+    QCOMPARE(f.window->wordList->count(), 3);
+    // The next open dialog preselects what this one ended with.
+    f.press(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.openRequests.last().encoding,
+             answer == 0 ? TextEncoding::Ansi : TextEncoding::Utf8);
+}
+
+// Normalisation leaves no sample at full scale in the stored file; the clip
+// light saw the capture, and the check reports what the window marked.
+void TestMainWindowKeys::checkReportsTheWindowsVerdict()
+{
+    Fixture f;
+    f.player.clipped = true;
+    f.window->findChild<QCheckBox *>(QStringLiteral("CheckBox6"))->setChecked(true);
+    f.record();
+    QVERIFY(f.window->statusText(6).contains(QStringLiteral("Перегрузка")));
+    const TakeCheckResult check = CheckTakeFile(f.take(QStringLiteral("Е")));
+    QCOMPARE(check.verdict, QStringLiteral("clipped"));
+    QCOMPARE(check.problem, QStringLiteral("Перегрузка: сигнал достигал предела"));
+}
+
+void TestMainWindowKeys::aReadOnlyCopyWritesNoTakes()
+{
+    Fixture f;
+    f.window->setTakesReadOnly();
+    f.record();
+    f.window->wordList->setFocus();
+    f.press(Qt::Key_Delete, Qt::ControlModifier);
+    f.press(Qt::Key_Delete, Qt::ShiftModifier);
+    QFile take(f.take(QStringLiteral("Е")));
+    QVERIFY(take.open(QIODevice::ReadOnly));
+    QCOMPARE(take.readAll(), QByteArray("take"));
+    QVERIFY(QFile::exists(f.take(QStringLiteral("БА"))));
+    QVERIFY(f.window->windowTitle().contains(QStringLiteral("только просмотр")));
+}
+
+void TestMainWindowKeys::f10OpensTheMenuBar()
+{
+    Fixture f;
+    f.window->wordEdit->setFocus();
+    f.press(Qt::Key_F10);
+    QTRY_COMPARE(MenuTitle(QApplication::activePopupWidget()), QStringLiteral("&Файл"));
+    // The arrows walk the menu bar from there.
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTRY_COMPARE(MenuTitle(QApplication::activePopupWidget()), QStringLiteral("&Редактирование"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("Е"));
+}
+
+void TestMainWindowKeys::altChordsNeverTypeIntoAField_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+Ф opens Файл") << int(QChar(u'Ф').unicode()) << "ф"
+                                      << "&Файл";
+    QTest::newRow("Alt+З opens Запись") << int(QChar(u'З').unicode()) << "з"
+                                        << "&Запись";
+    QTest::newRow("Alt+Й opens nothing") << int(QChar(u'Й').unicode()) << "й"
+                                         << "";
+    QTest::newRow("Alt+Q opens nothing") << int(Qt::Key_Q) << "q"
+                                         << "";
+}
+
+void TestMainWindowKeys::altChordsNeverTypeIntoAField()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, menu);
+    Fixture f;
+    f.window->wordEdit->setFocus();
+    QTest::sendKeyEvent(QTest::Click, f.window->wordEdit, Qt::Key(key), text, Qt::AltModifier);
+    if (!menu.isEmpty()) {
+        QTRY_COMPARE(MenuTitle(QApplication::activePopupWidget()), menu);
+        QApplication::activePopupWidget()->close();
+    }
+    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("Е"));
+}
+
+QTEST_MAIN(TestMainWindowKeys)
+#include "tst_mainwindowkeys.moc"
