@@ -3,7 +3,7 @@
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
 #include "RecordingsPanel.h"
-#include "SharedState.h"
+#include "ProgramSettings.h"
 #include "SignalFiles.h"
 #include "TakeCheck.h"
 #include "TestSox.h"
@@ -33,7 +33,7 @@ struct Fixture {
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
     FakeMediaPlayer player;
-    SharedState state;
+    ProgramSettings settings{home.path()};
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ListEditorWindow> editor;
 
@@ -41,10 +41,9 @@ struct Fixture {
     {
         touch(QStringLiteral("Е.wav"));
         touch(QStringLiteral("БА.wav"));
-        state.programDir = home.path();
-        state.soxPath = TestSox::Path();
+        settings.set(settings.soxPath, TestSox::Path());
         player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
-        window = std::make_unique<MainWindow>(dialogs, state, player, takes.path());
+        window = std::make_unique<MainWindow>(dialogs, settings, player, takes.path());
         window->settingsTimer->stop();
         editor = std::make_unique<ListEditorWindow>(dialogs, window.get());
         SecondaryWindows windows;
