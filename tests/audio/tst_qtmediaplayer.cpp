@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY2(click >= 0, "the click is missing");
         const double delayMs = click * 1000.0 / audio.rate;
         qInfo("click found %.1f ms into the take", delayMs);
-        QVERIFY2(delayMs <= 20 + clicks.bufferMs(), qPrintable(QString::number(delayMs)));
+        QVERIFY2(delayMs <= 20 + clicks.delayMs(), qPrintable(QString::number(delayMs)));
     }
 
     void playsAndIsHeardOnTheSink()

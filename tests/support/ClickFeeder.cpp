@@ -4,14 +4,22 @@
 
 #include <cstring>
 
+namespace
+{
+
+// Qt 6.4's PulseAudio sink reads its device every 20 ms.
+constexpr double SinkReadPeriodMs = 20;
+
+} // namespace
+
 ClickFeeder::ClickFeeder(const QAudioFormat &format)
     : m_sink(QMediaDevices::defaultAudioOutput(), format)
 {
     // Unbuffered, so that the sink reads no further ahead than its own buffer
     // and the click is not held back behind silence read before it was armed.
     m_samples.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    // The sink reads 20 ms at a time, and only once that much of its buffer
-    // is free; the server grants less than asked.
+    // The sink reads a period at a time, and only once that much of its
+    // buffer is free; the server grants less than asked.
     m_sink.setBufferSize(format.bytesForDuration(40000));
     m_sink.start(&m_samples);
 }
@@ -21,9 +29,9 @@ ClickFeeder::~ClickFeeder()
     m_sink.stop();
 }
 
-double ClickFeeder::bufferMs() const
+double ClickFeeder::delayMs() const
 {
-    return m_sink.format().durationForBytes(m_sink.bufferSize()) / 1000.0;
+    return SinkReadPeriodMs + m_sink.format().durationForBytes(m_sink.bufferSize()) / 1000.0;
 }
 
 qint64 ClickFeeder::Samples::readData(char *data, qint64 maxSize)

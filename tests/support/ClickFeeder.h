@@ -16,7 +16,9 @@ public:
     ~ClickFeeder() override;
 
     void arm() { m_samples.arm(); }
-    double bufferMs() const;
+    // How long after arm() the click can still be on its way: the sink reads
+    // it at its next read, behind what its buffer holds.
+    double delayMs() const;
 
 private:
     // Silence, then the click once armed, for as long as the sink asks. It
