@@ -198,7 +198,7 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
         std::printf("%5.0f s take (take %d of the run), stereo 96 kHz 16-bit: first F2 returns in "
                     "%.1f ms, a click "
                     "sounded at F2 is %.1f ms into the take (includes the feeding stream's "
-                    "20 ms buffer)\n",
+                    "delay)\n",
                     seconds, takes, firstF2, click < 0 ? -1.0 : click * 1000.0 / take.rate);
         std::printf("      second F2 to playback running, no SoX step: %.1f ms (store %.1f, "
                     "read+draw+play %.1f) = %.2f x the reference read-and-reduce of the "

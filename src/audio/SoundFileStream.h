@@ -24,6 +24,12 @@ public:
     QAudioFormat format() const { return m_format; }
 
     bool isSequential() const override { return false; }
+    // Never at its end, even past the last sample: Qt 6.4's PulseAudio sink
+    // answers an underflow at the end of its device with a drain whose reply
+    // calls the sink back from PulseAudio's thread even after the sink is
+    // destroyed, as a player does the moment its sound has ended. A read of
+    // nothing tells the sink the sound is over all the same.
+    bool atEnd() const override { return false; }
     qint64 size() const override;
     bool seek(qint64 position) override;
 

@@ -19,6 +19,10 @@
 namespace
 {
 
+// The player asks for a 10 ms input buffer; the server may grant a few times
+// that.
+constexpr double InputBufferSeconds = 0.05;
+
 double Peak(const TakeAudio &take, qint64 fromFrame = 0)
 {
     double peak = 0;
@@ -72,10 +76,13 @@ private Q_SLOTS:
 
         player.setFileName(take);
         player.Open();
+        QElapsedTimer recording;
+        recording.start();
         player.StartRecording();
         QCOMPARE(player.mode(), MediaPlayer::Mode::Recording);
         PlayIntoMicrophone(0.4, 0.5);
         player.Stop();
+        const double recordingSeconds = recording.nsecsElapsed() / 1e9;
         player.Save();
         player.Close();
 
@@ -85,8 +92,13 @@ private Q_SLOTS:
         QCOMPARE(audio.bits, bits);
         QCOMPARE(audio.channels, channels);
         QCOMPARE(audio.rate, rate);
-        QVERIFY2(audio.seconds() > 0.4 && audio.seconds() < 1.5,
-                 qPrintable(QString::number(audio.seconds())));
+        // Only what arrived while recording: at most the time between the two
+        // commands, and the sound that waited in the input's buffer when
+        // recording started.
+        QVERIFY2(audio.seconds() > 0.4 && audio.seconds() <= recordingSeconds + InputBufferSeconds,
+                 qPrintable(QStringLiteral("%1 s recorded in %2 s")
+                                .arg(audio.seconds())
+                                .arg(recordingSeconds)));
         const double peak = Peak(audio);
         QVERIFY2(peak > 0.35 && peak < 0.65, qPrintable(QString::number(peak)));
         if (bits > 16) {
@@ -128,7 +140,7 @@ private Q_SLOTS:
         QVERIFY2(click >= 0, "the click is missing");
         const double delayMs = click * 1000.0 / audio.rate;
         qInfo("click found %.1f ms into the take", delayMs);
-        QVERIFY2(delayMs <= 20 + clicks.bufferMs(), qPrintable(QString::number(delayMs)));
+        QVERIFY2(delayMs <= 20 + clicks.delayMs(), qPrintable(QString::number(delayMs)));
     }
 
     void playsAndIsHeardOnTheSink()
