@@ -341,9 +341,11 @@ void TestExportWindows::databaseWindowStopsExportBeforeDialog()
     const QString started = scripts.filePath("started");
     const QString gate = scripts.filePath("gate");
     SoxWrapper::MakeGate(gate);
-    services.settings.soxPath = SoxWrapper::Write(
-        scripts.path(),
-        QStringLiteral("touch '%1'\nread -r _ < '%2'\nexec \"$SOX\" \"$@\"").arg(started, gate));
+    services.settings.set(
+        services.settings.soxPath,
+        SoxWrapper::Write(scripts.path(), QStringLiteral("touch '%1'\nread -r _ < '%2'\nexec "
+                                                         "\"$SOX\" \"$@\"")
+                                              .arg(started, gate)));
     DatabaseWindow form(services.dialogs, services.settings, services.takes);
     services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
     form.show();

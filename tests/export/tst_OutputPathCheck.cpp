@@ -119,6 +119,8 @@ private Q_SLOTS:
         ProgramSettings settings;
         settings.set(settings.soxPath, TestTakes::SoxPath());
         FakeTakesFolder takes(Path(QStringLiteral("takes")));
+        MergeWindow merge(dialogs, settings, takes);
+        DatabaseWindow database(dialogs, settings, takes);
         dialogs.saveAnswers = {FileChoice{Path(QStringLiteral("takes/один.wav")), {}},
                                FileChoice{Path(QStringLiteral("out/link.db")), {}}};
 
