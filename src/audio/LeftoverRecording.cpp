@@ -169,7 +169,8 @@ QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
             kept.append(target);
         else
             dialogs.message(parent, QStringLiteral("Не могу сохранить запись в файл ") +
-                                        TakeNames::FileNameFor(leftover.word()) + QStringLiteral(": ") + error);
+                                        TakeNames::FileNameFor(leftover.word()) +
+                                        QStringLiteral(": ") + error);
     }
     return kept;
 }

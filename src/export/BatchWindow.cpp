@@ -7,9 +7,10 @@
 
 #include <QProgressBar>
 
-BatchWindow::BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_takes(takes),
-      m_format(this), m_progressBar(BatchWindowParts::ProgressBar(this)), m_statusBar(this),
+BatchWindow::BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                         TakesFolderView &takes, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_takes(takes), m_format(this),
+      m_progressBar(BatchWindowParts::ProgressBar(this)), m_statusBar(this),
       m_run(new BatchRun(this))
 {
     m_run->setObjectName(QStringLiteral("exportRun"));

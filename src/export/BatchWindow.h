@@ -19,7 +19,8 @@ class BatchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent);
+    BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                QWidget *parent);
 
 public Q_SLOTS:
     // "Закрыть": ignored while an export runs.

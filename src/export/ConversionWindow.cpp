@@ -17,8 +17,7 @@
 #include <QVBoxLayout>
 
 ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings,
-                                   TakesFolderView &takes,
-                                   QWidget *parent)
+                                   TakesFolderView &takes, QWidget *parent)
     : BatchWindow(dialogs, settings, takes, parent), m_target(this),
       m_comboBox1(new QComboBox(this))
 {

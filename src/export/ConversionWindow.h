@@ -18,7 +18,8 @@ class ConversionWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
+    ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                     QWidget *parent = nullptr);
 
     QString targetFolder() const { return m_target.folder(); }
     void setTargetFolder(const QString &path) { m_target.setFolder(path); }

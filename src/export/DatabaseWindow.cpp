@@ -19,8 +19,7 @@
 const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
 
 DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings,
-                               TakesFolderView &takes,
-                               QWidget *parent)
+                               TakesFolderView &takes, QWidget *parent)
     : BatchWindow(dialogs, settings, takes, parent), m_comboBox1(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));

@@ -19,7 +19,8 @@ class DatabaseWindow : public BatchWindow
 public:
     static const QString SaveFilter;
 
-    DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
+    DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                   QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onStartClicked();

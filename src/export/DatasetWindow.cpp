@@ -41,7 +41,8 @@ QLineEdit *Field(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent)
+DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                             TakesFolderView &takes, QWidget *parent)
     : BatchWindow(dialogs, settings, takes, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Преобразование"), this)),
       m_edit1(Field(this, "Edit1", QDir::current().filePath(QStringLiteral("dataset")))),

@@ -13,7 +13,8 @@ class DatasetWindow : public BatchWindow
 {
     Q_OBJECT
 public:
-    DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
+    DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                  QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void onShown();

@@ -18,7 +18,8 @@
 const QString MergeWindow::SaveFilter =
     QStringLiteral("MP3-файлы (*.mp3);;OGG-файлы (*.ogg);;WAV-файлы (*.wav)");
 
-MergeWindow::MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent)
+MergeWindow::MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                         TakesFolderView &takes, QWidget *parent)
     : BatchWindow(dialogs, settings, takes, parent),
       m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
 {
@@ -68,7 +69,8 @@ void MergeWindow::onStartClicked()
     if (refused(OutputPathCheck::ForMerge(m_takes.takesFolder(), m_takes.takeNames(), output)))
         return;
     m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, type, [this] {
-        return MergeSettings{m_settings.soxPath.value(), m_format.format(), CodecParameters::Of(m_settings)};
+        return MergeSettings{m_settings.soxPath.value(), m_format.format(),
+                             CodecParameters::Of(m_settings)};
     });
     startRun();
 }

@@ -20,7 +20,8 @@ public:
     // The save dialog's filter; its entries 1 to 3 are MP3, OGG and WAV.
     static const QString SaveFilter;
 
-    MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes, QWidget *parent = nullptr);
+    MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings, TakesFolderView &takes,
+                QWidget *parent = nullptr);
 
     const MergeEngine &engine() const { return m_engine; }
 
