@@ -185,7 +185,7 @@ void TestIniFile::fullDiskKeepsTheOldFile()
     } catch (const std::runtime_error &error) {
         const QString text = QString::fromUtf8(error.what());
         QVERIFY2(text.startsWith(QStringLiteral("Unable to write to ") + path), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("(No space left on device)")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("No space left on device")), qPrintable(text));
     }
     QCOMPARE(ReadFile(path), old);
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
