@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QSaveFile>
 
 #include <utility>
@@ -21,6 +22,10 @@ namespace
 // Reading headers is quick: one step reads as many as fit in this time, so that
 // 2,000 takes do not cost 2,000 steps, and the window stays responsive.
 const qint64 ReadingSliceMs = 20;
+
+// The take lengths that the trainer of piper datasets learns from.
+const double PiperShortestSeconds = 0.5;
+const double PiperLongestSeconds = 15.0;
 
 QString SkippedText(const QString &error)
 {
@@ -66,8 +71,20 @@ DatasetEngine::~DatasetEngine()
 
 void DatasetEngine::prepare(const DatasetSettings &settings, const QStringList &takeNames)
 {
+    prepare(settings, {DatasetSpeakers::Of(settings.takesFolder, takeNames)});
+}
+
+void DatasetEngine::prepare(const DatasetSettings &settings, const QList<DatasetSpeaker> &speakers)
+{
     m_settings = settings;
-    m_takeNames = takeNames;
+    m_speakers = speakers;
+    m_takeNames.clear();
+    m_takeSpeakers.clear();
+    for (int index = 0; index < speakers.size(); ++index)
+        for (const QString &name : speakers.at(index).takeNames) {
+            m_takeNames << name;
+            m_takeSpeakers << index;
+        }
 }
 
 std::optional<QString> DatasetEngine::start()
@@ -146,12 +163,12 @@ void DatasetEngine::stepReading()
     QElapsedTimer slice;
     slice.start();
     while (m_read < m_takeNames.size() && slice.elapsed() < ReadingSliceMs) {
-        const QString &name = m_takeNames.at(m_read++);
+        const int take = m_read++;
         QString error;
-        if (const auto unit = readTake(name, &error))
+        if (const auto unit = readTake(take, &error))
             m_readable << *unit;
         else
-            m_report.addFailure(name, SkippedText(error));
+            m_report.addFailure(m_takeNames.at(take), SkippedText(error));
     }
     if (m_read < m_takeNames.size())
         return;
@@ -165,16 +182,19 @@ void DatasetEngine::stepReading()
     m_runs.start(int(m_units.size()), [this](int index) { return runUnit(index); });
 }
 
-std::optional<DatasetEngine::Unit> DatasetEngine::readTake(const QString &takeName,
-                                                           QString *error) const
+std::optional<DatasetEngine::Unit> DatasetEngine::readTake(int take, QString *error) const
 {
     Unit unit;
-    unit.takeName = takeName;
-    unit.entry.word = TakeNames::WordOf(takeName);
+    unit.takeName = m_takeNames.at(take);
+    unit.speaker = m_takeSpeakers.at(take);
+    const DatasetSpeaker &speaker = m_speakers.at(unit.speaker);
+    unit.entry.speaker = speaker.id;
+    unit.entry.profile = speaker.profile;
+    unit.entry.word = TakeNames::WordOf(unit.takeName);
     *error = DatasetManifestWriter::Unwritable(m_settings.manifest, unit.entry.word);
     if (!error->isEmpty())
         return std::nullopt;
-    const auto info = TakeInfo::Read(JoinPath(m_settings.takesFolder, takeName), error);
+    const auto info = TakeInfo::Read(takePath(unit), error);
     if (!info)
         return std::nullopt;
     unit.takeSeconds = info->seconds();
@@ -186,10 +206,16 @@ void DatasetEngine::planNames(QList<Unit> readable)
     const DatasetNaming naming;
     UniqueNames names;
     const QString folder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
+    // With several speakers the same word comes once from each: the speaker's
+    // id before the word tells the files apart better than a number after it.
+    const bool bySpeaker =
+        m_speakers.size() > 1 && !DatasetManifestWriter::SoundFolder(m_settings.manifest).isEmpty();
     for (Unit &unit : readable) {
-        const QString file = names.claim(naming.fileName(m_settings.manifest, unit.entry.word,
-                                                         m_settings.extension(),
-                                                         m_settings.language, m_settings.pattern));
+        const QString name =
+            naming.fileName(m_settings.manifest, unit.entry.word, m_settings.extension(),
+                            m_settings.language, m_settings.pattern);
+        const QString file =
+            names.claim(bySpeaker ? unit.entry.speaker + QLatin1Char('_') + name : name);
         unit.entry.file = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
     }
     m_units = std::move(readable);
@@ -201,8 +227,8 @@ OrderedSoxRuns::Unit DatasetEngine::runUnit(int index)
     const Unit &unit = m_units.at(index);
     const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
     OrderedSoxRuns::Unit run;
-    run.job.command = Command(JoinPath(m_settings.takesFolder, unit.takeName), output, m_settings);
-    run.job.workingFolder = m_settings.takesFolder;
+    run.job.command = Command(takePath(unit), output, m_settings);
+    run.job.workingFolder = m_speakers.at(unit.speaker).folder;
     run.job.outputPath = output;
     run.job.shownPath = unit.entry.file;
     run.job.expectedSeconds = unit.takeSeconds;
@@ -232,7 +258,7 @@ bool DatasetEngine::converted(int index, const SoxRun &run)
     unit.entry.channels = info->channels;
     // Only the CSV manifest shows the take check's verdict.
     if (m_settings.manifest == DatasetManifest::Csv)
-        unit.entry.verdict = CheckTakeFile(JoinPath(m_settings.takesFolder, unit.takeName)).verdict;
+        unit.entry.verdict = CheckTakeFile(takePath(unit)).verdict;
     m_written << unit;
     return true;
 }
@@ -244,6 +270,8 @@ void DatasetEngine::finishConverting()
     QString error;
     if (m_written.isEmpty())
         return fail(QStringLiteral("ни одну запись не удалось преобразовать"));
+    if (m_settings.manifest == DatasetManifest::Piper)
+        notePiperLimits();
     if (!writeManifest(&error) || !m_folder->commit(&error))
         return fail(error);
     m_folder.reset();
@@ -259,12 +287,49 @@ bool DatasetEngine::writeManifest(QString *error)
     QList<DatasetEntry> entries;
     for (const Unit &unit : std::as_const(m_written))
         entries << unit.entry;
+    if (m_settings.manifest == DatasetManifest::Piper &&
+        !writeWorkFile(QStringLiteral("speakers.json"),
+                       DatasetManifestWriter::SpeakersJson(entries), error))
+        return false;
+    return writeWorkFile(name, DatasetManifestWriter::Text(m_settings.manifest, entries), error);
+}
+
+bool DatasetEngine::writeWorkFile(const QString &name, const QByteArray &text, QString *error)
+{
     QSaveFile file(QDir(m_folder->workPath()).filePath(name));
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(DatasetManifestWriter::Text(m_settings.manifest, entries)) >= 0 && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;
     *error = QStringLiteral("не удалось записать \"%1\": %2").arg(name, file.errorString());
     return false;
+}
+
+QString DatasetEngine::takePath(const Unit &unit) const
+{
+    return JoinPath(m_speakers.at(unit.speaker).folder, unit.takeName);
+}
+
+void DatasetEngine::notePiperLimits()
+{
+    QStringList outside;
+    QMap<QString, int> takesOf;
+    for (const DatasetSpeaker &speaker : std::as_const(m_speakers))
+        takesOf.insert(speaker.id, 0);
+    for (const Unit &unit : std::as_const(m_written)) {
+        if (unit.entry.seconds < PiperShortestSeconds || unit.entry.seconds > PiperLongestSeconds)
+            outside << unit.takeName;
+        ++takesOf[unit.entry.speaker];
+    }
+    if (!outside.isEmpty())
+        m_report.addNote(QStringLiteral("Записей короче 0,5 с или длиннее 15 с: %1 (первая: "
+                                        "\"%2\"); обучение их не любит")
+                             .arg(outside.size())
+                             .arg(outside.first()));
+    for (auto it = takesOf.cbegin(); it != takesOf.cend(); ++it)
+        if (it.value() < 2)
+            m_report.addNote(QStringLiteral("У диктора \"%1\" записей: %2; обучению нужно хотя "
+                                            "бы 2, чтобы отделить проверочные")
+                                 .arg(it.key())
+                                 .arg(it.value()));
 }
 
 void DatasetEngine::dropWorkFolder()
