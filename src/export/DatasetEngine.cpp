@@ -2,12 +2,14 @@
 
 #include "DatasetFolder.h"
 #include "DatasetManifestWriter.h"
+#include "DictionaryTags.h"
 #include "SharedHelpers.h"
 #include "TakeCheck.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
 #include "UniqueNames.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,9 +37,9 @@ QString SkippedText(const QString &error)
 } // namespace
 
 ExternalCommand DatasetEngine::Command(const QString &takePath, const QString &outputPath,
-                                       const DatasetSettings &settings)
+                                       const DatasetSettings &settings, const QStringList &comments)
 {
-    return settings.output().command(settings.soxPath, takePath, outputPath);
+    return settings.output().command(settings.soxPath, takePath, outputPath, comments);
 }
 
 std::optional<QString> DatasetEngine::Refusal(const DatasetSettings &settings)
@@ -227,7 +229,10 @@ OrderedSoxRuns::Unit DatasetEngine::runUnit(int index)
     const Unit &unit = m_units.at(index);
     const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
     OrderedSoxRuns::Unit run;
-    run.job.command = Command(takePath(unit), output, m_settings);
+    const QStringList tags = m_settings.manifest == DatasetManifest::Commons
+                                 ? DictionaryTags::Comments(unit.entry, QDate::currentDate())
+                                 : QStringList();
+    run.job.command = Command(takePath(unit), output, m_settings, tags);
     run.job.workingFolder = m_speakers.at(unit.speaker).folder;
     run.job.outputPath = output;
     run.job.shownPath = unit.entry.file;

@@ -35,7 +35,8 @@ public:
     };
 
     static ExternalCommand Command(const QString &takePath, const QString &outputPath,
-                                   const DatasetSettings &settings);
+                                   const DatasetSettings &settings,
+                                   const QStringList &comments = {});
 
     // The text that stops the run before it starts, if any. A folder that holds
     // files needs settings.force, which the window sets after asking.

@@ -4,10 +4,12 @@
 #include "support/TestTakes.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void piperWithOneSpeaker();
     void csvNamesTheSpeakers();
     void piperWarnsAboutWhatTheTrainerCannotUse();
+    void dictionaryFilesCarryTheirTags();
     void refusesBeforeWriting_data();
     void refusesBeforeWriting();
 
@@ -179,6 +182,30 @@ void TestDatasetSpeakers::piperWarnsAboutWhatTheTrainerCannotUse()
              qPrintable(outcome.out));
     QVERIFY2(!outcome.out.contains(QStringLiteral("У диктора \"Alena\"")), qPrintable(outcome.out));
     QCOMPARE(ReadPiper(out()).size(), 3);
+}
+
+// Read back by SoX's own tag reader, as a dictionary's upload would see them.
+void TestDatasetSpeakers::dictionaryFilesCarryTheirTags()
+{
+    SetSpeaker(folder("alena"), {"--language", "uk", "--licence", "CC0 1.0"});
+    const QDate before = QDate::currentDate();
+    QCOMPARE(Run({"dataset", "--manifest", "commons", folder("alena"), out()}).status, 0);
+    const QDate after = QDate::currentDate();
+    for (const QString &word : {QStringLiteral("мама"), QStringLiteral("ёлка")}) {
+        QProcess soxi;
+        soxi.start("soxi", {"-a", QDir(out()).filePath("Ru-" + word + ".ogg")});
+        QVERIFY(soxi.waitForFinished());
+        QCOMPARE(soxi.exitCode(), 0);
+        QStringList tags =
+            QString::fromUtf8(soxi.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        // The run may span midnight.
+        const QDate date = QDate::fromString(tags.value(4).section('=', 1), Qt::ISODate);
+        QVERIFY2(date >= before && date <= after, qPrintable(tags.value(4)));
+        tags.removeAt(4);
+        QCOMPARE(tags,
+                 (QStringList{"TITLE=" + word, "LANGUAGE=uk", QStringLiteral("ARTIST=Алёна"),
+                              "LICENSE=CC0 1.0", QStringLiteral("COMMENT=Записано в Lexivo")}));
+    }
 }
 
 void TestDatasetSpeakers::refusesBeforeWriting_data()
