@@ -24,5 +24,6 @@ help_section() {
   help_section "LEXIVO EXPORT" export
   help_section "LEXIVO EXPORT DATASET" export dataset
   help_section "LEXIVO CHECK" check
+  help_section "LEXIVO SPEAKER" speaker
 } >"$out.tmp"
 mv "$out.tmp" "$out"

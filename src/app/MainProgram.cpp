@@ -7,6 +7,7 @@
 #include "ProgramWindows.h"
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
+#include "SpeakerCommandLine.h"
 #include "StagedLeftovers.h"
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
@@ -38,6 +39,8 @@ int RunCommand(const QString &command, const QStringList &arguments, QFile &in, 
         return RunTextCommandLine(arguments, in, out, err);
     if (command == QLatin1String("check"))
         return RunTakeCheckCommandLine(arguments, out, err);
+    if (command == QLatin1String("speaker"))
+        return RunSpeakerCommandLine(arguments, out, err);
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
 }
 
@@ -140,7 +143,7 @@ int RunWindows(QtUserDialogs &dialogs)
 int RunLexivo(int argc, char **argv)
 {
     if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0 ||
-                     qstrcmp(argv[1], "check") == 0))
+                     qstrcmp(argv[1], "check") == 0 || qstrcmp(argv[1], "speaker") == 0))
         return RunCommandLine(argc, argv);
     if (const std::optional<int> answered = AnswerWithoutWindows(argc, argv))
         return *answered;

@@ -33,6 +33,7 @@ QString StartupOptions::Usage()
         "  lexivo text КОМАНДА [ФАЙЛ]       обработка текста (lexivo text --help)\n"
         "  lexivo export КОМАНДА ...        экспорт записей (lexivo export --help)\n"
         "  lexivo check ЗАПИСИ...           проверка записей (lexivo check --help)\n"
+        "  lexivo speaker ЗАПИСИ [...]      профиль диктора (lexivo speaker --help)\n"
         "Параметры:\n"
         "  --home ПАПКА                     настройки и модель шума в ПАПКЕ\n"
         "  --version                        версия программы\n"

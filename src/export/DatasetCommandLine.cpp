@@ -4,9 +4,10 @@
 #include "CommandLineDriver.h"
 #include "CommandLineProgress.h"
 #include "DatasetEngine.h"
+#include "DatasetFolder.h"
+#include "DatasetSpeakers.h"
 #include "ExportOptions.h"
 #include "OptionParser.h"
-#include "TakeListing.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -24,11 +25,12 @@ QString Usage()
 {
     return QStringLiteral(
         "Использование:\n"
-        "  lexivo export dataset --manifest ljspeech|csv|anki|commons [параметры] TAKES OUT\n"
+        "  lexivo export dataset --manifest ljspeech|csv|anki|commons|piper [параметры]\n"
+        "                        TAKES... OUT\n"
         "Параметры:\n"
-        "  --format wav|ogg|mp3             формат файлов (ljspeech, csv: wav; anki: mp3;\n"
+        "  --format wav|ogg|mp3             формат файлов (ljspeech, piper, csv: wav; anki: mp3;\n"
         "                                   commons: по расширению шаблона, иначе ogg)\n"
-        "  --rate R                         частота, от 8000 до 192000 (ljspeech: 22050,\n"
+        "  --rate R                         частота, от 8000 до 192000 (ljspeech, piper: 22050,\n"
         "                                   иначе 44100)\n"
         "  --channels 1|2                   каналы (1)\n"
         "  --lang L                         код языка для шаблона commons (Ru)\n"
@@ -41,8 +43,8 @@ QString Usage()
         "  --sox PATH                       программа SoX (sox из PATH)\n"
         "  --jobs N                         процессов SoX одновременно (число ядер)\n"
         "  -h, --help                       эта справка\n"
-        "Записи - файлы *.wav папки TAKES в порядке имён. Папка OUT появляется\n"
-        "только готовой.\n");
+        "Записи - файлы *.wav папок TAKES в порядке имён; диктора каждой папки\n"
+        "называет её профиль (lexivo speaker). Папка OUT появляется только готовой.\n");
 }
 
 bool ToInt(const QString &text, int low, int high, int *value)
@@ -60,6 +62,7 @@ public:
     int jobs = 0;
     QStringList given;
     QStringList positional;
+    QStringList takesFolders;
 
     QString parse(const QStringList &arguments)
     {
@@ -118,18 +121,21 @@ private:
     QString finish()
     {
         if (!given.contains(QStringLiteral("manifest")))
-            return QStringLiteral("нужен --manifest ljspeech, csv, anki или commons");
-        if (positional.size() != 2)
-            return QStringLiteral("нужны две папки: TAKES и OUT");
+            return QStringLiteral("нужен --manifest ljspeech, csv, anki, commons или piper");
+        if (positional.size() < 2)
+            return QStringLiteral("нужны папки: TAKES... и OUT");
         if (!given.contains(QStringLiteral("format")))
             settings.format = DatasetSettings::DefaultFormat(settings.manifest, settings.pattern);
         if (!given.contains(QStringLiteral("rate")))
             settings.rate = DatasetSettings::DefaultRate(settings.manifest);
-        const QFileInfo takes(positional.at(0));
-        if (!takes.isDir())
-            return QStringLiteral("нет папки с записями \"%1\"").arg(positional.at(0));
-        settings.takesFolder = takes.absoluteFilePath();
-        settings.outputFolder = QFileInfo(positional.at(1)).absoluteFilePath();
+        for (const QString &folder : positional.first(positional.size() - 1)) {
+            const QFileInfo takes(folder);
+            if (!takes.isDir())
+                return QStringLiteral("нет папки с записями \"%1\"").arg(folder);
+            takesFolders << takes.absoluteFilePath();
+        }
+        settings.takesFolder = takesFolders.first();
+        settings.outputFolder = QFileInfo(positional.last()).absoluteFilePath();
         return QString();
     }
 };
@@ -148,8 +154,17 @@ int RunDatasetCommandLine(const QStringList &arguments, QIODevice &out, QIODevic
         return driver.usageError(problem);
     if (const auto refusal = DatasetEngine::Refusal(parser.settings))
         return driver.refusal(*refusal);
+    for (const QString &folder : parser.takesFolders) {
+        const QString refusal = DatasetFolder::Refusal(parser.settings.outputFolder, folder);
+        if (!refusal.isEmpty())
+            return driver.refusal(refusal);
+    }
+    QString error;
+    const QList<DatasetSpeaker> speakers = DatasetSpeakers::Read(parser.takesFolders, &error);
+    if (speakers.isEmpty())
+        return driver.refusal(error);
     DatasetEngine engine;
-    engine.prepare(parser.settings, ListTakes(parser.settings.takesFolder));
+    engine.prepare(parser.settings, speakers);
     CommandLineProgress progress(err, errIsTerminal);
     return DriveExport(engine, parser.jobs, out, err, progress);
 }

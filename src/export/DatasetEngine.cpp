@@ -2,6 +2,7 @@
 
 #include "DatasetFolder.h"
 #include "DatasetManifestWriter.h"
+#include "DictionaryTags.h"
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
 #include "SoxOutputCheck.h"
@@ -11,7 +12,9 @@
 #include "UniqueNames.h"
 #include "WholeFileWrite.h"
 
+#include <QDate>
 #include <QDir>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -26,6 +29,9 @@ const qint64 ReadingSliceMs = 20;
 
 // The longest file name the system takes, in bytes.
 const qsizetype FileNameMax = 255;
+// The take lengths that the trainer of piper datasets learns from.
+const double PiperShortestSeconds = 0.5;
+const double PiperLongestSeconds = 15.0;
 
 QString SkippedText(const QString &error)
 {
@@ -35,9 +41,9 @@ QString SkippedText(const QString &error)
 } // namespace
 
 ExternalCommand DatasetEngine::Command(const QString &takePath, const QString &outputPath,
-                                       const DatasetSettings &settings)
+                                       const DatasetSettings &settings, const QStringList &comments)
 {
-    return settings.output().command(settings.soxPath, takePath, outputPath);
+    return settings.output().command(settings.soxPath, takePath, outputPath, comments);
 }
 
 std::optional<QString> DatasetEngine::Refusal(const DatasetSettings &settings)
@@ -71,8 +77,20 @@ DatasetEngine::~DatasetEngine()
 
 void DatasetEngine::prepare(const DatasetSettings &settings, const QStringList &takeNames)
 {
+    prepare(settings, {DatasetSpeakers::Of(settings.takesFolder, takeNames)});
+}
+
+void DatasetEngine::prepare(const DatasetSettings &settings, const QList<DatasetSpeaker> &speakers)
+{
     m_settings = settings;
-    m_takeNames = takeNames;
+    m_speakers = speakers;
+    m_takeNames.clear();
+    m_takeSpeakers.clear();
+    for (int index = 0; index < speakers.size(); ++index)
+        for (const QString &name : speakers.at(index).takeNames) {
+            m_takeNames << name;
+            m_takeSpeakers << index;
+        }
 }
 
 std::optional<QString> DatasetEngine::start()
@@ -151,12 +169,12 @@ void DatasetEngine::stepReading()
     QElapsedTimer slice;
     slice.start();
     while (m_read < m_takeNames.size() && slice.elapsed() < ReadingSliceMs) {
-        const QString &name = m_takeNames.at(m_read++);
+        const int take = m_read++;
         QString error;
-        if (const auto unit = readTake(name, &error))
+        if (const auto unit = readTake(take, &error))
             m_readable << *unit;
         else
-            m_report.addFailure(name, SkippedText(error));
+            m_report.addFailure(m_takeNames.at(take), SkippedText(error));
     }
     if (m_read < m_takeNames.size())
         return;
@@ -170,16 +188,19 @@ void DatasetEngine::stepReading()
     m_runs.start(int(m_units.size()), [this](int index) { return runUnit(index); });
 }
 
-std::optional<DatasetEngine::Unit> DatasetEngine::readTake(const QString &takeName,
-                                                           QString *error) const
+std::optional<DatasetEngine::Unit> DatasetEngine::readTake(int take, QString *error) const
 {
     Unit unit;
-    unit.takeName = takeName;
-    unit.entry.word = TakeNames::WordOf(takeName);
+    unit.takeName = m_takeNames.at(take);
+    unit.speaker = m_takeSpeakers.at(take);
+    const DatasetSpeaker &speaker = m_speakers.at(unit.speaker);
+    unit.entry.speaker = speaker.id;
+    unit.entry.profile = speaker.profile;
+    unit.entry.word = TakeNames::WordOf(unit.takeName);
     *error = DatasetManifestWriter::Unwritable(m_settings.manifest, unit.entry.word);
     if (!error->isEmpty())
         return std::nullopt;
-    const auto info = TakeInfo::Read(JoinPath(m_settings.takesFolder, takeName), error);
+    const auto info = TakeInfo::Read(takePath(unit), error);
     if (!info)
         return std::nullopt;
     unit.takeSeconds = info->seconds();
@@ -192,10 +213,16 @@ void DatasetEngine::planNames(QList<Unit> readable)
     UniqueNames names;
     const QString folder = DatasetManifestWriter::SoundFolder(m_settings.manifest);
     QList<Unit> named;
+    // With several speakers the same word comes once from each: the speaker's
+    // id before the word tells the files apart better than a number after it.
+    const bool bySpeaker =
+        m_speakers.size() > 1 && !DatasetManifestWriter::SoundFolder(m_settings.manifest).isEmpty();
     for (Unit &unit : readable) {
-        const QString file = names.claim(naming.fileName(m_settings.manifest, unit.entry.word,
-                                                         m_settings.extension(),
-                                                         m_settings.language, m_settings.pattern));
+        const QString name =
+            naming.fileName(m_settings.manifest, unit.entry.word, m_settings.extension(),
+                            m_settings.language, m_settings.pattern);
+        const QString file =
+            names.claim(bySpeaker ? unit.entry.speaker + QLatin1Char('_') + name : name);
         if (QFile::encodeName(file).size() > FileNameMax) {
             m_report.addFailure(
                 unit.takeName,
@@ -215,8 +242,11 @@ OrderedSoxRuns::Unit DatasetEngine::runUnit(int index)
     const Unit &unit = m_units.at(index);
     const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
     OrderedSoxRuns::Unit run;
-    run.job.command = Command(JoinPath(m_settings.takesFolder, unit.takeName), output, m_settings);
-    run.job.workingFolder = m_settings.takesFolder;
+    const QStringList tags = m_settings.manifest == DatasetManifest::Commons
+                                 ? DictionaryTags::Comments(unit.entry, QDate::currentDate())
+                                 : QStringList();
+    run.job.command = Command(takePath(unit), output, m_settings, tags);
+    run.job.workingFolder = m_speakers.at(unit.speaker).folder;
     run.job.outputPath = output;
     run.job.shownPath = unit.entry.file;
     run.job.expectedSeconds = unit.takeSeconds;
@@ -255,7 +285,7 @@ bool DatasetEngine::converted(int index, const SoxRun &run)
     unit.entry.channels = info->channels;
     // Only the CSV manifest shows the take check's verdict.
     if (m_settings.manifest == DatasetManifest::Csv)
-        unit.entry.verdict = CheckTakeFile(JoinPath(m_settings.takesFolder, unit.takeName)).verdict;
+        unit.entry.verdict = CheckTakeFile(takePath(unit)).verdict;
     m_written << unit;
     return true;
 }
@@ -267,6 +297,8 @@ void DatasetEngine::finishConverting()
     QString error;
     if (m_written.isEmpty())
         return fail(QStringLiteral("ни одну запись не удалось преобразовать"));
+    if (m_settings.manifest == DatasetManifest::Piper)
+        notePiperLimits();
     if (!writeManifest(&error) || !m_folder->commit(&error))
         return fail(error);
     m_folder.reset();
@@ -282,11 +314,49 @@ bool DatasetEngine::writeManifest(QString *error)
     QList<DatasetEntry> entries;
     for (const Unit &unit : std::as_const(m_written))
         entries << unit.entry;
+    if (m_settings.manifest == DatasetManifest::Piper &&
+        !writeWorkFile(QStringLiteral("speakers.json"),
+                       DatasetManifestWriter::SpeakersJson(entries), error))
+        return false;
+    return writeWorkFile(name, DatasetManifestWriter::Text(m_settings.manifest, entries), error);
+}
+
+bool DatasetEngine::writeWorkFile(const QString &name, const QByteArray &text, QString *error)
+{
     const QString path = QDir(m_folder->workPath()).filePath(name);
-    if (WriteWholeFile(path, DatasetManifestWriter::Text(m_settings.manifest, entries), error))
+    if (WriteWholeFile(path, text, error))
         return true;
     *error = QStringLiteral("не удалось записать \"%1\": %2").arg(path, *error);
     return false;
+}
+
+QString DatasetEngine::takePath(const Unit &unit) const
+{
+    return JoinPath(m_speakers.at(unit.speaker).folder, unit.takeName);
+}
+
+void DatasetEngine::notePiperLimits()
+{
+    QStringList outside;
+    QMap<QString, int> takesOf;
+    for (const DatasetSpeaker &speaker : std::as_const(m_speakers))
+        takesOf.insert(speaker.id, 0);
+    for (const Unit &unit : std::as_const(m_written)) {
+        if (unit.entry.seconds < PiperShortestSeconds || unit.entry.seconds > PiperLongestSeconds)
+            outside << unit.takeName;
+        ++takesOf[unit.entry.speaker];
+    }
+    if (!outside.isEmpty())
+        m_report.addNote(QStringLiteral("Записей короче 0,5 с или длиннее 15 с: %1 (первая: "
+                                        "\"%2\"); обучение их не любит")
+                             .arg(outside.size())
+                             .arg(outside.first()));
+    for (auto it = takesOf.cbegin(); it != takesOf.cend(); ++it)
+        if (it.value() < 2)
+            m_report.addNote(QStringLiteral("У диктора \"%1\" записей: %2; обучению нужно хотя "
+                                            "бы 2, чтобы отделить проверочные")
+                                 .arg(it.key())
+                                 .arg(it.value()));
 }
 
 void DatasetEngine::dropWorkFolder()

@@ -4,6 +4,7 @@
 #include "BatchReport.h"
 #include "DatasetEntry.h"
 #include "DatasetSettings.h"
+#include "DatasetSpeakers.h"
 #include "ExternalCommand.h"
 #include "OrderedSoxRuns.h"
 #include "SoxPool.h"
@@ -28,12 +29,14 @@ public:
     // One take on its way into the dataset.
     struct Unit {
         QString takeName;
+        int speaker = 0; // index into the speakers
         double takeSeconds = 0;
         DatasetEntry entry; // entry.file: relative to the dataset folder
     };
 
     static ExternalCommand Command(const QString &takePath, const QString &outputPath,
-                                   const DatasetSettings &settings);
+                                   const DatasetSettings &settings,
+                                   const QStringList &comments = {});
 
     // The text that stops the run before it starts, if any. A folder that holds
     // files needs settings.force, which the window sets after asking.
@@ -42,7 +45,10 @@ public:
     DatasetEngine();
     ~DatasetEngine() override;
 
+    // The takes of settings.takesFolder, spoken by the speaker its profile names.
     void prepare(const DatasetSettings &settings, const QStringList &takeNames);
+    // The takes of several folders; their ids are unique across speakers.
+    void prepare(const DatasetSettings &settings, const QList<DatasetSpeaker> &speakers);
 
     std::optional<QString> start() override;
     void step() override;
@@ -66,17 +72,23 @@ public:
 private:
     void stepReading();
     // The take as a unit, or an error text when it cannot go into the dataset.
-    std::optional<Unit> readTake(const QString &takeName, QString *error) const;
+    std::optional<Unit> readTake(int take, QString *error) const;
+    QString takePath(const Unit &unit) const;
+    // What the trainer of piper datasets cannot use, told but not refused.
+    void notePiperLimits();
     void planNames(QList<Unit> readable);
     OrderedSoxRuns::Unit runUnit(int index);
     bool converted(int index, const SoxRun &run);
     void finishConverting();
     bool writeManifest(QString *error);
+    bool writeWorkFile(const QString &name, const QByteArray &text, QString *error);
     void dropWorkFolder();
     void fail(const QString &reason);
 
     DatasetSettings m_settings;
     QStringList m_takeNames;
+    QList<int> m_takeSpeakers; // the speaker of each take name
+    QList<DatasetSpeaker> m_speakers;
     Stage m_stage = Stage::Idle;
     bool m_finished = false;
     int m_read = 0;

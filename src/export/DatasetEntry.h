@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SpeakerProfile.h"
+
 #include <QString>
 
 // One take as a dataset lists it.
@@ -10,4 +12,6 @@ struct DatasetEntry {
     int rate = 0;
     int channels = 0;
     QString verdict; // what the take check says of the recording
+    QString speaker; // the speaker's id
+    SpeakerProfile profile;
 };

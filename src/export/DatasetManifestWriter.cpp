@@ -1,6 +1,9 @@
 #include "DatasetManifestWriter.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 
 namespace
 {
@@ -72,6 +75,7 @@ QString FileName(DatasetManifest manifest)
     switch (manifest) {
     case DatasetManifest::LjSpeech:
     case DatasetManifest::Csv:
+    case DatasetManifest::Piper:
         return QStringLiteral("metadata.csv");
     case DatasetManifest::Anki:
         return QStringLiteral("anki.txt");
@@ -83,12 +87,14 @@ QString FileName(DatasetManifest manifest)
 
 QString SoundFolder(DatasetManifest manifest)
 {
-    return manifest == DatasetManifest::LjSpeech ? QStringLiteral("wavs") : QString();
+    return manifest == DatasetManifest::LjSpeech || manifest == DatasetManifest::Piper
+               ? QStringLiteral("wavs")
+               : QString();
 }
 
 QString Unwritable(DatasetManifest manifest, const QString &word)
 {
-    if (manifest == DatasetManifest::LjSpeech &&
+    if ((manifest == DatasetManifest::LjSpeech || manifest == DatasetManifest::Piper) &&
         (word.contains(QLatin1Char('|')) || HoldsLineBreak(word)))
         return QStringLiteral("в строке metadata.csv слово не может содержать \"|\" или "
                               "перевод строки");
@@ -113,17 +119,49 @@ QByteArray LjSpeech(const QList<DatasetEntry> &entries)
 
 QByteArray Csv(const QList<DatasetEntry> &entries)
 {
-    QString text = QStringLiteral("file,word,duration,sample_rate,channels,verdict\r\n");
+    QString text = QStringLiteral("file,word,duration,sample_rate,channels,verdict,speaker,"
+                                  "language,gender,age,region,licence\r\n");
     for (const DatasetEntry &entry : entries)
         text += QStringList{CsvField(entry.file),
                             CsvField(entry.word),
                             Seconds(entry.seconds),
                             QString::number(entry.rate),
                             QString::number(entry.channels),
-                            CsvField(entry.verdict)}
+                            CsvField(entry.verdict),
+                            CsvField(entry.speaker),
+                            CsvField(entry.profile.language),
+                            CsvField(entry.profile.gender),
+                            CsvField(entry.profile.age),
+                            CsvField(entry.profile.region),
+                            CsvField(entry.profile.licence)}
                     .join(QLatin1Char(',')) +
                 QStringLiteral("\r\n");
     return text.toUtf8();
+}
+
+QByteArray Piper(const QList<DatasetEntry> &entries)
+{
+    QSet<QString> speakers;
+    for (const DatasetEntry &entry : entries)
+        speakers.insert(entry.speaker);
+    QString text;
+    for (const DatasetEntry &entry : entries) {
+        QStringList fields{QFileInfo(entry.file).completeBaseName()};
+        if (speakers.size() > 1)
+            fields << entry.speaker;
+        fields << entry.word;
+        text += fields.join(QLatin1Char('|')) + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QByteArray SpeakersJson(const QList<DatasetEntry> &entries)
+{
+    QJsonObject names;
+    for (const DatasetEntry &entry : entries)
+        names.insert(entry.speaker,
+                     entry.profile.name.isEmpty() ? entry.speaker : entry.profile.name);
+    return QJsonDocument(names).toJson();
 }
 
 QByteArray Anki(const QList<DatasetEntry> &entries)
@@ -144,6 +182,8 @@ QByteArray Text(DatasetManifest manifest, const QList<DatasetEntry> &entries)
         return Csv(entries);
     case DatasetManifest::Anki:
         return Anki(entries);
+    case DatasetManifest::Piper:
+        return Piper(entries);
     case DatasetManifest::Commons:
         break;
     }

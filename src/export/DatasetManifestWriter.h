@@ -21,8 +21,15 @@ QString Unwritable(DatasetManifest manifest, const QString &word);
 
 // `id|word|word` lines, the id being the file's name without folder and extension.
 QByteArray LjSpeech(const QList<DatasetEntry> &entries);
-// RFC 4180: a header, fields quoted where needed, CR LF line ends.
+// RFC 4180: a header, fields quoted where needed, CR LF line ends; each row
+// names its speaker.
 QByteArray Csv(const QList<DatasetEntry> &entries);
+// `id|text` lines for one speaker, `id|speaker|text` for several: a trainer
+// reading LJSpeech-style folders takes a third column as the text and the
+// second as the speaker.
+QByteArray Piper(const QList<DatasetEntry> &entries);
+// The speakers' ids mapped to their names (the id when no name is given).
+QByteArray SpeakersJson(const QList<DatasetEntry> &entries);
 // Anki's text import: two header lines, then `word<TAB>[sound:file]`.
 QByteArray Anki(const QList<DatasetEntry> &entries);
 QByteArray Text(DatasetManifest manifest, const QList<DatasetEntry> &entries);

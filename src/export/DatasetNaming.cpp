@@ -127,6 +127,7 @@ QString DatasetNaming::fileName(DatasetManifest manifest, const QString &word,
         return AnkiPrefix() + asciiId(word) + extension;
     case DatasetManifest::LjSpeech:
     case DatasetManifest::Csv:
+    case DatasetManifest::Piper:
         break;
     }
     return asciiId(word) + extension;

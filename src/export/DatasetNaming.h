@@ -5,7 +5,7 @@
 #include <memory>
 
 // What a dataset folder is laid out for: the manifest that the next program reads.
-enum class DatasetManifest { LjSpeech, Csv, Anki, Commons };
+enum class DatasetManifest { LjSpeech, Csv, Anki, Commons, Piper };
 
 // File names of a dataset, made from the words. Speech-dataset and flashcard
 // tools want plain ASCII names, so Cyrillic is transliterated (BGN for Russian,

@@ -3,7 +3,8 @@
 const QStringList &DatasetSettings::ManifestNames()
 {
     static const QStringList names = {QStringLiteral("ljspeech"), QStringLiteral("csv"),
-                                      QStringLiteral("anki"), QStringLiteral("commons")};
+                                      QStringLiteral("anki"), QStringLiteral("commons"),
+                                      QStringLiteral("piper")};
     return names;
 }
 
@@ -33,6 +34,7 @@ FileType DatasetSettings::DefaultFormat(DatasetManifest manifest, const QString 
         return OutputFormat::TypeOfPath(pattern).value_or(FileType::Ogg);
     case DatasetManifest::LjSpeech:
     case DatasetManifest::Csv:
+    case DatasetManifest::Piper:
         break;
     }
     return FileType::Wav;
@@ -41,13 +43,15 @@ FileType DatasetSettings::DefaultFormat(DatasetManifest manifest, const QString 
 int DatasetSettings::DefaultRate(DatasetManifest manifest)
 {
     // Speech models trained on LJ Speech expect its 22050 Hz.
-    return manifest == DatasetManifest::LjSpeech ? 22050 : 44100;
+    return manifest == DatasetManifest::LjSpeech || manifest == DatasetManifest::Piper ? 22050
+                                                                                       : 44100;
 }
 
 QString DatasetSettings::problem() const
 {
-    if (manifest == DatasetManifest::LjSpeech && format != FileType::Wav)
-        return QStringLiteral("набор ljspeech хранит записи только в формате wav");
+    if ((manifest == DatasetManifest::LjSpeech || manifest == DatasetManifest::Piper) &&
+        format != FileType::Wav)
+        return QStringLiteral("набор %1 хранит записи только в формате wav").arg(NameOf(manifest));
     if (rate < LowestRate || rate > HighestRate)
         return QStringLiteral("частота должна быть от %1 до %2 Гц")
             .arg(LowestRate)

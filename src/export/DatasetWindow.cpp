@@ -138,7 +138,8 @@ void DatasetWindow::onManifestChanged()
     const DatasetManifest manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
     m_comboBox2->setCurrentText(
         OutputFormat::NameOf(DatasetSettings::DefaultFormat(manifest, m_edit3->text())));
-    m_comboBox2->setEnabled(manifest != DatasetManifest::LjSpeech);
+    m_comboBox2->setEnabled(manifest != DatasetManifest::LjSpeech &&
+                            manifest != DatasetManifest::Piper);
     m_rate->setCurrentText(QString::number(DatasetSettings::DefaultRate(manifest)));
     m_edit2->setEnabled(manifest == DatasetManifest::Commons);
     m_edit3->setEnabled(manifest == DatasetManifest::Commons);

@@ -39,7 +39,7 @@ std::optional<FileType> OutputFormat::TypeOfPath(const QString &path)
 }
 
 ExternalCommand OutputFormat::command(const QString &soxPath, const QString &inputPath,
-                                      const QString &outputPath) const
+                                      const QString &outputPath, const QStringList &comments) const
 {
     ExternalCommand command(soxPath);
     SoxFileArguments::AppendQuoted(command, inputPath);
@@ -49,6 +49,11 @@ ExternalCommand OutputFormat::command(const QString &soxPath, const QString &inp
         command.word(QStringLiteral("-C")).word(codec.mp3Compression());
     else if (type == FileType::Ogg)
         command.word(QStringLiteral("-C")).word(codec.oggCompression());
+    for (const QString &comment : comments)
+        command
+            .word(comment == comments.first() ? QStringLiteral("--comment")
+                                              : QStringLiteral("--add-comment"))
+            .quoted(comment);
     SoxFileArguments::AppendQuoted(command, outputPath);
     return command;
 }

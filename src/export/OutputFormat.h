@@ -26,7 +26,8 @@ struct OutputFormat {
 
     // ".wav", ".ogg", ".mp3".
     QString extension() const { return QLatin1Char('.') + NameOf(type); }
-    // The SoX command that writes `inputPath` to `outputPath` in this format.
+    // The SoX command that writes `inputPath` to `outputPath` in this format,
+    // with `comments` (`KEY=value`) as the output file's tags.
     ExternalCommand command(const QString &soxPath, const QString &inputPath,
-                            const QString &outputPath) const;
+                            const QString &outputPath, const QStringList &comments = {}) const;
 };

@@ -56,9 +56,10 @@ Pairs FromCsv(const QString &folder)
     [&] {
         QVERIFY(!rows.isEmpty());
         QCOMPARE(rows.takeFirst(),
-                 (QStringList{"file", "word", "duration", "sample_rate", "channels", "verdict"}));
+                 (QStringList{"file", "word", "duration", "sample_rate", "channels", "verdict",
+                              "speaker", "language", "gender", "age", "region", "licence"}));
         for (const QStringList &row : std::as_const(rows)) {
-            QCOMPARE(row.size(), 6);
+            QCOMPARE(row.size(), 12);
             const QStringList layout =
                 TestTakes::Layout(QDir(folder).filePath(row.at(0))).split('/');
             QCOMPARE(layout.size(), 3);

@@ -21,10 +21,10 @@ QList<DatasetEntry> TrickyEntries()
         QStringLiteral("\"цитата\""), QStringLiteral("#хэштег"),     QStringLiteral("tab\there")};
     QList<DatasetEntry> entries;
     for (int i = 0; i < words.size(); ++i)
-        entries << DatasetEntry{
-            words.at(i), QStringLiteral("w%1.wav").arg(i),
-            0.5 + i,     22050,
-            1,           i % 2 ? QStringLiteral("quiet") : QStringLiteral("ok")};
+        entries << DatasetEntry{words.at(i), QStringLiteral("w%1.wav").arg(i),
+                                0.5 + i,     22050,
+                                1,           i % 2 ? QStringLiteral("quiet") : QStringLiteral("ok"),
+                                QString(),   SpeakerProfile()};
     return entries;
 }
 
@@ -129,19 +129,26 @@ void TestDatasetFiles::uniqueNamesNeverMerge()
 void TestDatasetFiles::csvReadsBack()
 {
     QTemporaryDir dir;
-    const QList<DatasetEntry> entries = TrickyEntries();
+    QList<DatasetEntry> entries = TrickyEntries();
+    // A region with the separator and a quote, as people write them.
+    entries.first().speaker = QStringLiteral("Alena");
+    entries.first().profile.region = QStringLiteral("Вологда, \"о\"канье");
+    entries.first().profile.gender = QStringLiteral("female");
     const QByteArray bytes = DatasetManifestWriter::Csv(entries);
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     const auto rows =
         ManifestReader::Rows(Write(dir, bytes), QLatin1Char(','), ManifestReader::Quoting::Rfc4180);
     QCOMPARE(rows.size(), entries.size() + 1);
     QCOMPARE(rows.first(),
-             (QStringList{"file", "word", "duration", "sample_rate", "channels", "verdict"}));
+             (QStringList{"file", "word", "duration", "sample_rate", "channels", "verdict",
+                          "speaker", "language", "gender", "age", "region", "licence"}));
     for (int i = 0; i < entries.size(); ++i) {
         const DatasetEntry &entry = entries.at(i);
-        QCOMPARE(rows.at(i + 1),
-                 (QStringList{entry.file, entry.word, QString::number(entry.seconds, 'f', 6),
-                              "22050", "1", entry.verdict}));
+        QCOMPARE(
+            rows.at(i + 1),
+            (QStringList{entry.file, entry.word, QString::number(entry.seconds, 'f', 6), "22050",
+                         "1", entry.verdict, entry.speaker, "ru", entry.profile.gender, QString(),
+                         entry.profile.region, "CC BY-SA 4.0"}));
     }
 }
 
