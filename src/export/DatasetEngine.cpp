@@ -14,9 +14,9 @@
 
 #include <QDate>
 #include <QDir>
-#include <QMap>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 
 #include <utility>
 

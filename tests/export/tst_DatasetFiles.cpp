@@ -157,7 +157,7 @@ void TestDatasetFiles::ankiFrontIsText()
 {
     const QByteArray text = DatasetManifestWriter::Anki(
         {DatasetEntry{QStringLiteral("[sound:x.mp3] <b>&"), QStringLiteral("lexivo_x.mp3"), 1,
-                      22050, 1, QStringLiteral("ok")}});
+                      22050, 1, QStringLiteral("ok"), QString(), SpeakerProfile()}});
     QCOMPARE(text.split('\n').value(2),
              QByteArray("&#91;sound:x.mp3] &lt;b&gt;&amp;\t[sound:lexivo_x.mp3]"));
 }
@@ -168,8 +168,14 @@ void TestDatasetFiles::csvCellsAreNeverFormulas()
     QTemporaryDir dir;
     QList<DatasetEntry> entries;
     for (const char *word : {"=cmd()", "+1", "-2", "@SUM(A1)", "a=b"})
-        entries << DatasetEntry{QString::fromUtf8(word), QStringLiteral("f.wav"), 1, 22050, 1,
-                                QStringLiteral("ok")};
+        entries << DatasetEntry{QString::fromUtf8(word),
+                                QStringLiteral("f.wav"),
+                                1,
+                                22050,
+                                1,
+                                QStringLiteral("ok"),
+                                QString(),
+                                SpeakerProfile()};
     const auto rows = ManifestReader::Rows(Write(dir, DatasetManifestWriter::Csv(entries)),
                                            QLatin1Char(','), ManifestReader::Quoting::Rfc4180);
     QStringList words;
