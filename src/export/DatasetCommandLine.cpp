@@ -26,7 +26,7 @@ QString Usage()
     return QStringLiteral(
         "Использование:\n"
         "  lexivo export dataset --manifest ljspeech|csv|anki|commons|piper [параметры]\n"
-        "                        TAKES... OUT\n"
+        "  lexivo export dataset ... TAKES... OUT   (несколько папок записей: по диктору)\n"
         "Параметры:\n"
         "  --format wav|ogg|mp3             формат файлов (ljspeech, piper, csv: wav; anki: mp3;\n"
         "                                   commons: по расширению шаблона, иначе ogg)\n"
