@@ -1,5 +1,6 @@
 #include "DatasetCommandLine.h"
 
+#include "AnkiPackage.h"
 #include "BatchCommandLine.h"
 #include "CommandLineDriver.h"
 #include "CommandLineProgress.h"
@@ -19,7 +20,7 @@ const QStringList ValueOptions = {
     QStringLiteral("manifest"),    QStringLiteral("format"),      QStringLiteral("rate"),
     QStringLiteral("channels"),    QStringLiteral("lang"),        QStringLiteral("pattern"),
     QStringLiteral("mp3-bitrate"), QStringLiteral("mp3-quality"), QStringLiteral("ogg-quality"),
-    QStringLiteral("sox"),         QStringLiteral("jobs")};
+    QStringLiteral("sox"),         QStringLiteral("jobs"),        QStringLiteral("deck")};
 
 QString Usage()
 {
@@ -36,6 +37,8 @@ QString Usage()
         "  --lang L                         код языка для шаблона commons (Ru)\n"
         "  --pattern P                      шаблон имени commons с {lang} и {word}\n"
         "                                   ({lang}-{word}.ogg)\n"
+        "  --apkg                           с anki: ещё и пакет <колода>.apkg для импорта в Anki\n"
+        "  --deck NAME                      имя колоды пакета (имя папки записей)\n"
         "  --force                          заменить содержимое непустой папки OUT\n"
         "  --mp3-bitrate N                  битрейт MP3, от 32 до 320 (128)\n"
         "  --mp3-quality 1..100             качество MP3 (50)\n"
@@ -68,7 +71,8 @@ public:
     {
         settings.soxPath = QStandardPaths::findExecutable(QStringLiteral("sox"));
         const OptionParser::Parsed parsed =
-            OptionParser(ValueOptions, {QStringLiteral("force")}).parse(arguments);
+            OptionParser(ValueOptions, {QStringLiteral("force"), QStringLiteral("apkg")})
+                .parse(arguments);
         if (!parsed.error.isEmpty())
             return parsed.error;
         for (const OptionParser::Option &option : parsed.options) {
@@ -87,6 +91,12 @@ private:
         int number = 0;
         if (name == QStringLiteral("force") && value.isEmpty())
             settings.force = true;
+        else if (name == QStringLiteral("apkg") && value.isEmpty())
+            settings.ankiPackage = true;
+        else if (name == QStringLiteral("deck") && AnkiPackage::DeckNameProblem(value).isEmpty())
+            settings.deck = value;
+        else if (name == QStringLiteral("deck"))
+            return AnkiPackage::DeckNameProblem(value);
         else if (name == QStringLiteral("manifest") &&
                  DatasetSettings::ManifestNames().contains(value))
             settings.manifest = DatasetSettings::ManifestOf(value);
@@ -111,7 +121,8 @@ private:
             settings.soxPath = value;
         else if (name == QStringLiteral("jobs") && ToInt(value, 1, ExportOptions::MaxJobs, &number))
             jobs = number;
-        else if (name == QStringLiteral("force") || ValueOptions.contains(name))
+        else if (name == QStringLiteral("force") || name == QStringLiteral("apkg") ||
+                 ValueOptions.contains(name))
             return QStringLiteral("недопустимое значение --%1 \"%2\"").arg(name, value);
         else
             return QStringLiteral("неизвестный параметр --%1").arg(name);
@@ -124,6 +135,10 @@ private:
             return QStringLiteral("нужен --manifest ljspeech, csv, anki, commons или piper");
         if (positional.size() < 2)
             return QStringLiteral("нужны папки: TAKES... и OUT");
+        if (!settings.ankiPackage && given.contains(QStringLiteral("deck")))
+            return QStringLiteral("--deck задаёт колоду пакета: нужен и --apkg");
+        if (settings.ankiPackage && settings.manifest != DatasetManifest::Anki)
+            return QStringLiteral("--apkg пишется только с --manifest anki");
         if (!given.contains(QStringLiteral("format")))
             settings.format = DatasetSettings::DefaultFormat(settings.manifest, settings.pattern);
         if (!given.contains(QStringLiteral("rate")))

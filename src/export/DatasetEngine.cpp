@@ -1,5 +1,6 @@
 #include "DatasetEngine.h"
 
+#include "AnkiPackage.h"
 #include "DatasetFolder.h"
 #include "DatasetManifestWriter.h"
 #include "DictionaryTags.h"
@@ -318,7 +319,14 @@ bool DatasetEngine::writeManifest(QString *error)
         !writeWorkFile(QStringLiteral("speakers.json"),
                        DatasetManifestWriter::SpeakersJson(entries), error))
         return false;
-    return writeWorkFile(name, DatasetManifestWriter::Text(m_settings.manifest, entries), error);
+    if (!writeWorkFile(name, DatasetManifestWriter::Text(m_settings.manifest, entries), error))
+        return false;
+    if (!m_settings.ankiPackage)
+        return true;
+    const QString package = AnkiPackage::FileName(m_settings.deckName());
+    return AnkiPackage::Write(QDir(m_folder->workPath()).filePath(package),
+                              QDir(m_settings.outputFolder).filePath(package),
+                              m_settings.deckName(), entries, m_folder->workPath(), error);
 }
 
 bool DatasetEngine::writeWorkFile(const QString &name, const QByteArray &text, QString *error)

@@ -44,27 +44,6 @@ QString AnkiField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// The front of a card is HTML, so that a word holding "[sound:x]" shows it as
-// text: Anki looks for its sound tags in the field's HTML, where "&#91;" is no
-// bracket, and a browser shows it as one.
-QString AnkiFront(const QString &word)
-{
-    QString html;
-    for (const QChar c : word) {
-        if (c == QLatin1Char('&'))
-            html += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
-            html += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>'))
-            html += QStringLiteral("&gt;");
-        else if (c == QLatin1Char('['))
-            html += QStringLiteral("&#91;");
-        else
-            html += c;
-    }
-    return html;
-}
-
 } // namespace
 
 namespace DatasetManifestWriter
@@ -162,6 +141,27 @@ QByteArray SpeakersJson(const QList<DatasetEntry> &entries)
         names.insert(entry.speaker,
                      entry.profile.name.isEmpty() ? entry.speaker : entry.profile.name);
     return QJsonDocument(names).toJson();
+}
+
+// The front of a card is HTML, so that a word holding "[sound:x]" shows it as
+// text: Anki looks for its sound tags in the field's HTML, where "&#91;" is no
+// bracket, and a browser shows it as one.
+QString AnkiFront(const QString &word)
+{
+    QString html;
+    for (const QChar c : word) {
+        if (c == QLatin1Char('&'))
+            html += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            html += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            html += QStringLiteral("&gt;");
+        else if (c == QLatin1Char('['))
+            html += QStringLiteral("&#91;");
+        else
+            html += c;
+    }
+    return html;
 }
 
 QByteArray Anki(const QList<DatasetEntry> &entries)

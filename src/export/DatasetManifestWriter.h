@@ -30,6 +30,8 @@ QByteArray Csv(const QList<DatasetEntry> &entries);
 QByteArray Piper(const QList<DatasetEntry> &entries);
 // The speakers' ids mapped to their names (the id when no name is given).
 QByteArray SpeakersJson(const QList<DatasetEntry> &entries);
+// The word as the HTML of a card's front: a "[sound:x]" in it stays text.
+QString AnkiFront(const QString &word);
 // Anki's text import: two header lines, then `word<TAB>[sound:file]`.
 QByteArray Anki(const QList<DatasetEntry> &entries);
 QByteArray Text(DatasetManifest manifest, const QList<DatasetEntry> &entries);

@@ -1,5 +1,9 @@
 #include "DatasetSettings.h"
 
+#include "AnkiPackage.h"
+
+#include <QFileInfo>
+
 const QStringList &DatasetSettings::ManifestNames()
 {
     static const QStringList names = {QStringLiteral("ljspeech"), QStringLiteral("csv"),
@@ -58,6 +62,10 @@ QString DatasetSettings::problem() const
             .arg(HighestRate);
     if (channels < 1 || channels > 2)
         return QStringLiteral("каналов может быть 1 или 2");
+    if (ankiPackage && manifest != DatasetManifest::Anki)
+        return QStringLiteral("пакет .apkg пишется только с манифестом anki");
+    if (ankiPackage)
+        return AnkiPackage::DeckNameProblem(deckName());
     if (manifest != DatasetManifest::Commons)
         return QString();
     if (!pattern.contains(QStringLiteral("{word}")))
@@ -75,4 +83,9 @@ OutputFormat DatasetSettings::output() const
 {
     const QString sampleBits = format == FileType::Wav ? bits : QString();
     return OutputFormat{format, AudioFormat{sampleBits, channels, QString::number(rate)}, codec};
+}
+
+QString DatasetSettings::deckName() const
+{
+    return deck.isEmpty() ? QFileInfo(takesFolder).fileName() : deck;
 }

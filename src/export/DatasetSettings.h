@@ -21,6 +21,9 @@ struct DatasetSettings {
     QString pattern = DatasetNaming::DefaultPattern();
     // Replace an output folder that already holds files.
     bool force = false;
+    // With the anki manifest: also the package Anki imports whole.
+    bool ankiPackage = false;
+    QString deck; // empty: the takes folder's name
     CodecParameters codec;
 
     static const QStringList &ManifestNames(); // ljspeech, csv, anki, commons
@@ -35,6 +38,7 @@ struct DatasetSettings {
 
     // What SoX writes: lossy files in the sample size their encoder chooses.
     OutputFormat output() const;
+    QString deckName() const;
     QString extension() const { return output().extension(); }
     // What is wrong with the choices themselves, or an empty text.
     QString problem() const;
