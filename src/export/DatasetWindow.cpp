@@ -7,6 +7,7 @@
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
@@ -50,7 +51,8 @@ DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settin
       m_comboBox2(List(this, "ComboBox2", DatasetSettings::FormatNames())),
       m_rate(findChild<QComboBox *>(QStringLiteral("ComboBox5"))),
       m_edit2(Field(this, "Edit2", DatasetNaming::DefaultLanguage())),
-      m_edit3(Field(this, "Edit3", DatasetNaming::DefaultPattern()))
+      m_edit3(Field(this, "Edit3", DatasetNaming::DefaultPattern())),
+      m_ankiPackage(new QCheckBox(QStringLiteral("Пакет для импорта в Anki (.apkg)"), this))
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Набор данных"));
@@ -93,6 +95,9 @@ QWidget *DatasetWindow::createDatasetGroup()
     form->addRow(QStringLiteral("Формат"), m_comboBox2);
     form->addRow(QStringLiteral("Язык"), m_edit2);
     form->addRow(QStringLiteral("Шаблон имени"), m_edit3);
+    m_ankiPackage->setObjectName(QStringLiteral("AnkiPackage"));
+    m_ankiPackage->setToolTip(QStringLiteral("Колода называется по папке записей"));
+    form->addRow(m_ankiPackage);
     return group;
 }
 
@@ -143,6 +148,7 @@ void DatasetWindow::onManifestChanged()
     m_rate->setCurrentText(QString::number(DatasetSettings::DefaultRate(manifest)));
     m_edit2->setEnabled(manifest == DatasetManifest::Commons);
     m_edit3->setEnabled(manifest == DatasetManifest::Commons);
+    m_ankiPackage->setEnabled(manifest == DatasetManifest::Anki);
 }
 
 DatasetSettings DatasetWindow::currentSettings() const
@@ -160,6 +166,7 @@ DatasetSettings DatasetWindow::currentSettings() const
     settings.language = m_edit2->text().trimmed();
     settings.pattern = m_edit3->text().trimmed();
     settings.codec = CodecParameters::Of(m_settings);
+    settings.ankiPackage = m_ankiPackage->isEnabled() && m_ankiPackage->isChecked();
     return settings;
 }
 

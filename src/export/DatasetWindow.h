@@ -3,6 +3,7 @@
 #include "BatchWindow.h"
 #include "DatasetEngine.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -41,5 +42,6 @@ private:
     QComboBox *m_rate;
     QLineEdit *m_edit2;
     QLineEdit *m_edit3;
+    QCheckBox *m_ankiPackage;
     DatasetEngine m_engine;
 };

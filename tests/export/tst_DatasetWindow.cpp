@@ -6,6 +6,7 @@
 #include "support/TestTakes.h"
 #include "support/WindowDriving.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void manifestSetsItsDefaults_data();
     void manifestSetsItsDefaults();
     void createsDataset();
+    void writesAnkiPackage();
     void asksBeforeReplacingAFolder_data();
     void asksBeforeReplacingAFolder();
     void cancelLeavesNothing();
@@ -70,14 +72,15 @@ void TestDatasetWindow::manifestSetsItsDefaults_data()
     QTest::addColumn<bool>("formatFree");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<bool>("pattern");
+    QTest::addColumn<bool>("package");
     QTest::newRow("ljspeech") << "ljspeech"
-                              << "wav" << false << "22050" << false;
+                              << "wav" << false << "22050" << false << false;
     QTest::newRow("csv") << "csv"
-                         << "wav" << true << "44100" << false;
+                         << "wav" << true << "44100" << false << false;
     QTest::newRow("anki") << "anki"
-                          << "mp3" << true << "44100" << false;
+                          << "mp3" << true << "44100" << false << true;
     QTest::newRow("commons") << "commons"
-                             << "ogg" << true << "44100" << true;
+                             << "ogg" << true << "44100" << true << false;
 }
 
 void TestDatasetWindow::manifestSetsItsDefaults()
@@ -87,6 +90,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
     QFETCH(bool, formatFree);
     QFETCH(QString, rate);
     QFETCH(bool, pattern);
+    QFETCH(bool, package);
     Services services(0);
     DatasetWindow form(services.dialogs, services.settings, services.takes);
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("commons");
@@ -95,6 +99,7 @@ void TestDatasetWindow::manifestSetsItsDefaults()
     QCOMPARE(Child<QComboBox>(form, "ComboBox2")->isEnabled(), formatFree);
     QCOMPARE(Child<QComboBox>(form, "ComboBox5")->currentText(), rate);
     QCOMPARE(Child<QLineEdit>(form, "Edit3")->isEnabled(), pattern);
+    QCOMPARE(Child<QCheckBox>(form, "AnkiPackage")->isEnabled(), package);
 }
 
 void TestDatasetWindow::createsDataset()
@@ -117,6 +122,23 @@ void TestDatasetWindow::createsDataset()
     QCOMPARE(rows.at(1).at(5), QStringLiteral("short")); // 0.1 s of tone
     QCOMPARE(TestTakes::Layout(QDir(out).filePath("slovo_2.ogg")).section('/', 0, 1), "44100/1");
     QCOMPARE(services.dialogs.questions, QStringList());
+}
+
+void TestDatasetWindow::writesAnkiPackage()
+{
+    Services services(2);
+    DatasetWindow form(services.dialogs, services.settings, services.takes);
+    const QString out = services.outRoot.filePath("deck");
+    Child<QLineEdit>(form, "Edit1")->setText(out);
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText("anki");
+    Child<QCheckBox>(form, "AnkiPackage")->setChecked(true);
+    form.show();
+    Click(form, "BitBtn2");
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    const QString deck = QFileInfo(services.takesDir.path()).fileName();
+    QCOMPARE(QDir(out).entryList({"*.apkg"}), QStringList{deck + ".apkg"});
+    QVERIFY(QFile::exists(QDir(out).filePath("anki.txt")));
 }
 
 void TestDatasetWindow::asksBeforeReplacingAFolder_data()
