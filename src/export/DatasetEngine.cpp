@@ -4,6 +4,7 @@
 #include "DatasetFolder.h"
 #include "DatasetManifestWriter.h"
 #include "DictionaryTags.h"
+#include "Mp3Tags.h"
 #include "SharedHelpers.h"
 #include "SoxFileArguments.h"
 #include "SoxOutputCheck.h"
@@ -243,9 +244,9 @@ OrderedSoxRuns::Unit DatasetEngine::runUnit(int index)
     const Unit &unit = m_units.at(index);
     const QString output = QDir(m_folder->workPath()).filePath(unit.entry.file);
     OrderedSoxRuns::Unit run;
-    const QStringList tags = m_settings.manifest == DatasetManifest::Commons
-                                 ? DictionaryTags::Comments(unit.entry, QDate::currentDate())
-                                 : QStringList();
+    // MP3 files get their tags once SoX is done: see Mp3Tags.
+    const QStringList tags =
+        taggedBySox() ? DictionaryTags::Comments(unit.entry, QDate::currentDate()) : QStringList();
     run.job.command = Command(takePath(unit), output, m_settings, tags);
     run.job.workingFolder = m_speakers.at(unit.speaker).folder;
     run.job.outputPath = output;
@@ -280,6 +281,12 @@ bool DatasetEngine::converted(int index, const SoxRun &run)
         }
         m_report.addFailure(unit.takeName, SkippedText(readError));
         return true;
+    }
+    if (m_settings.manifest == DatasetManifest::Commons && !taggedBySox() &&
+        !Mp3Tags::Prepend(output, DictionaryTags::Comments(unit.entry, QDate::currentDate()),
+                          &error)) {
+        m_report.setFatal(error);
+        return false;
     }
     unit.entry.seconds = info->seconds();
     unit.entry.rate = info->rate;
@@ -336,6 +343,11 @@ bool DatasetEngine::writeWorkFile(const QString &name, const QByteArray &text, Q
         return true;
     *error = QStringLiteral("не удалось записать \"%1\": %2").arg(path, *error);
     return false;
+}
+
+bool DatasetEngine::taggedBySox() const
+{
+    return m_settings.manifest == DatasetManifest::Commons && m_settings.format != FileType::Mp3;
 }
 
 QString DatasetEngine::takePath(const Unit &unit) const

@@ -74,6 +74,8 @@ private:
     // The take as a unit, or an error text when it cannot go into the dataset.
     std::optional<Unit> readTake(int take, QString *error) const;
     QString takePath(const Unit &unit) const;
+    // Whether SoX writes the dictionary tags itself, as it does in OGG files.
+    bool taggedBySox() const;
     // What the trainer of piper datasets cannot use, told but not refused.
     void notePiperLimits();
     void planNames(QList<Unit> readable);

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <id3tag.h>
+
 namespace
 {
 
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void csvNamesTheSpeakers();
     void piperWarnsAboutWhatTheTrainerCannotUse();
     void dictionaryFilesCarryTheirTags();
+    void mp3DictionaryFilesCarryTheirTags();
     void refusesBeforeWriting_data();
     void refusesBeforeWriting();
 
@@ -205,6 +208,72 @@ void TestDatasetSpeakers::dictionaryFilesCarryTheirTags()
         QCOMPARE(tags,
                  (QStringList{"TITLE=" + word, "LANGUAGE=uk", QStringLiteral("ARTIST=Алёна"),
                               "LICENSE=CC0 1.0", QStringLiteral("COMMENT=Записано в Lexivo")}));
+    }
+}
+
+QString FromUcs4(const id3_ucs4_t *text)
+{
+    if (!text)
+        return QString();
+    id3_utf8_t *utf8 = id3_ucs4_utf8duplicate(text);
+    const QString decoded = QString::fromUtf8(reinterpret_cast<const char *>(utf8));
+    free(utf8);
+    return decoded;
+}
+
+// The frames SoX does not show are read with the ID3 library it reads MP3 tags with.
+QString Id3Text(const QString &path, const char *frameId, const char *description = "")
+{
+    id3_file *file = id3_file_open(QFile::encodeName(path).constData(), ID3_FILE_MODE_READONLY);
+    if (!file)
+        return QStringLiteral("(no file)");
+    QString text;
+    for (int index = 0;; ++index) {
+        const id3_frame *frame = id3_tag_findframe(id3_file_tag(file), frameId, index);
+        if (!frame)
+            break;
+        const bool described = qstrcmp(frameId, "TXXX") == 0;
+        if (described &&
+            FromUcs4(id3_field_getstring(id3_frame_field(frame, 1))) != QLatin1String(description))
+            continue;
+        const id3_ucs4_t *value = described ? id3_field_getstring(id3_frame_field(frame, 2))
+                                  : qstrcmp(frameId, ID3_FRAME_COMMENT) == 0
+                                      ? id3_field_getfullstring(id3_frame_field(frame, 3))
+                                      : id3_field_getstrings(id3_frame_field(frame, 1), 0);
+        text = FromUcs4(value);
+        break;
+    }
+    id3_file_close(file);
+    return text;
+}
+
+void TestDatasetSpeakers::mp3DictionaryFilesCarryTheirTags()
+{
+    SetSpeaker(folder("alena"), {"--language", "uk", "--licence", "CC0 1.0"});
+    const QDate before = QDate::currentDate();
+    QCOMPARE(Run({"dataset", "--manifest", "commons", "--pattern", "{lang}-{word}.mp3",
+                  folder("alena"), out()})
+                 .status,
+             0);
+    const QDate after = QDate::currentDate();
+    for (const QString &word : {QStringLiteral("мама"), QStringLiteral("ёлка")}) {
+        const QString path = QDir(out()).filePath("Ru-" + word + ".mp3");
+        QProcess soxi;
+        soxi.start("soxi", {"-a", path});
+        QVERIFY(soxi.waitForFinished());
+        QCOMPARE(soxi.exitCode(), 0);
+        const QStringList tags =
+            QString::fromUtf8(soxi.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(tags.mid(0, 2), (QStringList{"Title=" + word, QStringLiteral("Artist=Алёна")}));
+        QCOMPARE(tags.size(), 3);
+        const QDate date = QDate::fromString(tags.value(2).section("Year=", 1), Qt::ISODate);
+        QVERIFY2(date >= before && date <= after, qPrintable(tags.value(2)));
+        QCOMPARE(Id3Text(path, "TLAN"), QStringLiteral("uk"));
+        QCOMPARE(Id3Text(path, "TXXX", "LICENSE"), QStringLiteral("CC0 1.0"));
+        QCOMPARE(Id3Text(path, ID3_FRAME_COMMENT), QStringLiteral("Записано в Lexivo"));
+        // The tag in front leaves the sound whole.
+        QCOMPARE(TestTakes::Container(path), QStringLiteral("MPEG"));
+        QVERIFY(!TestTakes::Layout(path).isEmpty());
     }
 }
 
