@@ -17,7 +17,8 @@ ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, 
       form4(dialogs, settings, *form1.recordingsPanel, &form1),
       form5(dialogs, settings, *form1.recordingsPanel, &form1),
       form6(dialogs, settings, *form1.recordingsPanel, &form1),
-      form8(dialogs, settings, *form1.recordingsPanel, &form1)
+      form8(dialogs, settings, *form1.recordingsPanel, &form1),
+      speaker(dialogs, *form1.recordingsPanel, &form1), speakerWiring(form1, speaker)
 {
     SecondaryWindows windows;
     windows.editor = &form2;

@@ -10,6 +10,8 @@
 #include "MergeWindow.h"
 #include "NoiseModelWindow.h"
 #include "SoxLocationWindow.h"
+#include "SpeakerWindow.h"
+#include "SpeakerWiring.h"
 
 class MediaPlayer;
 class ProgramSettings;
@@ -38,4 +40,6 @@ public:
     MergeWindow form5;
     DatabaseWindow form6;
     DatasetWindow form8;
+    SpeakerWindow speaker;
+    SpeakerWiring speakerWiring;
 };

@@ -163,6 +163,8 @@ void TestWindows::captions_data()
                               << "Создание базы данных SQLite с аудио файлами";
     QTest::newRow("codecs") << "Form7"
                             << "Параметры аудио форматов";
+    QTest::newRow("speaker") << "SpeakerWindow"
+                             << "Диктор";
     QTest::newRow("find") << "FindDialog1"
                           << "Найти";
     QTest::newRow("replace") << "ReplaceDialog1"
