@@ -55,6 +55,7 @@ SpeakerWindow::SpeakerWindow(UserDialogs &dialogs, TakesFolderView &takes, QWidg
 {
     setObjectName(QStringLiteral("SpeakerWindow"));
     setWindowTitle(QStringLiteral("Диктор"));
+    setMinimumWidth(460);
     m_folder->setObjectName(QStringLiteral("SpeakerFolder"));
     m_folder->setWordWrap(true);
     m_id->setPlaceholderText(QStringLiteral("из имени"));
