@@ -3,6 +3,7 @@
 #include "BatchWindowParts.h"
 #include "CodecParameters.h"
 #include "DatasetFolder.h"
+#include "DatasetSpeakers.h"
 #include "ProgramSettings.h"
 #include "TakesFolderView.h"
 #include "UserDialogs.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -52,7 +54,8 @@ DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settin
       m_rate(findChild<QComboBox *>(QStringLiteral("ComboBox5"))),
       m_edit2(Field(this, "Edit2", DatasetNaming::DefaultLanguage())),
       m_edit3(Field(this, "Edit3", DatasetNaming::DefaultPattern())),
-      m_ankiPackage(new QCheckBox(QStringLiteral("Пакет для импорта в Anki (.apkg)"), this))
+      m_ankiPackage(new QCheckBox(QStringLiteral("Пакет для импорта в Anki (.apkg)"), this)),
+      m_folders(new QListWidget(this))
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Набор данных"));
@@ -68,11 +71,12 @@ DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settin
     top->addWidget(createDatasetGroup(), 1);
     top->addLayout(m_format.layout());
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(createFoldersGroup());
     layout->addLayout(top);
     layout->addWidget(m_groupBox1);
     layout->addLayout(BatchWindowParts::ButtonRow({create, cancel, closeButton}));
     layout->addWidget(m_statusBar.widget());
-    resize(640, 320);
+    resize(640, 440);
     onManifestChanged();
 
     connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &DatasetWindow::onManifestChanged);
@@ -101,8 +105,52 @@ QWidget *DatasetWindow::createDatasetGroup()
     return group;
 }
 
+QWidget *DatasetWindow::createFoldersGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Папки записей"), this);
+    m_folders->setObjectName(QStringLiteral("TakesFolders"));
+    m_folders->setMaximumHeight(90);
+    QPushButton *add = BatchWindowParts::Button(this, "AddTakesFolder", QStringLiteral("Добавить"));
+    QPushButton *remove =
+        BatchWindowParts::Button(this, "RemoveTakesFolder", QStringLiteral("Убрать"));
+    connect(add, &QPushButton::clicked, this, &DatasetWindow::onAddFolderClicked);
+    connect(remove, &QPushButton::clicked, this, &DatasetWindow::onRemoveFolderClicked);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    auto *row = new QHBoxLayout(group);
+    row->addWidget(m_folders, 1);
+    row->addLayout(buttons);
+    return group;
+}
+
+void DatasetWindow::onAddFolderClicked()
+{
+    const QString folder =
+        m_dialogs.chooseFolder(this, QStringLiteral("Папка записей"), m_takes.takesFolder());
+    const QString path = QDir::cleanPath(folder);
+    if (!folder.isEmpty() && !takesFolders().contains(path))
+        m_folders->addItem(path);
+}
+
+void DatasetWindow::onRemoveFolderClicked()
+{
+    delete m_folders->currentItem();
+}
+
+QStringList DatasetWindow::takesFolders() const
+{
+    QStringList folders;
+    for (int row = 0; row < m_folders->count(); ++row)
+        folders << m_folders->item(row)->text();
+    return folders;
+}
+
 void DatasetWindow::onShown()
 {
+    m_folders->clear();
+    m_folders->addItem(QDir::cleanPath(m_takes.takesFolder()));
     m_statusBar.setText(QString());
     m_progressBar->setValue(0);
 }
@@ -120,10 +168,21 @@ void DatasetWindow::onStartClicked()
     if (isRunning())
         return;
     m_takes.reread();
-    DatasetSettings settings = currentSettings();
-    if (!confirmFolder(settings))
+    const QStringList folders = takesFolders();
+    if (folders.isEmpty()) {
+        m_dialogs.message(this, QStringLiteral("Добавьте папку записей."));
         return;
-    m_engine.prepare(settings, m_takes.takeNames());
+    }
+    DatasetSettings settings = currentSettings();
+    if (!confirmFolder(settings, folders))
+        return;
+    QString error;
+    const QList<DatasetSpeaker> speakers = DatasetSpeakers::Read(folders, &error);
+    if (speakers.isEmpty()) {
+        m_dialogs.message(this, error);
+        return;
+    }
+    m_engine.prepare(settings, speakers);
     startRun();
 }
 
@@ -155,7 +214,7 @@ DatasetSettings DatasetWindow::currentSettings() const
 {
     DatasetSettings settings;
     settings.soxPath = m_settings.soxPath.value();
-    settings.takesFolder = m_takes.takesFolder();
+    settings.takesFolder = takesFolders().value(0);
     settings.outputFolder = m_edit1->text().trimmed();
     settings.manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
     settings.format = OutputFormat::TypeNamed(m_comboBox2->currentText()).value_or(FileType::Wav);
@@ -170,15 +229,16 @@ DatasetSettings DatasetWindow::currentSettings() const
     return settings;
 }
 
-bool DatasetWindow::confirmFolder(DatasetSettings &settings)
+bool DatasetWindow::confirmFolder(DatasetSettings &settings, const QStringList &folders)
 {
     if (settings.outputFolder.isEmpty()) {
         m_dialogs.message(this, QStringLiteral("Укажите папку набора данных."));
         return false;
     }
     QString problem = settings.problem();
-    if (problem.isEmpty())
-        problem = DatasetFolder::Refusal(settings.outputFolder, settings.takesFolder);
+    for (const QString &folder : folders)
+        if (problem.isEmpty())
+            problem = DatasetFolder::Refusal(settings.outputFolder, folder);
     if (!problem.isEmpty()) {
         m_dialogs.message(this, problem);
         return false;

@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
 
 // "Набор данных": writes every listed take, converted, into a new folder with
 // the manifest that a speech dataset, a flashcard deck or a dictionary reads.
@@ -23,6 +24,8 @@ public Q_SLOTS:
     void onStartClicked();
     void onCancelClicked();
     void onManifestChanged();
+    void onAddFolderClicked();
+    void onRemoveFolderClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,9 +34,11 @@ protected:
 private:
     BatchEngine &engine() override { return m_engine; }
     QWidget *createDatasetGroup();
+    QWidget *createFoldersGroup();
+    QStringList takesFolders() const;
     DatasetSettings currentSettings() const;
     // False when the user keeps a folder that holds files, or the choices are refused.
-    bool confirmFolder(DatasetSettings &settings);
+    bool confirmFolder(DatasetSettings &settings, const QStringList &folders);
 
     QGroupBox *m_groupBox1;
     QLineEdit *m_edit1;
@@ -43,5 +48,7 @@ private:
     QLineEdit *m_edit2;
     QLineEdit *m_edit3;
     QCheckBox *m_ankiPackage;
+    // Each folder's profile names its speaker; the main window's folder comes first.
+    QListWidget *m_folders;
     DatasetEngine m_engine;
 };

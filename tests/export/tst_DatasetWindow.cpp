@@ -1,6 +1,7 @@
 #include "DatasetWindow.h"
 #include "FakeUserDialogs.h"
 #include "ProgramSettings.h"
+#include "SpeakerProfileFile.h"
 #include "support/FakeTakesFolder.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void manifestSetsItsDefaults();
     void createsDataset();
     void writesAnkiPackage();
+    void takesSeveralFolders();
+    void refusesTwoFoldersOfOneSpeaker();
     void asksBeforeReplacingAFolder_data();
     void asksBeforeReplacingAFolder();
     void cancelLeavesNothing();
@@ -139,6 +143,74 @@ void TestDatasetWindow::writesAnkiPackage()
     const QString deck = QFileInfo(services.takesDir.path()).fileName();
     QCOMPARE(QDir(out).entryList({"*.apkg"}), QStringList{deck + ".apkg"});
     QVERIFY(QFile::exists(QDir(out).filePath("anki.txt")));
+}
+
+void WriteProfile(const QString &folder, const QByteArray &text)
+{
+    QFile file(SpeakerProfileFile::PathIn(folder));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
+void TestDatasetWindow::takesSeveralFolders()
+{
+    Services services(2);
+    QTemporaryDir second, third;
+    TestTakes::WriteWav(second.filePath(QStringLiteral("ёж.wav")), 44100);
+    TestTakes::WriteWav(second.filePath(QStringLiteral("мама.wav")), 44100);
+    WriteProfile(second.path(), "id=bob\n");
+    DatasetWindow form(services.dialogs, services.settings, services.takes);
+    const QString out = services.outRoot.filePath("voices");
+    Child<QLineEdit>(form, "Edit1")->setText(out);
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText("piper");
+    form.show();
+    services.dialogs.folderAnswers << second.path() << third.path() << second.path();
+    Click(form, "AddTakesFolder");
+    Click(form, "AddTakesFolder");
+    Click(form, "AddTakesFolder"); // a folder already listed is not listed twice
+    auto *folders = Child<QListWidget>(form, "TakesFolders");
+    QCOMPARE(folders->count(), 3);
+    folders->setCurrentRow(2);
+    Click(form, "RemoveTakesFolder");
+    QCOMPARE(folders->count(), 2);
+    QCOMPARE(folders->item(0)->text(), QDir::cleanPath(services.takesDir.path()));
+    QCOMPARE(folders->item(1)->text(), QDir::cleanPath(second.path()));
+
+    Click(form, "BitBtn2");
+    QVERIFY(WaitForMessage(services.dialogs));
+    // Told, not refused: the first folder's takes are shorter than the trainer likes.
+    QVERIFY2(services.dialogs.messages.first().startsWith(QStringLiteral("Задание выполнено")),
+             qPrintable(services.dialogs.messages.first()));
+    const auto rows = ManifestReader::Rows(QDir(out).filePath("metadata.csv"), '|',
+                                           ManifestReader::Quoting::None);
+    QCOMPARE(rows.size(), 4);
+    QStringList speakers;
+    for (const QStringList &row : rows) {
+        QCOMPARE(row.size(), 3);
+        speakers << row.at(1);
+    }
+    QCOMPARE(speakers.count("bob"), 2);
+}
+
+void TestDatasetWindow::refusesTwoFoldersOfOneSpeaker()
+{
+    Services services(1);
+    QTemporaryDir second;
+    TestTakes::WriteWav(second.filePath(QStringLiteral("ёж.wav")), 44100);
+    WriteProfile(services.takesDir.path(), "id=vera\n");
+    WriteProfile(second.path(), "id=Vera\n");
+    DatasetWindow form(services.dialogs, services.settings, services.takes);
+    const QString out = services.outRoot.filePath("voices");
+    Child<QLineEdit>(form, "Edit1")->setText(out);
+    form.show();
+    services.dialogs.folderAnswers << second.path();
+    Click(form, "AddTakesFolder");
+    Click(form, "BitBtn2");
+    QCOMPARE(services.dialogs.messages.size(), 1);
+    QVERIFY2(services.dialogs.messages.first().contains(QStringLiteral("называют одного диктора")),
+             qPrintable(services.dialogs.messages.first()));
+    QVERIFY(!IsExporting(form));
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 void TestDatasetWindow::asksBeforeReplacingAFolder_data()
