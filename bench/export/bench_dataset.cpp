@@ -2,7 +2,9 @@
 // the same format, alternating the two so that both meet the same load. Wall
 // time shows what the user waits; processor time (Lexivo and its SoX runs) is
 // the cost that a loaded machine does not blur.
-//   bench_dataset [TAKES] [ROUNDS]   (defaults 2049 and 3)
+// With "anki" it times the Anki package instead: the anki manifest with and
+// without --apkg, the plain manifest being the reference.
+//   bench_dataset [TAKES] [ROUNDS] [anki]   (defaults 2049 and 3)
 
 #include "ExportCommandLine.h"
 
@@ -103,7 +105,7 @@ int main(int argc, char *argv[])
     QTextStream report(stdout);
     if (count <= 0 || rounds <= 0 ||
         QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty()) {
-        report << "usage: bench_dataset [TAKES] [ROUNDS]; sox must be on PATH\n";
+        report << "usage: bench_dataset [TAKES] [ROUNDS] [anki]; sox must be on PATH\n";
         return 2;
     }
     QTemporaryDir work;
@@ -113,7 +115,9 @@ int main(int argc, char *argv[])
         report << "cannot write the takes\n";
         return 1;
     }
-    report << "Takes: " << count << " one-second 16-bit mono WAV files at 44100 Hz; OGG out\n";
+    const bool anki = argc > 3 && QString::fromLocal8Bit(argv[3]) == QStringLiteral("anki");
+    report << "Takes: " << count << " one-second 16-bit mono WAV files at 44100 Hz; "
+           << (anki ? "MP3" : "OGG") << " out\n";
     report.flush();
 
     struct Case {
@@ -134,6 +138,12 @@ int main(int argc, char *argv[])
          {},
          {}},
     };
+    if (anki)
+        cases = {{"dataset --manifest anki (reference)", {"dataset", "--manifest", "anki"}, {}, {}},
+                 {"dataset --manifest anki --apkg",
+                  {"dataset", "--manifest", "anki", "--apkg"},
+                  {},
+                  {}}};
     for (int round = 0; round < rounds; ++round)
         for (Case &test : cases) {
             const QString out = work.filePath(QStringLiteral("out"));
