@@ -74,11 +74,12 @@ qint64 Checksum(const QString &text)
     return Sha1(text).toHex().left(8).toLongLong(nullptr, 16);
 }
 
-// The same deck and word give the same note, so a second import updates the
-// notes of the first rather than doubling them.
-QString NoteGuid(const QString &deck, const QString &word)
+// The same deck and sound file give the same note, so a second import updates
+// the notes of the first rather than doubling them. The file, not the word:
+// two speakers of one word make two notes.
+QString NoteGuid(const QString &deck, const QString &file)
 {
-    return QString::fromLatin1(Sha1(deck + QChar(FieldSeparator) + word)
+    return QString::fromLatin1(Sha1(deck + QChar(FieldSeparator) + file)
                                    .toBase64(QByteArray::OmitTrailingEquals)
                                    .left(10));
 }
@@ -196,10 +197,13 @@ public:
         for (const QString &statement : Schema.split(QLatin1Char(';')))
             if (!query.exec(statement))
                 return failed(query.lastError(), error);
-        if (!db.transaction() || !writeCollection(query, deck) ||
-            !writeNotes(db, deck, entries, error) || !db.commit())
-            return error->isEmpty() ? failed(db.lastError(), error) : false;
-        return true;
+        if (!db.transaction())
+            return failed(db.lastError(), error);
+        if (!writeCollection(query, deck))
+            return failed(query.lastError(), error);
+        if (!writeNotes(db, deck, entries, error))
+            return false;
+        return db.commit() || failed(db.lastError(), error);
     }
 
 private:
@@ -252,7 +256,7 @@ private:
             const DatasetEntry &entry = entries.at(i);
             const qint64 id = m_milliseconds + i;
             note.addBindValue(id);
-            note.addBindValue(NoteGuid(deck, entry.word));
+            note.addBindValue(NoteGuid(deck, entry.file));
             note.addBindValue(NoteTypeId);
             note.addBindValue(m_seconds);
             note.addBindValue(DatasetManifestWriter::AnkiFront(entry.word) + QChar(FieldSeparator) +

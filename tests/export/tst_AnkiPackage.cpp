@@ -60,6 +60,7 @@ private Q_SLOTS:
     void init();
     void importerFindsEveryWordAndSound();
     void deckNameFromOption();
+    void severalSpeakersOfOneWord();
     void refusedOptions_data();
     void refusedOptions();
     void sizeProblems_data();
@@ -103,6 +104,18 @@ void TestAnkiPackage::deckNameFromOption()
     const QJsonObject package = ReadPackage(QDir(out()).filePath(deck + ".apkg"));
     QCOMPARE(Strings(package.value("decks")), (QStringList{"Default", deck}));
     QCOMPARE(package.value("words").toArray().size(), Words.size());
+}
+
+// The same word from two folders: two notes, each with its own sound.
+void TestAnkiPackage::severalSpeakersOfOneWord()
+{
+    const QString other = m_root->filePath("other");
+    QVERIFY(QDir().mkpath(other));
+    TestTakes::WriteWav(QDir(other).filePath(QStringLiteral("мама.wav")), 22050, 44100, 1, 880.0);
+    QCOMPARE(Run({"dataset", "--manifest", "anki", "--apkg", takes(), other, out()}).status, 0);
+    const QJsonObject package = ReadPackage(QDir(out()).filePath(QStringLiteral("Слова.apkg")));
+    QCOMPARE(Strings(package.value("faults")), QStringList());
+    QCOMPARE(Strings(package.value("words")).count(QStringLiteral("мама")), 2);
 }
 
 void TestAnkiPackage::refusedOptions_data()

@@ -4,7 +4,7 @@
 Prints one JSON object: the deck names, the notes' words (the front's HTML
 made text again) and every fault found: a sound tag whose file is not in the
 media map, a mapped file missing from the zip, an empty sound file, a card
-without its note or in no deck of the collection. Exit status 0 when it could
+without its note or in no deck of the collection, notes sharing a guid. Exit status 0 when it could
 read the package at all.
 """
 import html
@@ -63,6 +63,9 @@ def inspect(db, archive, names, member_of, faults):
             faults.append("card %d has no note" % card_id)
         if str(deck_id) not in decks:
             faults.append("card %d is in no deck" % card_id)
+    guids = [guid for (guid,) in db.execute("SELECT guid FROM notes")]
+    if len(set(guids)) != len(guids):
+        faults.append("notes share a guid: the importer would merge them")
     cards = db.execute("SELECT COUNT(*) FROM cards").fetchone()[0]
     if cards != len(words):
         faults.append("%d cards for %d notes" % (cards, len(words)))
