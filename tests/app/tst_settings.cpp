@@ -105,7 +105,8 @@ void TestSettings::roundTrip()
     const QString path = m_dir.filePath(QStringLiteral("round.ini"));
     {
         IniFile file(path);
-        written.write(file);
+        QString error;
+        QVERIFY2(written.write(file, &error), qPrintable(error));
     }
     ProgramSettings read;
     read.read(IniFile(path));
@@ -138,7 +139,7 @@ void TestSettings::readAndWrittenAgainIsTheSameFile()
         // Every key in the file's own layout, some in texts that the program
         // would not write itself.
         IniFile file(path);
-        ProgramSettings().write(file);
+        QVERIFY(ProgramSettings().write(file, nullptr));
         file.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), "/opt/звук/sox");
         file.writeString(QStringLiteral("Format"), QStringLiteral("Bits"), "7");
         file.writeString(QStringLiteral("format"), QStringLiteral("channels"), "0x1");
