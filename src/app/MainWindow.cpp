@@ -539,9 +539,8 @@ void MainWindow::setTakesReadOnly()
 {
     m_takesReadOnly = true;
     setWindowTitle(QStringLiteral("Lexivo - только просмотр"));
-    for (QPushButton *button :
-         {m_recordButton, m_recordingsPanel->deleteButton, m_recordingsPanel->deleteAllButton})
-        button->setEnabled(false);
+    m_recordButton->setEnabled(false);
+    m_recordingsPanel->setReadOnly();
     const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
                                          QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                                          QKeySequence(Qt::CTRL | Qt::Key_Delete)};

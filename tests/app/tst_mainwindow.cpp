@@ -871,11 +871,11 @@ void TestMainWindow::folderPanelCountsAndDeletes()
     panel.onDeleteClicked(); // nothing selected: nothing deleted
     QCOMPARE(panel.takeNames().size(), 3);
 
-    panel.takeList->setCurrentRow(1);
+    Parts(f.window).takeList->setCurrentRow(1);
     f.window->setStatusText(3, QString());
-    panel.takeList->setCurrentRow(0);
+    Parts(f.window).takeList->setCurrentRow(0);
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 3"));
-    panel.takeList->setCurrentRow(1);
+    Parts(f.window).takeList->setCurrentRow(1);
     panel.onDeleteClicked();
     QCOMPARE(panel.takeNames(), (QStringList{"a.wav", "c.wav"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("B.WAV"))));
@@ -895,7 +895,7 @@ void TestMainWindow::deleteAllStopsPlaybackFirst()
     f.touch(QStringLiteral("слово.wav"));
     Parts(f.window).recordingsPanel->reread();
     f.player.setMode(MediaPlayer::Mode::Playing);
-    Parts(f.window).recordingsPanel->deleteAllButton->click();
+    Parts(f.window).deleteAllButton->click();
     QCOMPARE(f.player.calls, (QStringList{"Stop", "Close"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("слово.wav"))));
 }
@@ -952,7 +952,7 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     QVERIFY(SignalFiles::WriteWav(take.fileName(), WavFormat{16, 2, rate}, samples));
 
     Parts(w).recordingsPanel->reread();
-    Parts(w).recordingsPanel->takeList->setCurrentRow(0);
+    Parts(w).takeList->setCurrentRow(0);
     w.onTakeClicked();
     QCOMPARE(Parts(w).waveformView->chart()->title(),
              QStringLiteral("8000 Гц, 16-разрядный, стерео"));

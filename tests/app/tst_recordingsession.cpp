@@ -183,8 +183,8 @@ void TestRecordingSession::marksFollowTakesAndDeletes()
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 1 из 5"));
     QCOMPARE(Parts(m_window).recordingsPanel->takeNames(), QStringList{"мама.wav"});
 
-    Parts(m_window).recordingsPanel->takeList->setCurrentRow(0);
-    Parts(m_window).recordingsPanel->deleteButton->click();
+    Parts(m_window).takeList->setCurrentRow(0);
+    Parts(m_window).deleteButton->click();
     QVERIFY(!QFile::exists(take(QStringLiteral("мама"))));
     QVERIFY(recordedRows().isEmpty());
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 0 из 5"));

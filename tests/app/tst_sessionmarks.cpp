@@ -166,8 +166,8 @@ void TestSessionMarks::marksFollowTakesDeletesAndFolders()
     QCOMPARE(f.progress(), QStringLiteral("Записано 3 из 5"));
 
     RecordingsPanel &panel = *Parts(f.window).recordingsPanel;
-    panel.takeList->setCurrentRow(panel.takeNames().indexOf(QStringLiteral("БА.wav")));
-    panel.deleteButton->click();
+    Parts(f.window).takeList->setCurrentRow(panel.takeNames().indexOf(QStringLiteral("БА.wav")));
+    Parts(f.window).deleteButton->click();
     QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 2}));
     QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 5"));
 
@@ -176,7 +176,7 @@ void TestSessionMarks::marksFollowTakesDeletesAndFolders()
     QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
     QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 5"));
     panel.onFolderChosen(f.takes.path());
-    panel.deleteAllButton->click();
+    Parts(f.window).deleteAllButton->click();
     QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -388,16 +388,16 @@ void TestSessionMarks::oneClickChoosesTheTakesFolder()
     Fixture f;
     RecordingsPanel &panel = *Parts(f.window).recordingsPanel;
     QCOMPARE(f.settings.takesFolder(), QDir::cleanPath(f.takes.path()));
-    QVERIFY(panel.folderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
+    QVERIFY(Parts(f.window).folderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("вторая")));
     const QString second = QDir::cleanPath(f.takes.filePath(QStringLiteral("вторая")));
-    auto *model = qobject_cast<QFileSystemModel *>(panel.folderTree->model());
+    auto *model = qobject_cast<QFileSystemModel *>(Parts(f.window).folderTree->model());
     QVERIFY(model);
-    Q_EMIT panel.folderTree->clicked(model->index(second));
+    Q_EMIT Parts(f.window).folderTree->clicked(model->index(second));
     QCOMPARE(f.settings.takesFolder(), second);
     QCOMPARE(panel.takesFolder(), second);
-    QCOMPARE(panel.folderLabel->toolTip(), second);
-    QVERIFY(panel.folderLabel->text().contains(QStringLiteral("вторая")));
+    QCOMPARE(Parts(f.window).folderLabel->toolTip(), second);
+    QVERIFY(Parts(f.window).folderLabel->text().contains(QStringLiteral("вторая")));
     f.record();
     QVERIFY(QFile::exists(second + QStringLiteral("/А.wav")));
     QCOMPARE(panel.takeNames(), QStringList{"А.wav"});

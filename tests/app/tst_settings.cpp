@@ -160,14 +160,14 @@ void TestSettings::readAndWrittenAgainIsTheSameFile()
     QCOMPARE(s.listRow.value(), 3);
     {
         IniFile file(path);
-        s.write(file);
+        QVERIFY(s.write(file, nullptr));
     }
     QCOMPARE(ReadAll(path), before);
     // A value changed in between is written in the program's own form.
     s.set<int>(s.listRow, 4);
     {
         IniFile file(path);
-        s.write(file);
+        QVERIFY(s.write(file, nullptr));
     }
     QVERIFY(ReadAll(path).contains("\nListRow=4\n"));
 }
@@ -177,7 +177,7 @@ void TestSettings::fileFromScratchIsInWritingOrder()
     const QString path = m_dir.filePath(QStringLiteral("order.ini"));
     {
         IniFile file(path);
-        ProgramSettings().write(file);
+        QVERIFY(ProgramSettings().write(file, nullptr));
     }
     QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'));
     lines.removeAll(QString());

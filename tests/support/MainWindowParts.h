@@ -5,10 +5,13 @@
 #include "RecordingsPanel.h"
 
 #include <QChartView>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -28,7 +31,13 @@ struct MainWindowParts {
           waveformView(Find<QChartView>(window, "Chart1")),
           settingsStrip(Find<RecordingSettingsStrip>(window, "RecordingSettings")),
           recordingsPanel(Find<RecordingsPanel>(window, "Panel3")),
-          settingsTimer(Find<QTimer>(window, "Timer2"))
+          settingsTimer(Find<QTimer>(window, "Timer2")),
+          folderLabel(Find<QLabel>(window, "FolderLabel")),
+          driveList(Find<QComboBox>(window, "DriveComboBox1")),
+          folderTree(Find<QTreeView>(window, "DirectoryListBox1")),
+          takeList(Find<QListWidget>(window, "FileListBox1")),
+          deleteButton(Find<QPushButton>(window, "BitBtn8")),
+          deleteAllButton(Find<QPushButton>(window, "BitBtn9"))
     {
     }
 
@@ -45,6 +54,13 @@ struct MainWindowParts {
     RecordingSettingsStrip *settingsStrip;
     RecordingsPanel *recordingsPanel;
     QTimer *settingsTimer;
+    // The recordings panel's own.
+    QLabel *folderLabel;
+    QComboBox *driveList;
+    QTreeView *folderTree;
+    QListWidget *takeList;
+    QPushButton *deleteButton;
+    QPushButton *deleteAllButton;
 
 private:
     template <typename T> static T *Find(const MainWindow &window, const char *name)
