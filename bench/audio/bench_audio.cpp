@@ -103,8 +103,8 @@ void BenchDrawing(const QTemporaryDir &dir, WaveformChart &chart, double seconds
         chart.view()->grab(); // paints the chart now
         drawn += Ms(timer);
         timer.restart();
-        TakeReadError error;
-        chart.show(TakeReader::read(path, error));
+        QString error;
+        chart.show(TakeReader::read(path, &error));
         chart.view()->grab();
         whole += Ms(timer);
     }
@@ -188,8 +188,8 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
         player.Close();
         const double reference = ReadAndReduce(outcome.takePath, 1000);
 
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(outcome.takePath, error);
+        QString error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, &error);
         qint64 click = -1;
         for (size_t i = 0; i < take.samples.size() && click < 0; ++i) {
             if (std::abs(take.samples[i]) > 0.4f)

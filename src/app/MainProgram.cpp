@@ -129,12 +129,12 @@ int RunWindows(QtUserDialogs &dialogs)
     QtMediaPlayer player;
     QtMediaPlayer noisePlayer;
     ProgramWindows windows(dialogs, settings, player, noisePlayer, takesFolder);
-    MainWindow &form1 = windows.form1;
+    MainWindow &mainWindow = windows.mainWindow;
     if (!writable)
-        form1.setTakesReadOnly();
+        mainWindow.setTakesReadOnly();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        form1.move(screen->availableGeometry().center() - form1.rect().center());
-    form1.show();
+        mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
+    mainWindow.show();
     return QApplication::exec();
 }
 

@@ -49,8 +49,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace
 {
 
@@ -112,8 +110,8 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPla
     setWindowTitle(QStringLiteral("Lexivo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    recordingsPanel = new RecordingsPanel(m_settings, m_player, this);
-    recordingsPanel->setObjectName(QStringLiteral("Panel3"));
+    m_recordingsPanel = new RecordingsPanel(m_settings, m_player, this);
+    m_recordingsPanel->setObjectName(QStringLiteral("Panel3"));
     m_recorder = new TakeRecorder(m_player, m_dialogs, this);
     createStatusBar();
 
@@ -122,7 +120,7 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPla
     columns->setContentsMargins(0, 0, 0, 0);
     columns->addWidget(createWordListPanel());
     columns->addWidget(createRecordingArea(), 1);
-    columns->addWidget(recordingsPanel);
+    columns->addWidget(m_recordingsPanel);
     auto *rows = new QVBoxLayout(central);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(createWordStrip());
@@ -134,37 +132,43 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPla
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_recorder, &TakeRecorder::recordingChanged, this, [this](bool recording) {
-        recordButton->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
+        m_recordButton->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
     });
-    connect(recordingsPanel, &RecordingsPanel::takeClicked, this, &MainWindow::onTakeClicked);
-    connect(recordingsPanel, &RecordingsPanel::takesChanged, this, [this] {
-        m_marks->setTakes(recordingsPanel->takesFolder(), recordingsPanel->takeNames());
+    connect(m_recordingsPanel, &RecordingsPanel::takeClicked, this, &MainWindow::onTakeClicked);
+    connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, &MainWindow::takesChanged);
+    connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, [this] {
+        m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
     });
     connect(m_marks, &WordListMarks::progressChanged, this,
             [this](const QString &text) { setStatusText(ProgressPanel, text); });
-    connect(recordingsPanel, &RecordingsPanel::fileListChanged, this, [this](int count) {
+    connect(m_recordingsPanel, &RecordingsPanel::fileListChanged, this, [this](int count) {
         setStatusText(3, QStringLiteral("Файлов в каталоге: ") + QString::number(count));
     });
     setStatusText(3, QStringLiteral("Файлов в каталоге: ") +
-                         QString::number(recordingsPanel->takeNames().size()));
+                         QString::number(m_recordingsPanel->takeNames().size()));
 
     findSoxIfUnset();
     fitWordStripHeight();
-    wordList->addItems(BuiltInWordList());
-    m_marks->setTakes(recordingsPanel->takesFolder(), recordingsPanel->takeNames());
+    m_wordList->addItems(BuiltInWordList());
+    m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
     selectPosition(0);
 
-    settingsTimer = new QTimer(this);
-    settingsTimer->setObjectName(QStringLiteral("Timer2"));
-    settingsTimer->setSingleShot(true);
-    settingsTimer->setInterval(1000);
-    connect(settingsTimer, &QTimer::timeout, this, &MainWindow::readSettings);
-    settingsTimer->start();
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setObjectName(QStringLiteral("Timer2"));
+    m_settingsTimer->setSingleShot(true);
+    m_settingsTimer->setInterval(1000);
+    connect(m_settingsTimer, &QTimer::timeout, this, &MainWindow::readSettings);
+    m_settingsTimer->start();
     // Once the window is up: a recording that a crash left behind.
     QTimer::singleShot(0, this, &MainWindow::offerLeftovers);
 }
 
 MainWindow::~MainWindow() = default;
+
+TakesFolderView &MainWindow::takesFolderView() const
+{
+    return *m_recordingsPanel;
+}
 
 void MainWindow::attachWindows(const SecondaryWindows &windows)
 {
@@ -177,31 +181,32 @@ QWidget *MainWindow::createWordStrip()
 {
     m_wordStrip = new QWidget(this);
     m_wordStrip->setObjectName(QStringLiteral("Panel1"));
-    wordEdit = new QLineEdit(m_wordStrip);
-    wordEdit->setObjectName(QStringLiteral("Edit1"));
-    wordEdit->setFont(QFont(QStringLiteral("Tahoma"), 24));
-    wordEdit->setAccessibleName(QStringLiteral("Слово"));
-    smallerWordButton =
+    m_wordEdit = new QLineEdit(m_wordStrip);
+    m_wordEdit->setObjectName(QStringLiteral("Edit1"));
+    m_wordEdit->setFont(QFont(QStringLiteral("Tahoma"), 24));
+    m_wordEdit->setAccessibleName(QStringLiteral("Слово"));
+    m_smallerWordButton =
         Button(QStringLiteral("BitBtn1"), QStringLiteral("▼"), QSize(), m_wordStrip);
-    largerWordButton = Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
+    m_largerWordButton =
+        Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
     auto *layout = new QHBoxLayout(m_wordStrip);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
-    layout->addWidget(wordEdit, 1);
+    layout->addWidget(m_wordEdit, 1);
     if (LevelMeter *level = m_player.inputLevel()) {
         layout->addSpacing(6);
         layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
     }
-    smallerWordButton->setAccessibleName(QStringLiteral("Уменьшить шрифт слова"));
-    largerWordButton->setAccessibleName(QStringLiteral("Увеличить шрифт слова"));
-    for (QPushButton *button : {smallerWordButton, largerWordButton}) {
+    m_smallerWordButton->setAccessibleName(QStringLiteral("Уменьшить шрифт слова"));
+    m_largerWordButton->setAccessibleName(QStringLiteral("Увеличить шрифт слова"));
+    for (QPushButton *button : {m_smallerWordButton, m_largerWordButton}) {
         button->setFixedWidth(40);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         layout->addWidget(button);
     }
-    wordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(smallerWordButton, &QPushButton::clicked, this, &MainWindow::onSmallerWordClicked);
-    connect(largerWordButton, &QPushButton::clicked, this, &MainWindow::onLargerWordClicked);
+    m_wordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_smallerWordButton, &QPushButton::clicked, this, &MainWindow::onSmallerWordClicked);
+    connect(m_largerWordButton, &QPushButton::clicked, this, &MainWindow::onLargerWordClicked);
     return m_wordStrip;
 }
 
@@ -212,31 +217,31 @@ QWidget *MainWindow::createWordListPanel()
     panel->setFixedWidth(235);
     auto *group = new QGroupBox(QStringLiteral("Список слов"), panel);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    wordList = new QListWidget(group);
-    wordList->setObjectName(QStringLiteral("ListBox1"));
-    wordList->setSelectionMode(QAbstractItemView::SingleSelection);
-    wordList->setUniformItemSizes(true);
-    m_marks = new WordListMarks(wordList, this);
+    m_wordList = new QListWidget(group);
+    m_wordList->setObjectName(QStringLiteral("ListBox1"));
+    m_wordList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_wordList->setUniformItemSizes(true);
+    m_marks = new WordListMarks(m_wordList, this);
     auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(wordList);
+    groupLayout->addWidget(m_wordList);
 
-    editListButton =
+    m_editListButton =
         Button(QStringLiteral("BitBtn3"), QStringLiteral("Редактировать"), QSize(110, 35), panel);
-    clearListButton =
+    m_clearListButton =
         Button(QStringLiteral("BitBtn7"), QStringLiteral("Очистить"), QSize(110, 35), panel);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(editListButton);
-    buttons->addWidget(clearListButton);
+    buttons->addWidget(m_editListButton);
+    buttons->addWidget(m_clearListButton);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
 
-    connect(wordList, &QListWidget::currentRowChanged, this, &MainWindow::onWordSelected);
-    connect(wordList, &QListWidget::itemClicked, this, &MainWindow::onWordSelected);
-    connect(editListButton, &QPushButton::clicked, this, &MainWindow::onEditListClicked);
-    connect(clearListButton, &QPushButton::clicked, this, &MainWindow::onClearListClicked);
+    connect(m_wordList, &QListWidget::currentRowChanged, this, &MainWindow::onWordSelected);
+    connect(m_wordList, &QListWidget::itemClicked, this, &MainWindow::onWordSelected);
+    connect(m_editListButton, &QPushButton::clicked, this, &MainWindow::onEditListClicked);
+    connect(m_clearListButton, &QPushButton::clicked, this, &MainWindow::onClearListClicked);
     return panel;
 }
 
@@ -244,39 +249,41 @@ QWidget *MainWindow::createRecordingArea()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel4"));
-    settingsStrip = new RecordingSettingsStrip(m_settings, m_dialogs, panel);
+    m_settingsStrip = new RecordingSettingsStrip(m_settings, m_dialogs, panel);
+    m_settingsStrip->setObjectName(QStringLiteral("RecordingSettings"));
 
     m_waveform = new WaveformChart(panel);
-    waveformView = m_waveform->view();
+    m_waveformView = m_waveform->view();
     // Until the first take a flat line from 0 to 1 at level 0 shows where it will be.
     m_waveform->chart()->setTitle(QString());
     m_waveform->series1()->append(0, 0);
     m_waveform->series1()->append(1, 0);
 
-    backButton = Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
-    recordButton =
+    m_backButton =
+        Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
+    m_recordButton =
         Button(QStringLiteral("BitBtn4"), QStringLiteral("Запись"), QSize(120, 35), panel);
-    playButton =
+    m_playButton =
         Button(QStringLiteral("BitBtn5"), QStringLiteral("Проиграть"), QSize(120, 35), panel);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(backButton);
+    buttons->addWidget(m_backButton);
     buttons->addStretch();
-    buttons->addWidget(recordButton);
-    buttons->addWidget(playButton);
+    buttons->addWidget(m_recordButton);
+    buttons->addWidget(m_playButton);
 
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(settingsStrip);
-    layout->addWidget(waveformView, 1);
+    layout->addWidget(m_settingsStrip);
+    layout->addWidget(m_waveformView, 1);
     layout->addLayout(buttons);
 
-    connect(backButton, &QPushButton::clicked, this, &MainWindow::onBackClicked);
+    connect(m_backButton, &QPushButton::clicked, this, &MainWindow::onBackClicked);
     // The input follows the chosen format, so the next take starts without reopening it.
-    connect(settingsStrip, &RecordingSettingsStrip::formatChanged, this,
+    connect(m_settingsStrip, &RecordingSettingsStrip::formatChanged, this,
             &MainWindow::prepareRecording);
-    connect(recordButton, &QPushButton::clicked, this, &MainWindow::onRecordClicked);
-    connect(playButton, &QPushButton::clicked, this, &MainWindow::onPlayClicked);
-    connect(settingsStrip, &RecordingSettingsStrip::noiseModelRequested, this,
+    connect(m_recordButton, &QPushButton::clicked, this, &MainWindow::onRecordClicked);
+    connect(m_playButton, &QPushButton::clicked, this, &MainWindow::onPlayClicked);
+    connect(m_settingsStrip, &RecordingSettingsStrip::noiseModelRequested, this,
             [this] { showModally(m_windows.noiseModel); });
     return panel;
 }
@@ -330,9 +337,9 @@ void MainWindow::createMenus()
                                        [this] { onOpenListClicked(); }},
                                       {"-", {}, {}},
                                       {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-                                       [this] { recordingsPanel->onDeleteClicked(); }},
+                                       [this] { m_recordingsPanel->onDeleteClicked(); }},
                                       {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                                       [this] { recordingsPanel->onDeleteAllClicked(); }},
+                                       [this] { m_recordingsPanel->onDeleteAllClicked(); }},
                                       {"-", {}, {}},
                                       {"Выход", {}, [this] { exitProgram(); }}});
     addMenu(QStringLiteral("&Редактирование"),
@@ -343,9 +350,9 @@ void MainWindow::createMenus()
               [this] { onClearListClicked(); }}});
     QMenu *recording =
         addMenu(QStringLiteral("&Запись"),
-                {{"Запись", QKeySequence(Qt::Key_F2), [this] { recordButton->click(); }},
+                {{"Запись", QKeySequence(Qt::Key_F2), [this] { m_recordButton->click(); }},
                  {"-", {}, {}},
-                 {"Проиграть", QKeySequence(Qt::Key_F3), [this] { playButton->click(); }},
+                 {"Проиграть", QKeySequence(Qt::Key_F3), [this] { m_playButton->click(); }},
                  {"-", {}, {}},
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
@@ -386,7 +393,7 @@ void MainWindow::addSessionCommands(QMenu *menu)
     const QKeySequence nextKey(Qt::CTRL | Qt::Key_Right);
     menu->addAction(QStringLiteral("Следующее незаписанное"), nextKey, this,
                     &MainWindow::nextUnrecordedClick);
-    new MenuKeysFirst(wordEdit, {nextKey});
+    new MenuKeysFirst(m_wordEdit, {nextKey});
     m_skipRecorded = menu->addAction(QStringLiteral("Пропускать записанные"));
     m_skipRecorded->setCheckable(true);
     connect(m_skipRecorded, &QAction::toggled, this, [this](bool skip) {
@@ -433,29 +440,29 @@ void MainWindow::setStatusText(int panel, const QString &text)
 
 void MainWindow::fitWordStripHeight()
 {
-    const int size = wordEdit->font().pointSize();
+    const int size = m_wordEdit->font().pointSize();
     m_wordStrip->setFixedHeight(size + size / 2 + 10);
 }
 
 void MainWindow::onWordSelected()
 {
-    const int position = wordList->currentRow();
+    const int position = m_wordList->currentRow();
     if (position < 0)
         return;
-    setStatusText(0, QStringLiteral("Строка %1 из %2").arg(position + 1).arg(wordList->count()));
-    wordEdit->setText(wordList->item(position)->text());
+    setStatusText(0, QStringLiteral("Строка %1 из %2").arg(position + 1).arg(m_wordList->count()));
+    m_wordEdit->setText(m_wordList->item(position)->text());
 }
 
 void MainWindow::selectPosition(int position)
 {
-    wordList->setCurrentRow(position);
+    m_wordList->setCurrentRow(position);
     onWordSelected();
 }
 
 void MainWindow::onBackClicked()
 {
     const int position =
-        WordListNavigation::BackPosition(wordList->count(), wordList->currentRow());
+        WordListNavigation::BackPosition(m_wordList->count(), m_wordList->currentRow());
     if (position >= 0)
         selectPosition(position);
 }
@@ -481,8 +488,8 @@ void MainWindow::onRecordClicked()
 {
     // A half-typed effect value is finished first, so that the take gets what the field shows.
     if (!m_recorder->isRecording())
-        settingsStrip->finishEffectEditing();
-    const QString word = wordEdit->text();
+        m_settingsStrip->finishEffectEditing();
+    const QString word = m_wordEdit->text();
     const TakeRecorder::Outcome outcome =
         m_recorder->toggle(word, RecordingSettings::Of(m_settings), RecorderPaths::Of(m_settings));
     if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
@@ -504,7 +511,7 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     m_currentTake = path;
     ++m_recordedCount;
     setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_recordedCount));
-    recordingsPanel->reread();
+    m_recordingsPanel->reread();
     const QString word = TakeNames::WordOf(path);
     // The clip light sees every sample at full scale, also single ones that
     // the check's runs of three leave out: a take recorded under it is marked.
@@ -533,9 +540,8 @@ void MainWindow::setTakesReadOnly()
 {
     m_takesReadOnly = true;
     setWindowTitle(QStringLiteral("Lexivo - только просмотр"));
-    for (QPushButton *button :
-         {recordButton, recordingsPanel->deleteButton, recordingsPanel->deleteAllButton})
-        button->setEnabled(false);
+    m_recordButton->setEnabled(false);
+    m_recordingsPanel->setReadOnly();
     const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
                                          QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                                          QKeySequence(Qt::CTRL | Qt::Key_Delete)};
@@ -554,7 +560,7 @@ void MainWindow::offerLeftovers()
     if (m_takesReadOnly)
         return;
     if (!OfferLeftoverRecordings(m_dialogs, this, m_settings.takesFolder()).isEmpty())
-        recordingsPanel->reread();
+        m_recordingsPanel->reread();
 }
 
 void MainWindow::onPlayClicked()
@@ -567,7 +573,7 @@ void MainWindow::onPlayClicked()
 
 QString MainWindow::takeOfWord() const
 {
-    const QString word = wordEdit->text();
+    const QString word = m_wordEdit->text();
     if (word.isEmpty())
         return QString();
     const QString path = JoinPath(m_settings.takesFolder(), word + QStringLiteral(".wav"));
@@ -576,7 +582,7 @@ QString MainWindow::takeOfWord() const
 
 void MainWindow::onTakeClicked()
 {
-    m_currentTake = recordingsPanel->selectedTakePath();
+    m_currentTake = m_recordingsPanel->selectedTakePath();
     playCurrentTake();
 }
 
@@ -596,7 +602,7 @@ void MainWindow::prepareRecording()
 void MainWindow::onClearListClicked()
 {
     m_listOfNoFile = true;
-    wordList->clear();
+    m_wordList->clear();
     m_marks->remark();
     showListStart();
 }
@@ -606,9 +612,9 @@ void MainWindow::onEditListClicked()
     if (!m_windows.editor)
         return;
     QStringList lines;
-    lines.reserve(wordList->count());
-    for (int row = 0; row < wordList->count(); ++row)
-        lines.append(wordList->item(row)->text());
+    lines.reserve(m_wordList->count());
+    for (int row = 0; row < m_wordList->count(); ++row)
+        lines.append(m_wordList->item(row)->text());
     m_windows.editor->loadLines(lines);
     showModally(m_windows.editor);
 }
@@ -616,9 +622,9 @@ void MainWindow::onEditListClicked()
 void MainWindow::replaceList(const QStringList &lines)
 {
     {
-        const QSignalBlocker blocker(wordList);
-        wordList->clear();
-        wordList->addItems(lines);
+        const QSignalBlocker blocker(m_wordList);
+        m_wordList->clear();
+        m_wordList->addItems(lines);
     }
     m_marks->remark();
     showListStart();
@@ -627,12 +633,12 @@ void MainWindow::replaceList(const QStringList &lines)
 void MainWindow::showListStart()
 {
     // The field never keeps a word of the list before: F2 would record over its take.
-    if (wordList->count() == 0) {
-        wordEdit->clear();
+    if (m_wordList->count() == 0) {
+        m_wordEdit->clear();
         return;
     }
     selectPosition(0);
-    if (m_skipRecorded->isChecked() && m_marks->recordedWords().isRecorded(wordEdit->text()))
+    if (m_skipRecorded->isChecked() && m_marks->recordedWords().isRecorded(m_wordEdit->text()))
         nextUnrecordedClick();
 }
 
@@ -659,21 +665,21 @@ void MainWindow::onOpenListClicked()
 
 void MainWindow::onSmallerWordClicked()
 {
-    QFont font = wordEdit->font();
+    QFont font = m_wordEdit->font();
     if (font.pointSize() <= MinWordFontSize)
         return;
     font.setPointSize(font.pointSize() - 1);
-    wordEdit->setFont(font);
+    m_wordEdit->setFont(font);
     fitWordStripHeight();
 }
 
 void MainWindow::onLargerWordClicked()
 {
-    QFont font = wordEdit->font();
+    QFont font = m_wordEdit->font();
     if (font.pointSize() >= MaxWordFontSize)
         return;
     font.setPointSize(font.pointSize() + 1);
-    wordEdit->setFont(font);
+    m_wordEdit->setFont(font);
     fitWordStripHeight();
 }
 
@@ -685,7 +691,7 @@ void MainWindow::findSoxIfUnset()
 
 void MainWindow::readSettings()
 {
-    settingsTimer->stop();
+    m_settingsTimer->stop();
     const IniFile file(m_settings.iniPath());
     if (!file.exists())
         return;
@@ -695,7 +701,7 @@ void MainWindow::readSettings()
     m_playAfterTake->setChecked(m_settings.playAfterTake.value());
     resumeList();
     // With the skip on, a sitting starts where the last one stopped.
-    if (m_settings.skipRecorded.value() && m_marks->recordedWords().isRecorded(wordEdit->text()))
+    if (m_settings.skipRecorded.value() && m_marks->recordedWords().isRecorded(m_wordEdit->text()))
         nextUnrecordedClick();
 }
 
@@ -722,35 +728,38 @@ void MainWindow::resumeList()
         replaceList(TextEncodings::SplitLines(list.text));
     }
     const int row = m_settings.listRow.value();
-    if (row >= 0 && row < wordList->count())
+    if (row >= 0 && row < m_wordList->count())
         selectPosition(row);
 }
 
-void MainWindow::rememberList()
+bool MainWindow::rememberList(QString *error)
 {
-    m_settings.set(m_settings.listRow, wordList->currentRow());
+    m_settings.set(m_settings.listRow, m_wordList->currentRow());
     if (!m_listOfNoFile)
-        return;
+        return true;
     // A list from the editor is kept beside the settings, in UTF-8.
     const QString path = JoinPath(m_settings.programDir(), QStringLiteral("Lexivo.list.txt"));
     QByteArray bytes;
-    for (int row = 0; row < wordList->count(); ++row)
-        bytes += wordList->item(row)->text().toUtf8() + '\n';
+    for (int row = 0; row < m_wordList->count(); ++row)
+        bytes += m_wordList->item(row)->text().toUtf8() + '\n';
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Не удалось записать %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("Не удалось записать %1: %2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
     m_settings.set(m_settings.listFile, path);
     m_settings.set(m_settings.listEncoding, EncodingKey(TextEncoding::Utf8));
     m_settings.set(m_settings.listDigest, Digest(bytes));
+    return true;
 }
 
-void MainWindow::writeSettings()
+bool MainWindow::writeSettings(QString *error)
 {
-    rememberList();
+    if (!rememberList(error))
+        return false;
     IniFile file(m_settings.iniPath());
-    m_settings.write(file);
+    return m_settings.write(file, error);
 }
 
 void MainWindow::restoreDefaults()
@@ -760,14 +769,12 @@ void MainWindow::restoreDefaults()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    try {
-        writeSettings();
-    } catch (const std::exception &error) {
+    QString error;
+    if (!writeSettings(&error)) {
         m_dialogs.message(this, QStringLiteral("Настройки не сохранены: не удалось записать "
                                                "файл %1. Прежний файл настроек оставлен без "
                                                "изменений.\n\n%2")
-                                    .arg(QDir::toNativeSeparators(m_settings.iniPath()),
-                                         QString::fromUtf8(error.what())));
+                                    .arg(QDir::toNativeSeparators(m_settings.iniPath()), error));
         event->ignore();
         return;
     }

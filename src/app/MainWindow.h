@@ -17,6 +17,7 @@ class QTimer;
 class RecordingSettingsStrip;
 class RecordingsPanel;
 class TakeRecorder;
+class TakesFolderView;
 class WaveformChart;
 class WordListMarks;
 struct RecordingSettings;
@@ -52,19 +53,8 @@ public:
 
     void attachWindows(const SecondaryWindows &windows);
 
-    QLineEdit *wordEdit;
-    QPushButton *smallerWordButton;
-    QPushButton *largerWordButton;
-    QListWidget *wordList;
-    QPushButton *editListButton;
-    QPushButton *clearListButton;
-    QPushButton *recordButton;
-    QPushButton *playButton;
-    QPushButton *backButton;
-    QChartView *waveformView;
-    RecordingSettingsStrip *settingsStrip;
-    RecordingsPanel *recordingsPanel;
-    QTimer *settingsTimer;
+    // The takes folder, as the export windows follow it.
+    TakesFolderView &takesFolderView() const;
 
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString &text);
@@ -72,9 +62,9 @@ public:
     void fitWordStripHeight();
     // Reads the settings file once, shortly after start, and reopens the last list.
     void readSettings();
-    // Writes the settings file, and the list kept for the next start; throws
-    // with a message for the user when it cannot.
-    void writeSettings();
+    // Writes the settings file, and the list kept for the next start; false, with
+    // the message for the user in `error`, when it cannot.
+    bool writeSettings(QString *error);
     void restoreDefaults();
 
     void onWordSelected();
@@ -110,6 +100,10 @@ public:
     // "Выход": closes as the window's close command does, settings written.
     void exitProgram();
 
+Q_SIGNALS:
+    // The takes folder was read again, the same one or another.
+    void takesChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -128,7 +122,7 @@ private:
     void resumeList();
     // What the next start reopens: the file of the list, or a copy of a list
     // that came from the editor.
-    void rememberList();
+    bool rememberList(QString *error);
     void onListEdited(const QStringList &lines);
     // The take of the word in the field, when it has one.
     QString takeOfWord() const;
@@ -139,6 +133,19 @@ private:
     void openMenuBar();
     void prepareRecording();
 
+    QLineEdit *m_wordEdit = nullptr;
+    QPushButton *m_smallerWordButton = nullptr;
+    QPushButton *m_largerWordButton = nullptr;
+    QListWidget *m_wordList = nullptr;
+    QPushButton *m_editListButton = nullptr;
+    QPushButton *m_clearListButton = nullptr;
+    QPushButton *m_recordButton = nullptr;
+    QPushButton *m_playButton = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QChartView *m_waveformView = nullptr;
+    RecordingSettingsStrip *m_settingsStrip = nullptr;
+    RecordingsPanel *m_recordingsPanel = nullptr;
+    QTimer *m_settingsTimer = nullptr;
     UserDialogs &m_dialogs;
     ProgramSettings &m_settings;
     MediaPlayer &m_player;

@@ -9,28 +9,30 @@
 
 ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
                                MediaPlayer &noisePlayer, const QString &startFolder)
-    : form1(dialogs, settings, player, startFolder), form2(dialogs, &form1),
-      form3(
+    : mainWindow(dialogs, settings, player, startFolder), editor(dialogs, &mainWindow),
+      noiseModel(
           dialogs, noisePlayer, [&settings] { return RecordingSettings::Of(settings).format(); },
-          settings.programDir(), [&settings] { return settings.soxPath.value(); }, &form1),
-      about(dialogs, &form1), soxForm(dialogs, settings, &form1), form7(settings, &form1),
-      form4(dialogs, settings, *form1.recordingsPanel, &form1),
-      form5(dialogs, settings, *form1.recordingsPanel, &form1),
-      form6(dialogs, settings, *form1.recordingsPanel, &form1),
-      form8(dialogs, settings, *form1.recordingsPanel, &form1),
-      speaker(dialogs, *form1.recordingsPanel, &form1), speakerWiring(form1, speaker)
+          settings.programDir(), [&settings] { return settings.soxPath.value(); }, &mainWindow),
+      about(dialogs, &mainWindow), soxLocation(dialogs, settings, &mainWindow),
+      codecs(settings, &mainWindow),
+      conversion(dialogs, settings, mainWindow.takesFolderView(), &mainWindow),
+      merging(dialogs, settings, mainWindow.takesFolderView(), &mainWindow),
+      database(dialogs, settings, mainWindow.takesFolderView(), &mainWindow),
+      dataset(dialogs, settings, mainWindow.takesFolderView(), &mainWindow),
+      speaker(dialogs, mainWindow.takesFolderView(), &mainWindow),
+      speakerWiring(mainWindow, speaker)
 {
     SecondaryWindows windows;
-    windows.editor = &form2;
-    windows.noiseModel = &form3;
+    windows.editor = &editor;
+    windows.noiseModel = &noiseModel;
     windows.about = &about;
-    windows.soxSettings = &soxForm;
-    windows.conversion = &form4;
-    windows.merging = &form5;
-    windows.database = &form6;
-    windows.dataset = &form8;
-    windows.codecs = &form7;
-    form1.attachWindows(windows);
+    windows.soxSettings = &soxLocation;
+    windows.conversion = &conversion;
+    windows.merging = &merging;
+    windows.database = &database;
+    windows.dataset = &dataset;
+    windows.codecs = &codecs;
+    mainWindow.attachWindows(windows);
     about.setSettingsFile(settings.iniPath());
     for (QWidget *window : all())
         WindowConventions::Apply(window);
@@ -38,9 +40,9 @@ ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, 
 
 QList<QWidget *> ProgramWindows::all()
 {
-    QList<QWidget *> windows{&form1};
+    QList<QWidget *> windows{&mainWindow};
     // Dialogs of dialogs too, such as the editor's find and replace.
-    const QList<QDialog *> dialogs = form1.findChildren<QDialog *>();
+    const QList<QDialog *> dialogs = mainWindow.findChildren<QDialog *>();
     for (QDialog *dialog : dialogs)
         windows.append(dialog);
     return windows;

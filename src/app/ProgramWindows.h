@@ -30,16 +30,16 @@ public:
     // The main window and every dialog it owns, the main window first.
     QList<QWidget *> all();
 
-    MainWindow form1;
-    ListEditorWindow form2;
-    NoiseModelWindow form3;
+    MainWindow mainWindow;
+    ListEditorWindow editor;
+    NoiseModelWindow noiseModel;
     AboutBox about;
-    SoxLocationWindow soxForm;
-    CodecParametersWindow form7;
-    ConversionWindow form4;
-    MergeWindow form5;
-    DatabaseWindow form6;
-    DatasetWindow form8;
+    SoxLocationWindow soxLocation;
+    CodecParametersWindow codecs;
+    ConversionWindow conversion;
+    MergeWindow merging;
+    DatabaseWindow database;
+    DatasetWindow dataset;
     SpeakerWindow speaker;
     SpeakerWiring speakerWiring;
 };

@@ -36,47 +36,47 @@ RecordingsPanel::RecordingsPanel(ProgramSettings &settings, MediaPlayer &player,
     : QWidget(parent), m_settings(settings), m_player(player), m_folders(new QFileSystemModel(this))
 {
     setFixedWidth(257);
-    folderLabel = new QLabel(this);
-    folderLabel->setObjectName(QStringLiteral("FolderLabel"));
-    folderLabel->setWordWrap(true);
-    folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    driveList = new QComboBox(this);
-    driveList->setObjectName(QStringLiteral("DriveComboBox1"));
+    m_folderLabel = new QLabel(this);
+    m_folderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    m_folderLabel->setWordWrap(true);
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_driveList = new QComboBox(this);
+    m_driveList->setObjectName(QStringLiteral("DriveComboBox1"));
 
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setRootPath(QDir::rootPath());
-    folderTree = new QTreeView(this);
-    folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
-    folderTree->setModel(m_folders);
-    folderTree->setHeaderHidden(true);
+    m_folderTree = new QTreeView(this);
+    m_folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
+    m_folderTree->setModel(m_folders);
+    m_folderTree->setHeaderHidden(true);
     for (int column = 1; column < m_folders->columnCount(); ++column)
-        folderTree->hideColumn(column);
+        m_folderTree->hideColumn(column);
 
-    takeList = new QListWidget(this);
-    takeList->setObjectName(QStringLiteral("FileListBox1"));
-    takeList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_takeList = new QListWidget(this);
+    m_takeList->setObjectName(QStringLiteral("FileListBox1"));
+    m_takeList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setHandleWidth(3);
-    splitter->addWidget(folderTree);
-    splitter->addWidget(takeList);
+    splitter->addWidget(m_folderTree);
+    splitter->addWidget(m_takeList);
     splitter->setSizes({237, 300});
 
-    deleteButton = new QPushButton(QStringLiteral("Удалить"), this);
-    deleteButton->setObjectName(QStringLiteral("BitBtn8"));
-    deleteAllButton = new QPushButton(QStringLiteral("Удалить все"), this);
-    deleteAllButton->setObjectName(QStringLiteral("BitBtn9"));
+    m_deleteButton = new QPushButton(QStringLiteral("Удалить"), this);
+    m_deleteButton->setObjectName(QStringLiteral("BitBtn8"));
+    m_deleteAllButton = new QPushButton(QStringLiteral("Удалить все"), this);
+    m_deleteAllButton->setObjectName(QStringLiteral("BitBtn9"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *button : {deleteButton, deleteAllButton}) {
+    for (QPushButton *button : {m_deleteButton, m_deleteAllButton}) {
         button->setFixedSize(120, 35);
         buttons->addWidget(button);
     }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(folderLabel);
-    layout->addWidget(driveList);
+    layout->addWidget(m_folderLabel);
+    layout->addWidget(m_driveList);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
@@ -91,20 +91,20 @@ RecordingsPanel::RecordingsPanel(ProgramSettings &settings, MediaPlayer &player,
     showFolderPath();
     reread();
 
-    connect(driveList, qOverload<int>(&QComboBox::activated), this,
+    connect(m_driveList, qOverload<int>(&QComboBox::activated), this,
             &RecordingsPanel::onDriveChosen);
     const auto chooseFolder = [this](const QModelIndex &index) {
         if (QDir::cleanPath(m_folders->filePath(index)) != takesFolder())
             onFolderChosen(m_folders->filePath(index));
     };
-    connect(folderTree, &QTreeView::clicked, this, chooseFolder);
-    connect(folderTree, &QTreeView::activated, this, chooseFolder);
-    connect(takeList, &QListWidget::currentRowChanged, this,
-            [this] { Q_EMIT fileListChanged(takeList->count()); });
-    connect(takeList, &QListWidget::itemClicked, this,
+    connect(m_folderTree, &QTreeView::clicked, this, chooseFolder);
+    connect(m_folderTree, &QTreeView::activated, this, chooseFolder);
+    connect(m_takeList, &QListWidget::currentRowChanged, this,
+            [this] { Q_EMIT fileListChanged(m_takeList->count()); });
+    connect(m_takeList, &QListWidget::itemClicked, this,
             [this] { Q_EMIT takeClicked(selectedTakePath()); });
-    connect(deleteButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteClicked);
-    connect(deleteAllButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteAllClicked);
+    connect(m_deleteButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteClicked);
+    connect(m_deleteAllButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteAllClicked);
 }
 
 void RecordingsPanel::fillDrives()
@@ -112,24 +112,24 @@ void RecordingsPanel::fillDrives()
     const auto volumes = QStorageInfo::mountedVolumes();
     for (const QStorageInfo &volume : volumes) {
         if (volume.isValid() && volume.isReady())
-            driveList->addItem(volume.rootPath());
+            m_driveList->addItem(volume.rootPath());
     }
-    const int current = driveList->findText(QStorageInfo(takesFolder()).rootPath());
-    driveList->setCurrentIndex(current);
+    const int current = m_driveList->findText(QStorageInfo(takesFolder()).rootPath());
+    m_driveList->setCurrentIndex(current);
 }
 
 void RecordingsPanel::onDriveChosen(int index)
 {
     if (index >= 0)
-        onFolderChosen(driveList->itemText(index));
+        onFolderChosen(m_driveList->itemText(index));
 }
 
 void RecordingsPanel::showFolderInTree(const QString &folder)
 {
     const QModelIndex index = m_folders->index(folder);
-    folderTree->setCurrentIndex(index);
-    folderTree->expand(index);
-    folderTree->scrollTo(index);
+    m_folderTree->setCurrentIndex(index);
+    m_folderTree->expand(index);
+    m_folderTree->scrollTo(index);
 }
 
 QString RecordingsPanel::takesFolder() const
@@ -140,22 +140,22 @@ QString RecordingsPanel::takesFolder() const
 QStringList RecordingsPanel::takeNames() const
 {
     QStringList names;
-    names.reserve(takeList->count());
-    for (int row = 0; row < takeList->count(); ++row)
-        names.append(takeList->item(row)->text());
+    names.reserve(m_takeList->count());
+    for (int row = 0; row < m_takeList->count(); ++row)
+        names.append(m_takeList->item(row)->text());
     return names;
 }
 
 void RecordingsPanel::reread()
 {
-    const QString selected = takeList->currentItem() ? takeList->currentItem()->text() : QString();
-    const QSignalBlocker blocker(takeList);
-    takeList->clear();
-    takeList->addItems(ListTakes(takesFolder()));
-    const auto again = takeList->findItems(selected, Qt::MatchExactly);
+    const QString selected = m_takeList->currentItem() ? m_takeList->currentItem()->text() : QString();
+    const QSignalBlocker blocker(m_takeList);
+    m_takeList->clear();
+    m_takeList->addItems(ListTakes(takesFolder()));
+    const auto again = m_takeList->findItems(selected, Qt::MatchExactly);
     if (!selected.isEmpty() && !again.isEmpty())
-        takeList->setCurrentItem(again.constFirst());
-    Q_EMIT fileListChanged(takeList->count());
+        m_takeList->setCurrentItem(again.constFirst());
+    Q_EMIT fileListChanged(m_takeList->count());
     Q_EMIT takesChanged();
 }
 
@@ -169,7 +169,7 @@ void RecordingsPanel::onFolderChosen(const QString &folder)
 
 QString RecordingsPanel::selectedTakePath() const
 {
-    const QListWidgetItem *item = takeList->currentItem();
+    const QListWidgetItem *item = m_takeList->currentItem();
     if (!item || !item->isSelected())
         return QString();
     return JoinPath(takesFolder(), item->text());
@@ -191,6 +191,12 @@ void RecordingsPanel::onDeleteClicked()
     onFolderChosen(takesFolder());
 }
 
+void RecordingsPanel::setReadOnly()
+{
+    m_deleteButton->setEnabled(false);
+    m_deleteAllButton->setEnabled(false);
+}
+
 void RecordingsPanel::onDeleteAllClicked()
 {
     releasePlayer();
@@ -204,7 +210,7 @@ void RecordingsPanel::showFolderPath()
     // A break may fall after any separator, so a long path wraps instead of hiding.
     QString breakable = QDir::toNativeSeparators(takesFolder()).toHtmlEscaped();
     breakable.replace(QLatin1Char('/'), QStringLiteral("/&#8203;"));
-    folderLabel->setText(QStringLiteral("Записи сохраняются в:<br><b>") + breakable +
+    m_folderLabel->setText(QStringLiteral("Записи сохраняются в:<br><b>") + breakable +
                          QStringLiteral("</b>"));
-    folderLabel->setToolTip(QDir::toNativeSeparators(takesFolder()));
+    m_folderLabel->setToolTip(QDir::toNativeSeparators(takesFolder()));
 }

@@ -22,13 +22,6 @@ class RecordingsPanel : public QWidget, public TakesFolderView
 public:
     RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent = nullptr);
 
-    QLabel *folderLabel; // the full path of the takes folder
-    QComboBox *driveList;
-    QTreeView *folderTree;
-    QListWidget *takeList;
-    QPushButton *deleteButton;
-    QPushButton *deleteAllButton;
-
     QString takesFolder() const override;
     QStringList takeNames() const override;
     void reread() override;
@@ -40,6 +33,8 @@ public:
     QString selectedTakePath() const;
     void onDeleteClicked();
     void onDeleteAllClicked();
+    // Another running copy writes into the folder: nothing here deletes.
+    void setReadOnly();
 
 Q_SIGNALS:
     // Every re-reading of the list and every change of its selection.
@@ -56,6 +51,12 @@ private:
     void releasePlayer();
     void showFolderPath();
 
+    QLabel *m_folderLabel = nullptr; // the full path of the takes folder
+    QComboBox *m_driveList = nullptr;
+    QTreeView *m_folderTree = nullptr;
+    QListWidget *m_takeList = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_deleteAllButton = nullptr;
     ProgramSettings &m_settings;
     MediaPlayer &m_player;
     QFileSystemModel *m_folders;

@@ -1,7 +1,6 @@
 #include "SpeakerWiring.h"
 
 #include "MainWindow.h"
-#include "RecordingsPanel.h"
 #include "SpeakerProfileFile.h"
 #include "SpeakerWindow.h"
 
@@ -39,8 +38,7 @@ SpeakerWiring::SpeakerWiring(MainWindow &main, SpeakerWindow &window)
         menu->insertSeparator(first);
         connect(open, &QAction::triggered, &window, &QDialog::exec);
     }
-    connect(main.recordingsPanel, &RecordingsPanel::takesChanged, this,
-            &SpeakerWiring::showSpeaker);
+    connect(&main, &MainWindow::takesChanged, this, &SpeakerWiring::showSpeaker);
     connect(&window, &SpeakerWindow::profileSaved, this, &SpeakerWiring::showSpeaker);
     showSpeaker();
 }
@@ -64,7 +62,7 @@ QString SpeakerWiring::StatusText(const QString &takesFolder, QString *toolTip)
 void SpeakerWiring::showSpeaker()
 {
     QString toolTip;
-    const QString text = StatusText(m_main.recordingsPanel->takesFolder(), &toolTip);
+    const QString text = StatusText(m_main.takesFolderView().takesFolder(), &toolTip);
     m_label->setText(text);
     m_label->setToolTip(toolTip);
     m_label->setVisible(!text.isEmpty());

@@ -23,13 +23,13 @@ bool Rename(const QString &source, const QString &target, std::error_code &code)
 
 } // namespace
 
-bool ReplaceFile(const QString &source, const QString &target, QString &error)
+bool ReplaceFile(const QString &source, const QString &target, QString *error)
 {
     std::error_code code;
     if (Rename(source, target, code))
         return true;
     if (code != std::errc::cross_device_link) {
-        error = QString::fromLocal8Bit(code.message().c_str());
+        *error = QString::fromLocal8Bit(code.message().c_str());
         return false;
     }
     // Another file system: copy beside the target first, then rename there.
@@ -37,12 +37,12 @@ bool ReplaceFile(const QString &source, const QString &target, QString &error)
     QFile input(source);
     if (!copy.open() || !input.open(QIODevice::ReadOnly) ||
         copy.write(input.readAll()) != input.size() || !copy.flush()) {
-        error = copy.errorString();
+        *error = copy.errorString();
         return false;
     }
     copy.close();
     if (!Rename(copy.fileName(), target, code)) {
-        error = QString::fromLocal8Bit(code.message().c_str());
+        *error = QString::fromLocal8Bit(code.message().c_str());
         return false;
     }
     copy.setAutoRemove(false);

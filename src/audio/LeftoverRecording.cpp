@@ -125,7 +125,7 @@ QString LeftoverRecording::takePath() const
     return JoinPath(m_lock->path(), RecordingWorkFolder::TakeName);
 }
 
-bool LeftoverRecording::keep(QString &error) const
+bool LeftoverRecording::keep(QString *error) const
 {
     const QString target =
         JoinPath(QFileInfo(m_lock->path()).path(), TakeNames::FileNameFor(m_word));
@@ -165,7 +165,7 @@ QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
             continue;
         }
         QString error;
-        if (leftover.keep(error))
+        if (leftover.keep(&error))
             kept.append(target);
         else
             dialogs.message(parent, QStringLiteral("Не могу сохранить запись в файл ") +

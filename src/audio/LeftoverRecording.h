@@ -32,7 +32,7 @@ public:
     // Stores the recording as the word's take, replacing an earlier one, and
     // removes the work folder. False with a reason when the take cannot be
     // stored; the folder then stays.
-    bool keep(QString &error) const;
+    bool keep(QString *error) const;
     void discard() const;
     // Leaves the recording in its folder, never to be offered again.
     void keepAside() const;

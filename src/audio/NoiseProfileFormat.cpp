@@ -10,8 +10,6 @@
 
 #include <sndfile.h>
 
-#include <stdexcept>
-
 namespace
 {
 const QString Section = QStringLiteral("Format");
@@ -72,16 +70,12 @@ std::optional<NoiseProfileFormat> NoiseProfileFormat::Read(const QString &progra
 
 bool NoiseProfileFormat::write(const QString &programDir) const
 {
-    try {
-        IniFile side(NoiseProfileFormatPath(programDir));
-        side.writeInteger(Section, QStringLiteral("Bits"), bits);
-        side.writeInteger(Section, QStringLiteral("Channels"), channels);
-        side.writeInteger(Section, QStringLiteral("Rate"), rate);
-        side.writeString(Section, QStringLiteral("NoisePeak"), QString::number(noisePeak, 'g', 9));
-        return true;
-    } catch (const std::runtime_error &) {
-        return false;
-    }
+    IniFile side(NoiseProfileFormatPath(programDir));
+    side.stage(Section, QStringLiteral("Bits"), QString::number(bits));
+    side.stage(Section, QStringLiteral("Channels"), QString::number(channels));
+    side.stage(Section, QStringLiteral("Rate"), QString::number(rate));
+    side.stage(Section, QStringLiteral("NoisePeak"), QString::number(noisePeak, 'g', 9));
+    return side.commit(nullptr);
 }
 
 QString NoiseProfileFormat::text() const

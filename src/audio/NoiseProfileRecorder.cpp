@@ -35,7 +35,7 @@ bool NoiseProfileRecorder::start(const WavFormat &format, const QString &program
     QString folderError;
     m_workDir =
         RecordingWorkFolder::Create(JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")),
-                                    QString(), format, folderError);
+                                    QString(), format, &folderError);
     if (!m_workDir) {
         tell(folderError);
         return false;
@@ -116,7 +116,7 @@ QString NoiseProfileRecorder::makeProfile()
     if (QFileInfo(madeProfile).size() <= 0)
         return QStringLiteral("SoX не создала файл модели");
     QString error;
-    if (ReplaceFile(madeProfile, NoiseProfilePath(m_programDir), error)) {
+    if (ReplaceFile(madeProfile, NoiseProfilePath(m_programDir), &error)) {
         NoiseProfileFormat format = NoiseProfileFormat::Of(m_format);
         format.noisePeak = MeasureTake(workFile("temp.wav")).peak;
         format.write(m_programDir);

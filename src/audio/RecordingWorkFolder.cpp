@@ -29,11 +29,11 @@ const QString RecordingWorkFolder::KeptName = QStringLiteral("kept.txt");
 std::unique_ptr<RecordingWorkFolder> RecordingWorkFolder::Create(const QString &folderTemplate,
                                                                  const QString &word,
                                                                  const WavFormat &format,
-                                                                 QString &error)
+                                                                 QString *error)
 {
     QByteArray name = QFile::encodeName(folderTemplate);
     if (!::mkdtemp(name.data())) {
-        error = FileErrorText::WithReason(WorkFileError, folderTemplate, Reason(errno));
+        *error = FileErrorText::WithReason(WorkFileError, folderTemplate, Reason(errno));
         return nullptr;
     }
     const QString path = QFile::decodeName(name);
@@ -44,19 +44,20 @@ std::unique_ptr<RecordingWorkFolder> RecordingWorkFolder::Create(const QString &
     if (lock && !lock->exists())
         code = ENOENT;
     if (!lock || code != 0) {
-        error = FileErrorText::WithReason(WorkFileError, path, Reason(code));
+        *error = FileErrorText::WithReason(WorkFileError, path, Reason(code));
         QDir().rmdir(path);
         return nullptr;
     }
     std::unique_ptr<RecordingWorkFolder> folder(new RecordingWorkFolder(std::move(*lock)));
     if (!word.isEmpty() && !folder->m_lock.write(WordName, word.toUtf8())) {
-        error = FileErrorText::WithReason(WorkFileError, folder->filePath(WordName), Reason(errno));
+        *error =
+            FileErrorText::WithReason(WorkFileError, folder->filePath(WordName), Reason(errno));
         return nullptr;
     }
     QString reason;
     if (CreateWavFile(folder->filePath(TakeName), format.bits, format.channels, format.rate,
                       &reason) == -1) {
-        error = FileErrorText::WithReason(WorkFileError, folder->filePath(TakeName), reason);
+        *error = FileErrorText::WithReason(WorkFileError, folder->filePath(TakeName), reason);
         return nullptr;
     }
     return folder;

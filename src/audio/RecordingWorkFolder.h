@@ -26,7 +26,7 @@ public:
     // empty word writes no word.txt.
     static std::unique_ptr<RecordingWorkFolder> Create(const QString &folderTemplate,
                                                        const QString &word, const WavFormat &format,
-                                                       QString &error);
+                                                       QString *error);
     ~RecordingWorkFolder();
     RecordingWorkFolder(const RecordingWorkFolder &) = delete;
     RecordingWorkFolder &operator=(const RecordingWorkFolder &) = delete;

@@ -54,17 +54,17 @@ struct Decoded {
     int format = 0;
 };
 
-std::optional<Decoded> Decode(const QString &path, QString &error)
+std::optional<Decoded> Decode(const QString &path, QString *error)
 {
     SF_INFO info{};
     const SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
     if (!file) {
-        error = QStringLiteral("файл не читается как звук (") +
-                QString::fromLocal8Bit(sf_strerror(nullptr)) + QLatin1Char(')');
+        *error = QStringLiteral("файл не читается как звук (") +
+                 QString::fromLocal8Bit(sf_strerror(nullptr)) + QLatin1Char(')');
         return std::nullopt;
     }
     if (info.samplerate <= 0 || info.channels <= 0) {
-        error = QStringLiteral("в заголовке файла нет частоты или числа каналов");
+        *error = QStringLiteral("в заголовке файла нет частоты или числа каналов");
         return std::nullopt;
     }
     constexpr sf_count_t BlockFrames = 1 << 14;
@@ -73,8 +73,8 @@ std::optional<Decoded> Decode(const QString &path, QString &error)
     for (sf_count_t got; (got = sf_readf_float(file.get(), block.data(), BlockFrames)) > 0;)
         decoded.frames += got;
     if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        error = QStringLiteral("звук в файле повреждён (") +
-                QString::fromLocal8Bit(sf_strerror(file.get())) + QLatin1Char(')');
+        *error = QStringLiteral("звук в файле повреждён (") +
+                 QString::fromLocal8Bit(sf_strerror(file.get())) + QLatin1Char(')');
         return std::nullopt;
     }
     return decoded;
@@ -121,7 +121,7 @@ QStringList SoxOutputCheck::FailLines(const QString &errorOutput)
 std::optional<double> SoxOutputCheck::DecodedSeconds(const QString &path, QString *error)
 {
     QString problem;
-    const std::optional<Decoded> decoded = Decode(path, problem);
+    const std::optional<Decoded> decoded = Decode(path, &problem);
     if (!decoded) {
         if (error)
             *error = problem;
@@ -149,7 +149,7 @@ SoxOutputCheck SoxOutputCheck::Of(const RunResult &result, const QString &output
         return check;
     }
     QString error;
-    const std::optional<Decoded> decoded = Decode(outputPath, error);
+    const std::optional<Decoded> decoded = Decode(outputPath, &error);
     if (!decoded) {
         check.m_reason = prefix + error;
         return check;

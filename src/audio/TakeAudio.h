@@ -18,15 +18,5 @@ struct TakeAudio {
     double seconds() const { return rate > 0 ? double(frames()) / rate : 0.0; }
 };
 
-// Why a take could not be read, with the message the user is shown.
-struct TakeReadError {
-    enum class Kind { None, NotFound, CannotOpen, CannotRead };
-    Kind kind = Kind::None;
-    QString detail; // the decoder's own reason, for logs and tests
-
-    explicit operator bool() const { return kind != Kind::None; }
-    QString message(const QString &path) const;
-};
-
 // The chart title of a take: "<rate> Гц, <bits>-разрядный, моно|стерео".
 QString TakeTitle(int rate, int bits, int channels);

@@ -36,11 +36,16 @@ int BitsOf(int format)
     }
 }
 
-TakeAudio Fail(TakeReadError &error, TakeReadError::Kind kind, const QString &detail)
+TakeAudio Fail(QString *error, const QString &message)
 {
-    error.kind = kind;
-    error.detail = detail;
+    if (error)
+        *error = message;
     return {};
+}
+
+QString CannotRead(const QString &path)
+{
+    return QStringLiteral("Не могу прочесть файл ") + path;
 }
 
 // Reads the frames the header promises in one call, then in blocks until the
@@ -67,21 +72,6 @@ bool ReadFrames(SNDFILE *file, const SF_INFO &info, qint64 fileBytes, std::vecto
 
 } // namespace
 
-QString TakeReadError::message(const QString &path) const
-{
-    switch (kind) {
-    case Kind::None:
-        return QString();
-    case Kind::NotFound:
-        return QStringLiteral("Файл не найден!");
-    case Kind::CannotOpen:
-        return QStringLiteral("Не могу открыть файл ") + path;
-    case Kind::CannotRead:
-        break;
-    }
-    return QStringLiteral("Не могу прочесть файл ") + path;
-}
-
 QString TakeTitle(int rate, int bits, int channels)
 {
     return QString::number(rate) + QStringLiteral(" Гц, ") + QString::number(bits) +
@@ -93,17 +83,16 @@ namespace
 {
 
 // Opens a take for reading; on failure sets error and returns null.
-SndFilePtr OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, TakeReadError &error)
+SndFilePtr OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, QString *error)
 {
-    error = {};
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir()) {
-        Fail(error, TakeReadError::Kind::NotFound, QStringLiteral("no such file"));
+        Fail(error, QStringLiteral("Файл не найден!"));
         return nullptr;
     }
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
-        Fail(error, TakeReadError::Kind::CannotOpen, probe.errorString());
+        Fail(error, QStringLiteral("Не могу открыть файл ") + path);
         return nullptr;
     }
     probe.close();
@@ -111,11 +100,11 @@ SndFilePtr OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, Tak
     sfInfo = SF_INFO{};
     SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &sfInfo));
     if (!file) {
-        Fail(error, TakeReadError::Kind::CannotRead, QString::fromUtf8(sf_strerror(nullptr)));
+        Fail(error, CannotRead(path));
         return nullptr;
     }
     if (sfInfo.channels <= 0 || sfInfo.samplerate <= 0) {
-        Fail(error, TakeReadError::Kind::CannotRead, QStringLiteral("no channels or rate"));
+        Fail(error, CannotRead(path));
         return nullptr;
     }
     return file;
@@ -151,7 +140,7 @@ qint64 ReadInBlocks(SNDFILE *file, int channels, WaveformEnvelope::Builder &buil
 
 } // namespace
 
-TakeAudio TakeReader::read(const QString &path, TakeReadError &error)
+TakeAudio TakeReader::read(const QString &path, QString *error)
 {
     SF_INFO sfInfo{};
     qint64 fileBytes = 0;
@@ -163,12 +152,11 @@ TakeAudio TakeReader::read(const QString &path, TakeReadError &error)
     take.channels = sfInfo.channels;
     take.bits = BitsOf(sfInfo.format);
     if (!ReadFrames(file.get(), sfInfo, fileBytes, take.samples))
-        return Fail(error, TakeReadError::Kind::CannotRead,
-                    QString::fromUtf8(sf_strerror(file.get())));
+        return Fail(error, CannotRead(path));
     return take;
 }
 
-TakeOutline TakeReader::readOutline(const QString &path, int columns, TakeReadError &error)
+TakeOutline TakeReader::readOutline(const QString &path, int columns, QString *error)
 {
     SF_INFO sfInfo{};
     qint64 fileBytes = 0;
@@ -189,7 +177,7 @@ TakeOutline TakeReader::readOutline(const QString &path, int columns, TakeReadEr
             ? ReadInBlocks<short>(file.get(), sfInfo.channels, builder)
             : ReadInBlocks<float>(file.get(), sfInfo.channels, builder);
     if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        Fail(error, TakeReadError::Kind::CannotRead, QString::fromUtf8(sf_strerror(file.get())));
+        Fail(error, CannotRead(path));
         return {};
     }
     if (frames != promised) {

@@ -20,10 +20,11 @@ struct TakeOutline {
 class TakeReader
 {
 public:
-    // Reads the whole take; on failure returns an empty take and sets error.
-    static TakeAudio read(const QString &path, TakeReadError &error);
+    // Reads the whole take; on failure returns an empty take and sets `error` to
+    // the message for the user.
+    static TakeAudio read(const QString &path, QString *error);
     // Reads the take in blocks, reducing each to the envelope's columns as it
     // comes: the same envelope as WaveformEnvelope::reduce of the whole take,
     // without ever holding the take.
-    static TakeOutline readOutline(const QString &path, int columns, TakeReadError &error);
+    static TakeOutline readOutline(const QString &path, int columns, QString *error);
 };

@@ -68,7 +68,7 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
     QString error;
     // Names the word, so that a recording left by a crash can be kept.
     m_workDir = RecordingWorkFolder::Create(
-        JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")), word, format, error);
+        JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")), word, format, &error);
     if (!m_workDir) {
         tell(error);
         return outcome;
@@ -230,7 +230,7 @@ TakeRecorder::ChainResult TakeRecorder::runChain(const RecordingSettings &settin
             SoxOutputCheck::Of(RunAndWait(step.command, paths.programDir), output,
                                step.keepsLength ? takeSeconds : std::nullopt);
         QString renameError;
-        if (check.ok() && ReplaceFile(output, take, renameError)) {
+        if (check.ok() && ReplaceFile(output, take, &renameError)) {
             result.changedTake = true;
             takeSeconds = check.seconds();
             continue;
@@ -251,7 +251,7 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
     if (!outcome.failedSteps.isEmpty() && QFileInfo::exists(target))
         return keepEarlierTake(target, outcome);
     QString error;
-    if (!ReplaceFile(workFile("temp.wav"), target, error)) {
+    if (!ReplaceFile(workFile("temp.wav"), target, &error)) {
         m_workDir->keepOnPurpose(QStringLiteral("the take could not be stored: ") + error);
         tell(QStringLiteral("Не могу сохранить запись в файл ") + target + QStringLiteral(": ") +
              error + QStringLiteral("\nЗапись осталась в файле ") + workFile("temp.wav"));

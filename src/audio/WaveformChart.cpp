@@ -96,10 +96,10 @@ void WaveformChart::show(const TakeAudio &take)
 
 bool WaveformChart::showFile(const QString &path, UserDialogs &dialogs, QWidget *dialogParent)
 {
-    TakeReadError error;
-    const TakeOutline take = TakeReader::readOutline(path, columns(), error);
-    if (error) {
-        dialogs.message(dialogParent, error.message(path));
+    QString error;
+    const TakeOutline take = TakeReader::readOutline(path, columns(), &error);
+    if (!error.isEmpty()) {
+        dialogs.message(dialogParent, error);
         return false;
     }
     draw(TakeTitle(take.rate, take.bits, take.channels), take.seconds(), take.envelope);

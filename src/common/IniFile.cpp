@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 namespace
@@ -86,20 +85,21 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value,
+                          QString *error)
 {
     m_data->ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(value).c_str());
-    save();
+    return save(error);
 }
 
-void IniFile::writeInteger(const QString &section, const QString &key, int value)
+bool IniFile::writeInteger(const QString &section, const QString &key, int value, QString *error)
 {
-    writeString(section, key, QString::number(value));
+    return writeString(section, key, QString::number(value), error);
 }
 
-void IniFile::writeBool(const QString &section, const QString &key, bool value)
+bool IniFile::writeBool(const QString &section, const QString &key, bool value, QString *error)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
 void IniFile::stage(const QString &section, const QString &key, const QString &value)
@@ -107,19 +107,21 @@ void IniFile::stage(const QString &section, const QString &key, const QString &v
     m_data->ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(value).c_str());
 }
 
-void IniFile::commit()
+bool IniFile::commit(QString *error)
 {
-    save();
+    return save(error);
 }
 
-void IniFile::save()
+bool IniFile::save(QString *error)
 {
     std::string text;
     const SI_Error status = m_data->ini.Save(text, false);
     // Written beside and renamed, so a failed write keeps every setting of the old file.
     QString reason = QStringLiteral("не удалось составить текст настроек");
-    if (status < 0 ||
-        !WriteWholeFile(m_path, QByteArray(text.data(), qsizetype(text.size())), &reason))
-        throw std::runtime_error(
-            ("Unable to write to " + m_path + QLatin1Char('\n') + reason).toStdString());
+    if (status >= 0 &&
+        WriteWholeFile(m_path, QByteArray(text.data(), qsizetype(text.size())), &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("Unable to write to ") + m_path + QLatin1Char('\n') + reason;
+    return false;
 }

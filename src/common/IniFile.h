@@ -25,23 +25,26 @@ public:
     // Any integer other than 0 is true; the default when missing or not an integer.
     bool readBool(const QString &section, const QString &key, bool def) const;
 
-    // Each write goes to the file at once, as the profile functions do.
-    // Throws std::runtime_error("Unable to write to <path>", then in Russian why and
-    // that the old file stays) when it cannot.
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
-    void writeBool(const QString &section, const QString &key, bool value);
+    // Each write goes to the file at once, as the profile functions do. When it
+    // cannot, the old file stays and `error` gets "Unable to write to <path>" with
+    // the reason in Russian on the next line.
+    bool writeString(const QString &section, const QString &key, const QString &value,
+                     QString *error = nullptr);
+    bool writeInteger(const QString &section, const QString &key, int value,
+                      QString *error = nullptr);
+    bool writeBool(const QString &section, const QString &key, bool value,
+                   QString *error = nullptr);
 
     // Sets a value in memory only; commit() then writes every staged value in
     // one write, so that a failure leaves the file as it was.
     void stage(const QString &section, const QString &key, const QString &value);
-    void commit();
+    bool commit(QString *error);
 
     // Parses a profile integer; false when the text is not one.
     static bool parseInteger(const QString &text, int *value);
 
 private:
-    void save();
+    bool save(QString *error);
 
     struct Data;
     QString m_path;

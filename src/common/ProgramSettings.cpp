@@ -59,10 +59,10 @@ void ProgramSettings::read(const IniFile &file)
     Q_EMIT reloaded();
 }
 
-void ProgramSettings::write(IniFile &file) const
+bool ProgramSettings::write(IniFile &file, QString *error) const
 {
     ForEach(*this, [&file](const auto &setting) { setting.stage(file); });
-    file.commit();
+    return file.commit(error);
 }
 
 void ProgramSettings::restoreDefaults()

@@ -69,9 +69,9 @@ public:
 
     // Every key from the file; a missing file leaves every value as it is.
     void read(const IniFile &file);
-    // Every key, in the file's order, written in one go: a failure throws and
-    // leaves the old file whole.
-    void write(IniFile &file) const;
+    // Every key, in the file's order, written in one go: a failure leaves the old
+    // file whole and says why in `error`.
+    bool write(IniFile &file, QString *error) const;
     // The defaults command: format, improvements, effects and codec settings.
     void restoreDefaults();
 

@@ -1,5 +1,7 @@
 #include "TakeNames.h"
 
+#include <QHash>
+
 namespace
 {
 
@@ -11,8 +13,6 @@ QString TakeNames::FileNameFor(const QString &word)
 {
     return word + TakeExtension;
 }
-
-#include <QHash>
 
 QString TakeNames::BareName(const QString &takeName)
 {

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace
 {
@@ -18,13 +17,24 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter OpenConverter(const QString &name)
+Converter OpenConverter(const QString &name, QString *error)
 {
     UErrorCode status = U_ZERO_ERROR;
     Converter converter(ucnv_open(name.toLatin1().constData(), &status));
-    if (U_FAILURE(status) || !converter)
-        throw std::runtime_error("Cannot open the text converter " + name.toStdString());
+    if (U_FAILURE(status) || !converter) {
+        if (error)
+            *error = QStringLiteral("Не удалось открыть кодировку %1: %2")
+                         .arg(name, QString::fromLatin1(u_errorName(status)));
+        return nullptr;
+    }
     return converter;
+}
+
+template <typename T> std::optional<T> Failure(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return std::nullopt;
 }
 
 bool IsUnicode(TextEncoding encoding)
@@ -200,9 +210,12 @@ QString ConverterName(TextEncoding encoding, const QLocale &locale)
     return QStringLiteral("UTF-8");
 }
 
-QString Decode(const QByteArray &bytes, TextEncoding encoding, const QLocale &locale)
+std::optional<QString> Decode(const QByteArray &bytes, TextEncoding encoding, QString *error,
+                              const QLocale &locale)
 {
-    Converter converter = OpenConverter(ConverterName(encoding, locale));
+    Converter converter = OpenConverter(ConverterName(encoding, locale), error);
+    if (!converter)
+        return std::nullopt;
     QString text;
     if (!bytes.isEmpty()) {
         // One UTF-16 unit per input byte, plus room for a flush, holds every encoding
@@ -219,8 +232,8 @@ QString Decode(const QByteArray &bytes, TextEncoding encoding, const QLocale &lo
                 break;
         }
         if (U_FAILURE(status))
-            throw std::runtime_error("The text cannot be decoded as " +
-                                     ConverterName(encoding, locale).toStdString());
+            return Failure<QString>(error, QStringLiteral("Текст не читается в кодировке %1")
+                                               .arg(ConverterName(encoding, locale)));
         text.resize(length);
         // Cyrillic takes two bytes a unit: give back the unused half of the buffer.
         if (text.capacity() > length + length / 8)
@@ -231,10 +244,12 @@ QString Decode(const QByteArray &bytes, TextEncoding encoding, const QLocale &lo
     return text;
 }
 
-QByteArray Encode(const QString &text, TextEncoding encoding, const QLocale &locale,
-                  QString *unmappable)
+std::optional<QByteArray> Encode(const QString &text, TextEncoding encoding, QString *error,
+                                 const QLocale &locale, QString *unmappable)
 {
-    Converter converter = OpenConverter(ConverterName(encoding, locale));
+    Converter converter = OpenConverter(ConverterName(encoding, locale), error);
+    if (!converter)
+        return std::nullopt;
     if (unmappable) {
         unmappable->clear();
         // Probed a code point at a time: a character beyond the first plane
@@ -269,13 +284,15 @@ QByteArray Encode(const QString &text, TextEncoding encoding, const QLocale &loc
         ucnv_fromUChars(converter.get(), nullptr, 0,
                         reinterpret_cast<const UChar *>(text.constData()), text.size(), &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        throw std::runtime_error("The text cannot be encoded");
+        return Failure<QByteArray>(error, QStringLiteral("Текст не записывается в кодировке %1")
+                                              .arg(ConverterName(encoding, locale)));
     QByteArray bytes(needed, '\0');
     status = U_ZERO_ERROR;
     ucnv_fromUChars(converter.get(), bytes.data(), bytes.size(),
                     reinterpret_cast<const UChar *>(text.constData()), text.size(), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        throw std::runtime_error("The text cannot be encoded");
+        return Failure<QByteArray>(error, QStringLiteral("Текст не записывается в кодировке %1")
+                                              .arg(ConverterName(encoding, locale)));
     return bytes;
 }
 

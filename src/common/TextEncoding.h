@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The six encodings that word list files are read and written in, in the order
 // the open and save dialogs offer them.
 enum class TextEncoding { Ansi, Ascii, Utf16LE, Utf16BE, Utf8, Utf7 };
@@ -30,14 +32,17 @@ QString AnsiCodePage(const QLocale &locale);
 // The ICU converter name of an encoding; "ANSI" follows the given locale.
 QString ConverterName(TextEncoding encoding, const QLocale &locale = QLocale());
 
-// Decodes bytes, skipping a leading byte-order mark of the encoding.
-// Throws std::runtime_error when the converter cannot be opened.
-QString Decode(const QByteArray &bytes, TextEncoding encoding, const QLocale &locale = QLocale());
+// Decodes bytes, skipping a leading byte-order mark of the encoding. Nothing,
+// with the reason in `error`, when the converter cannot be opened or fails.
+std::optional<QString> Decode(const QByteArray &bytes, TextEncoding encoding,
+                              QString *error = nullptr, const QLocale &locale = QLocale());
 
 // Encodes text. Characters the encoding cannot hold are listed in `unmappable`
 // (each once, in order of appearance) and written as the converter's substitute.
-QByteArray Encode(const QString &text, TextEncoding encoding, const QLocale &locale = QLocale(),
-                  QString *unmappable = nullptr);
+// Nothing, with the reason in `error`, when the converter cannot be opened or fails.
+std::optional<QByteArray> Encode(const QString &text, TextEncoding encoding,
+                                 QString *error = nullptr, const QLocale &locale = QLocale(),
+                                 QString *unmappable = nullptr);
 
 // Byte-order mark that a file in this encoding starts with when written with one.
 QByteArray ByteOrderMark(TextEncoding encoding);

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include <exception>
+#include <optional>
 
 TextFile TextFile::Read(const QString &path, TextEncoding encoding)
 {
@@ -20,12 +20,12 @@ TextFile TextFile::Read(const QString &path, TextEncoding encoding)
             QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString());
         return result;
     }
-    try {
-        result.text = TextEncodings::Decode(bytes, encoding);
-    } catch (const std::exception &error) {
-        result.error = QStringLiteral("Не удалось прочитать файл %1: %2")
-                           .arg(path, QString::fromUtf8(error.what()));
-    }
+    QString problem;
+    const std::optional<QString> text = TextEncodings::Decode(bytes, encoding, &problem);
+    if (text)
+        result.text = *text;
+    else
+        result.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, problem);
     return result;
 }
 

@@ -35,8 +35,9 @@ int DriveExport(BatchEngine &engine, int jobs, QIODevice &out, QIODevice &err,
     if (jobs > 0)
         engine.setJobs(jobs);
     BatchRun run;
-    if (const auto problem = run.start(engine)) {
-        CommandLineDriver::WriteLine(err, *problem);
+    QString problem;
+    if (!run.start(engine, &problem)) {
+        CommandLineDriver::WriteLine(err, problem);
         return CommandLineDriver::ExitFailures;
     }
     QEventLoop loop;

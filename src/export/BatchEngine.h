@@ -6,8 +6,6 @@ class SoxPool;
 
 #include <QString>
 
-#include <optional>
-
 // One batch export: start, then step() until isFinished(), showing caption(),
 // position() of maximum() and statusText() between steps, and finalMessage() at
 // the end. The SoX runs of an engine go on between steps, so whoever drives it
@@ -24,8 +22,9 @@ class BatchEngine
 public:
     virtual ~BatchEngine() = default;
 
-    // Begins the prepared run; the message for the user when it cannot begin.
-    virtual std::optional<QString> start() = 0;
+    // Begins the prepared run; false, with the message for the user in `error`,
+    // when it cannot begin.
+    virtual bool start(QString *error) = 0;
     // Does the work that is due now, without waiting for SoX.
     virtual void step() = 0;
     // Stops the run: every SoX process is killed, no partial output stays, the

@@ -7,18 +7,18 @@
 
 BatchRun::BatchRun(QObject *parent) : QObject(parent) {}
 
-std::optional<QString> BatchRun::start(BatchEngine &engine)
+bool BatchRun::start(BatchEngine &engine, QString *error)
 {
     m_running = false;
     m_engine = &engine;
     connect(&engine.pool(), &SoxPool::runEnded, this, &BatchRun::scheduleTurn,
             Qt::UniqueConnection);
     connect(&engine.pool(), &SoxPool::idle, this, &BatchRun::scheduleTurn, Qt::UniqueConnection);
-    if (auto problem = engine.start())
-        return problem;
+    if (!engine.start(error))
+        return false;
     m_running = true;
     scheduleTurn();
-    return std::nullopt;
+    return true;
 }
 
 void BatchRun::cancel()

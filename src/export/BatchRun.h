@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 class BatchEngine;
 
 // One run of a batch engine, driven by events rather than a timer: the engine
@@ -16,9 +14,9 @@ class BatchRun : public QObject
 public:
     explicit BatchRun(QObject *parent = nullptr);
 
-    // Starts the engine's prepared run; the message for the user when it cannot
-    // start. The engine outlives the run.
-    std::optional<QString> start(BatchEngine &engine);
+    // Starts the engine's prepared run; false, with the message for the user in
+    // `error`, when it cannot start. The engine outlives the run.
+    bool start(BatchEngine &engine, QString *error);
     // Stops the run; no signal comes from it afterwards.
     void cancel();
     bool isRunning() const { return m_running; }

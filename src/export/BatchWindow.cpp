@@ -38,8 +38,9 @@ void BatchWindow::onRunFinished(const QString &message)
 
 bool BatchWindow::startRun()
 {
-    if (const auto problem = m_run->start(engine())) {
-        m_dialogs.message(this, *problem);
+    QString problem;
+    if (!m_run->start(engine(), &problem)) {
+        m_dialogs.message(this, problem);
         return false;
     }
     m_progressBar->setValue(0);

@@ -36,7 +36,7 @@ void ConversionEngine::prepare(const QStringList &takeNames, SettingsSource sett
     m_settings = std::move(settings);
 }
 
-std::optional<QString> ConversionEngine::start()
+bool ConversionEngine::start(QString *)
 {
     cancel();
     m_report.clear();
@@ -44,7 +44,7 @@ std::optional<QString> ConversionEngine::start()
     m_running = true;
     StagedLeftovers::ClearIn(m_settings().targetFolder);
     m_runs.start(int(m_takeNames.size()), [this](int index) { return unit(index); });
-    return std::nullopt;
+    return true;
 }
 
 OrderedSoxRuns::Unit ConversionEngine::unit(int index)

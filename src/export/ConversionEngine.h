@@ -38,7 +38,7 @@ public:
     // The takes to convert, in order; `settings` is read as each take starts.
     void prepare(const QStringList &takeNames, SettingsSource settings);
 
-    std::optional<QString> start() override;
+    bool start(QString *error) override;
     void step() override;
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }

@@ -39,12 +39,19 @@ QString ReplacementProblem(const QString &path)
 
 // SQLite reports a file it cannot create only vaguely; creating it first gets
 // the system's reason.
-bool CreateEmptyFile(const QString &path, QString &error)
+bool CreateEmptyFile(const QString &path, QString *error)
 {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         return true;
-    error = file.errorString();
+    *error = file.errorString();
+    return false;
+}
+
+bool Refuse(const QString &message, QString *error)
+{
+    if (error)
+        *error = message;
     return false;
 }
 
@@ -75,7 +82,7 @@ void DatabaseEngine::prepare(const QString &databasePath, const QString &takesFo
     m_settings = std::move(settings);
 }
 
-std::optional<QString> DatabaseEngine::start()
+bool DatabaseEngine::start(QString *error)
 {
     cancel();
     m_finished = false;
@@ -83,29 +90,32 @@ std::optional<QString> DatabaseEngine::start()
     m_storedWords.clear();
     StagedLeftovers::ClearIn(QFileInfo(m_databasePath).absolutePath());
     if (const QString problem = ReplacementProblem(m_databasePath); !problem.isEmpty())
-        return problem;
+        return Refuse(problem, error);
     // An empty database would take the place of one that may hold many rows.
     if (m_takeNames.isEmpty() && QFileInfo::exists(m_databasePath))
-        return QStringLiteral("Нет записей; база данных \"%1\" не изменена").arg(m_databasePath);
-    QString error;
-    if (!m_work.create(QStringLiteral("lexivo-db"), &error))
-        return QStringLiteral("Не удалось создать временную папку: ") + error;
-    if (const auto problem = createDatabase()) {
+        return Refuse(
+            QStringLiteral("Нет записей; база данных \"%1\" не изменена").arg(m_databasePath),
+            error);
+    QString reason;
+    if (!m_work.create(QStringLiteral("lexivo-db"), &reason))
+        return Refuse(QStringLiteral("Не удалось создать временную папку: ") + reason, error);
+    if (!createDatabase(error)) {
         m_work.remove();
-        return problem;
+        return false;
     }
     m_runs.start(int(m_takeNames.size()), [this](int index) { return unit(index); });
-    return std::nullopt;
+    return true;
 }
 
-std::optional<QString> DatabaseEngine::createDatabase()
+bool DatabaseEngine::createDatabase(QString *error)
 {
     m_newDatabasePath = StagedOutputs::TemporaryPathFor(m_databasePath);
-    QString error;
-    if (CreateEmptyFile(m_newDatabasePath, error) && m_database.create(m_newDatabasePath, &error))
-        return std::nullopt;
+    QString reason;
+    if (CreateEmptyFile(m_newDatabasePath, &reason) &&
+        m_database.create(m_newDatabasePath, &reason))
+        return true;
     QFile::remove(m_newDatabasePath);
-    return FileErrorText::WithReason(CreationError, m_databasePath, error);
+    return Refuse(FileErrorText::WithReason(CreationError, m_databasePath, reason), error);
 }
 
 OrderedSoxRuns::Unit DatabaseEngine::unit(int index)

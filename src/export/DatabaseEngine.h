@@ -48,7 +48,7 @@ public:
 
     // Makes the new database with an empty table `sounds`; on failure returns
     // the message for the user and nothing runs.
-    std::optional<QString> start() override;
+    bool start(QString *error) override;
     void step() override;
     void cancel() override;
     void setJobs(int jobs) override { m_pool.setJobs(jobs); }
@@ -66,7 +66,7 @@ public:
     QString temporaryFolder() const { return m_work.path(); }
 
 private:
-    std::optional<QString> createDatabase();
+    bool createDatabase(QString *error);
     OrderedSoxRuns::Unit unit(int index);
     bool store(const QString &name, std::optional<double> length, const QString &soundPath,
                const SoxRun &run);

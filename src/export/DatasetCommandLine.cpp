@@ -167,8 +167,8 @@ int RunDatasetCommandLine(const QStringList &arguments, QIODevice &out, QIODevic
     const QString problem = parser.parse(arguments);
     if (!problem.isEmpty())
         return driver.usageError(problem);
-    if (const auto refusal = DatasetEngine::Refusal(parser.settings))
-        return driver.refusal(*refusal);
+    if (const QString refusal = DatasetEngine::Refusal(parser.settings); !refusal.isEmpty())
+        return driver.refusal(refusal);
     for (const QString &folder : parser.takesFolders) {
         const QString refusal = DatasetFolder::Refusal(parser.settings.outputFolder, folder);
         if (!refusal.isEmpty())

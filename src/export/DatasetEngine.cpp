@@ -48,7 +48,7 @@ ExternalCommand DatasetEngine::Command(const QString &takePath, const QString &o
     return settings.output().command(settings.soxPath, takePath, outputPath, comments);
 }
 
-std::optional<QString> DatasetEngine::Refusal(const DatasetSettings &settings)
+QString DatasetEngine::Refusal(const DatasetSettings &settings)
 {
     QString problem = settings.problem();
     if (problem.isEmpty())
@@ -58,8 +58,6 @@ std::optional<QString> DatasetEngine::Refusal(const DatasetSettings &settings)
         problem = QStringLiteral("папка \"%1\" не пуста; чтобы заменить её содержимое, "
                                  "укажите --force")
                       .arg(settings.outputFolder);
-    if (problem.isEmpty())
-        return std::nullopt;
     return problem;
 }
 
@@ -95,7 +93,7 @@ void DatasetEngine::prepare(const DatasetSettings &settings, const QList<Dataset
         }
 }
 
-std::optional<QString> DatasetEngine::start()
+bool DatasetEngine::start(QString *error)
 {
     cancel();
     m_stage = Stage::Reading;
@@ -106,16 +104,18 @@ std::optional<QString> DatasetEngine::start()
     m_written.clear();
     m_renamed = 0;
     m_report.clear();
-    if (auto refusal = Refusal(m_settings)) {
+    if (const QString refusal = Refusal(m_settings); !refusal.isEmpty()) {
         m_stage = Stage::Idle;
         m_finished = true;
-        return refusal;
+        if (error)
+            *error = refusal;
+        return false;
     }
     m_folder = std::make_unique<DatasetFolder>(m_settings.outputFolder);
     if (m_folder->workPath().isEmpty())
         fail(QStringLiteral("не удалось создать рабочую папку рядом с \"%1\": %2")
                  .arg(m_settings.outputFolder, m_folder->errorString()));
-    return std::nullopt;
+    return true;
 }
 
 void DatasetEngine::step()

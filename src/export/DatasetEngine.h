@@ -40,7 +40,7 @@ public:
 
     // The text that stops the run before it starts, if any. A folder that holds
     // files needs settings.force, which the window sets after asking.
-    static std::optional<QString> Refusal(const DatasetSettings &settings);
+    static QString Refusal(const DatasetSettings &settings);
 
     DatasetEngine();
     ~DatasetEngine() override;
@@ -50,7 +50,7 @@ public:
     // The takes of several folders; their ids are unique across speakers.
     void prepare(const DatasetSettings &settings, const QList<DatasetSpeaker> &speakers);
 
-    std::optional<QString> start() override;
+    bool start(QString *error) override;
     void step() override;
     // Stops the run; the work folder goes with it.
     void cancel() override;

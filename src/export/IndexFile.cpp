@@ -23,7 +23,7 @@ void IndexFile::clear()
 void IndexFile::addLine(const QString &word, double lengthSeconds, double startSeconds)
 {
     QString unmappable;
-    TextEncodings::Encode(word, TextEncoding::Ansi, m_locale, &unmappable);
+    TextEncodings::Encode(word, TextEncoding::Ansi, nullptr, m_locale, &unmappable);
     if (!unmappable.isEmpty() && !m_unmappable.contains(word))
         m_unmappable << word;
     m_lines << word + QLatin1Char('\t') + Number(lengthSeconds) + QLatin1Char('\t') +
@@ -35,5 +35,7 @@ bool IndexFile::save(const QString &path, QString *error) const
     QString text;
     for (const QString &line : m_lines)
         text += line + QStringLiteral("\r\n");
-    return WriteWholeFile(path, TextEncodings::Encode(text, TextEncoding::Ansi, m_locale), error);
+    const std::optional<QByteArray> bytes =
+        TextEncodings::Encode(text, TextEncoding::Ansi, error, m_locale);
+    return bytes && WriteWholeFile(path, *bytes, error);
 }

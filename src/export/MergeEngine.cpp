@@ -50,7 +50,7 @@ void MergeEngine::prepare(const QString &takesFolder, const QStringList &takeNam
     m_settings = std::move(settings);
 }
 
-std::optional<QString> MergeEngine::start()
+bool MergeEngine::start(QString *)
 {
     cancel();
     m_stage = Stage::Information;
@@ -69,7 +69,7 @@ std::optional<QString> MergeEngine::start()
     QString error;
     if (!m_work.create(QStringLiteral("lexivo-merge"), &error))
         fail(QStringLiteral("не удалось создать временную папку: ") + error);
-    return std::nullopt;
+    return true;
 }
 
 void MergeEngine::step()

@@ -45,7 +45,7 @@ public:
     void prepare(const QString &takesFolder, const QStringList &takeNames,
                  const QString &outputPath, FileType type, SettingsSource settings);
 
-    std::optional<QString> start() override;
+    bool start(QString *error) override;
     void step() override;
     // Stops the run; the temporary files go with it.
     void cancel() override;

@@ -10,7 +10,6 @@
 #include <QFile>
 
 #include <optional>
-#include <stdexcept>
 
 namespace
 {
@@ -106,11 +105,13 @@ Invocation Parse(const QStringList &arguments)
 
 // The input with every line break (CR LF, LF or CR) made CR LF, as the editor holds
 // it. The bytes go as soon as they are decoded.
-QString EditorText(QByteArray bytes)
+std::optional<QString> EditorText(QByteArray bytes, QString *error)
 {
-    const QString decoded = TextEncodings::Decode(bytes, TextEncoding::Utf8);
+    const std::optional<QString> decoded = TextEncodings::Decode(bytes, TextEncoding::Utf8, error);
     bytes.clear();
-    return WithCrLfBreaks(decoded);
+    if (!decoded)
+        return std::nullopt;
+    return WithCrLfBreaks(*decoded);
 }
 
 std::optional<QByteArray> ReadInput(const Invocation &invocation, QIODevice &in, QIODevice &err)
@@ -154,15 +155,14 @@ int RunTextCommandLine(const QStringList &arguments, QIODevice &in, QIODevice &o
     std::optional<QByteArray> input = ReadInput(invocation, in, err);
     if (!input)
         return InputFailed;
-    QString text;
-    try {
-        text = EditorText(*std::move(input));
-    } catch (const std::runtime_error &error) {
-        Write(err, QStringLiteral("lexivo text: %1\n").arg(QString::fromStdString(error.what())));
+    QString problem;
+    std::optional<QString> text = EditorText(*std::move(input), &problem);
+    if (!text) {
+        Write(err, QStringLiteral("lexivo text: %1\n").arg(problem));
         return InputFailed;
     }
     Utf8Writer writer(out);
-    Run(invocation, std::move(text), writer, err);
+    Run(invocation, *std::move(text), writer, err);
     writer.finish();
     return Done;
 }

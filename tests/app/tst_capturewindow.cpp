@@ -1,6 +1,7 @@
 #include "FakeUserDialogs.h"
 #include "InputLevelMeter.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "QtMediaPlayer.h"
 #include "RecordingsPanel.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(meter->isVisible());
         Play("tone.wav");
         QTRY_VERIFY_WITH_TIMEOUT(meter->shown().holdDb > -8, 5000);
-        QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
+        QCOMPARE(Parts(m_window).recordButton->text(), QStringLiteral("Запись"));
 
         QTest::keyClick(m_window.get(), Qt::Key_F2);
         Play("square.wav");
@@ -114,10 +115,11 @@ private Q_SLOTS:
         QTRY_COMPARE(m_dialogs->questions.size(), 1);
         QVERIFY(m_dialogs->questions.first().contains(QStringLiteral("\"дом\"")));
         QVERIFY(!QFileInfo::exists(workDir));
-        QVERIFY(m_window->recordingsPanel->takeNames().contains(QStringLiteral("дом.wav")));
-        TakeReadError error;
-        const TakeAudio audio = TakeReader::read(m_home.filePath(QStringLiteral("дом.wav")), error);
-        QVERIFY(!error);
+        QVERIFY(Parts(m_window).recordingsPanel->takeNames().contains(QStringLiteral("дом.wav")));
+        QString error;
+        const TakeAudio audio =
+            TakeReader::read(m_home.filePath(QStringLiteral("дом.wav")), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(audio.frames(), qint64(0.9 * 44100));
     }
 
@@ -125,13 +127,13 @@ private:
     void OpenWindow()
     {
         m_window = std::make_unique<MainWindow>(*m_dialogs, *m_settings, *m_player, m_home.path());
-        m_window->settingsTimer->stop();
+        Parts(m_window).settingsTimer->stop();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
         m_window->replaceList({QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три"),
                                QStringLiteral("четыре")});
-        m_window->wordList->setCurrentRow(0);
+        Parts(m_window).wordList->setCurrentRow(0);
     }
 
     void Play(const char *name)

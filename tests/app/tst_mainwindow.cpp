@@ -3,6 +3,7 @@
 #include "FakeUserDialogs.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
@@ -68,7 +69,7 @@ struct Fixture {
     // The recording settings' controls, by the names a style sheet or a test knows.
     template <typename T> T *control(const QString &name) const
     {
-        T *found = window->settingsStrip->findChild<T *>(name);
+        T *found = Parts(window).settingsStrip->findChild<T *>(name);
         if (!found)
             qFatal("no control %s", qPrintable(name));
         return found;
@@ -158,22 +159,22 @@ void TestMainWindow::startsWithBuiltInList()
     Fixture f;
     MainWindow &w = *f.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Lexivo"));
-    QCOMPARE(w.wordList->count(), 2049);
-    const QStringList items = Items(w.wordList);
+    QCOMPARE(Parts(w).wordList->count(), 2049);
+    const QStringList items = Items(Parts(w).wordList);
     QCOMPARE(QSet<QString>(items.begin(), items.end()).size(), 2049);
     QCOMPARE(items.mid(0, 5), (QStringList{"Е", "НИ", "ПО", "СЯ", "НО"}));
     QCOMPARE(items.at(39), QStringLiteral("НУ"));
-    QCOMPARE(w.wordList->currentRow(), 0);
-    QCOMPARE(w.wordEdit->text(), QStringLiteral("Е"));
+    QCOMPARE(Parts(w).wordList->currentRow(), 0);
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("Е"));
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
     QCOMPARE(w.statusText(1), QString());
     QCOMPARE(w.statusText(2), QString());
     QCOMPARE(w.statusText(3), QStringLiteral("Файлов в каталоге: 0"));
     QCOMPARE(w.statusText(4), QString());
-    QCOMPARE(w.wordEdit->font().pointSize(), 24);
+    QCOMPARE(Parts(w).wordEdit->font().pointSize(), 24);
     QCOMPARE(w.findChild<QWidget *>(QStringLiteral("Panel1"))->height(), 46);
-    QCOMPARE(w.waveformView->chart()->title(), QString());
-    auto *series = qobject_cast<QLineSeries *>(w.waveformView->chart()->series().value(0));
+    QCOMPARE(Parts(w).waveformView->chart()->title(), QString());
+    auto *series = qobject_cast<QLineSeries *>(Parts(w).waveformView->chart()->series().value(0));
     QVERIFY(series);
     QCOMPARE(series->points(), (QList<QPointF>{{0, 0}, {1, 0}}));
     QCOMPARE(f.list("ComboBox1")->currentText(), QStringLiteral("16"));
@@ -184,10 +185,10 @@ void TestMainWindow::startsWithBuiltInList()
 void TestMainWindow::settingsReadWaitsOneSecondAndSkipsMissingFile()
 {
     Fixture f;
-    QVERIFY(f.window->settingsTimer->isActive());
-    QCOMPARE(f.window->settingsTimer->interval(), 1000);
-    QVERIFY(f.window->settingsTimer->isSingleShot());
-    QSignalSpy tick(f.window->settingsTimer, &QTimer::timeout);
+    QVERIFY(Parts(f.window).settingsTimer->isActive());
+    QCOMPARE(Parts(f.window).settingsTimer->interval(), 1000);
+    QVERIFY(Parts(f.window).settingsTimer->isSingleShot());
+    QSignalSpy tick(Parts(f.window).settingsTimer, &QTimer::timeout);
     QVERIFY(tick.wait(3000));
     QCOMPARE(f.list("ComboBox3")->currentText(), QStringLiteral("44100"));
     QCOMPARE(f.field("Edit3")->text(), QStringLiteral("100"));
@@ -295,7 +296,8 @@ void TestMainWindow::effectValuesReadAcrossLocales()
     QTEST(f.track("TrackBar2")->value(), "tempoTrack");
     QTEST(f.track("TrackBar3")->value(), "speedTrack");
     QCOMPARE(f.field("Edit4")->property(RecordingSettingsStrip::InvalidProperty).toBool(), false);
-    f.window->writeSettings();
+    QString error;
+    QVERIFY2(f.window->writeSettings(&error), qPrintable(error));
     QFile file(f.iniPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(file.readAll());
@@ -340,17 +342,17 @@ void TestMainWindow::badFactorIsReportedOnceWhenTheFieldIsLeft()
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
     QVERIFY(edit->palette().color(QPalette::Base) !=
-            f.window->wordList->palette().color(QPalette::Base));
+            Parts(f.window).wordList->palette().color(QPalette::Base));
     if (enter)
         QTest::keyClick(edit, Qt::Key_Return);
-    f.window->wordList->setFocus();
+    Parts(f.window).wordList->setFocus();
     QTRY_COMPARE(f.dialogs.messages, QStringList{message});
     QCOMPARE(edit->text(), applied);
     QVERIFY(!edit->property(RecordingSettingsStrip::InvalidProperty).toBool());
 
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Return);
-    f.window->wordList->setFocus();
+    Parts(f.window).wordList->setFocus();
     QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
@@ -425,9 +427,9 @@ void TestMainWindow::recordFinishesEffectField()
              QStringList{
                  QStringLiteral("«abc» — не число. Темп и скорость задаются числом от 0,4 до 3.")});
     QCOMPARE(edit->text(), QStringLiteral("1"));
-    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Стоп"));
+    QCOMPARE(Parts(f.window).recordButton->text(), QStringLiteral("Стоп"));
     QTest::keyClick(f.window.get(), Qt::Key_Escape);
-    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Запись"));
+    QCOMPARE(Parts(f.window).recordButton->text(), QStringLiteral("Запись"));
 }
 
 void TestMainWindow::effectFieldMovesTrackBar_data()
@@ -568,8 +570,8 @@ void TestMainWindow::exitKeepsSettingsAndList()
     f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Ansi});
     f.window->onOpenListClicked();
     f.touch(QStringLiteral("ра.wav"));
-    f.window->recordingsPanel->reread();
-    f.window->wordList->setCurrentRow(1);
+    Parts(f.window).recordingsPanel->reread();
+    Parts(f.window).wordList->setCurrentRow(1);
     f.window->show();
     QTimer::singleShot(0, f.window.get(), &MainWindow::exitProgram);
     QCOMPARE(QCoreApplication::exec(), 0);
@@ -578,18 +580,18 @@ void TestMainWindow::exitKeepsSettingsAndList()
     f.window->readSettings();
     QVERIFY(f.check(QStringLiteral("CheckBox6"))->isChecked());
     QCOMPARE(f.list(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("32"));
-    QCOMPARE(Items(f.window->wordList), (QStringList{"ма", "мы", "ра", "до"}));
+    QCOMPARE(Items(Parts(f.window).wordList), (QStringList{"ма", "мы", "ра", "до"}));
     // Row "мы" comes back; "ра" has a take, so the sitting goes on at "мы".
-    QCOMPARE(f.window->wordList->currentRow(), 1);
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("мы"));
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 1);
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("мы"));
 
     // On "ра", whose take the skip passes by.
-    f.window->wordList->setCurrentRow(2);
+    Parts(f.window).wordList->setCurrentRow(2);
     f.window->show();
     QVERIFY(f.window->close());
     f.start();
     f.window->readSettings();
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("до"));
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("до"));
 }
 
 // A list file that changed or went since: the built-in list, and a note.
@@ -624,8 +626,8 @@ void TestMainWindow::changedListGivesTheBuiltInList()
     }
     f.start();
     f.window->readSettings();
-    QCOMPARE(f.window->wordList->count(), 2049);
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("Е"));
+    QCOMPARE(Parts(f.window).wordList->count(), 2049);
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("Е"));
     QCOMPARE(f.window->statusText(6),
              QStringLiteral("Список %1 %2: открыт встроенный список").arg(path, note));
 }
@@ -643,20 +645,20 @@ void TestMainWindow::editedListComesBack()
         editor->loadLines({QStringLiteral("кот"), QStringLiteral("дом")});
         editor->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
     });
-    f.window->editListButton->click();
-    f.window->wordList->setCurrentRow(1);
+    Parts(f.window).editListButton->click();
+    Parts(f.window).wordList->setCurrentRow(1);
     f.window->show();
     QVERIFY(f.window->close());
     f.start();
     f.window->readSettings();
-    QCOMPARE(Items(f.window->wordList), (QStringList{"кот", "дом"}));
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("дом"));
+    QCOMPARE(Items(Parts(f.window).wordList), (QStringList{"кот", "дом"}));
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("дом"));
 
     // ResumeList=0: the built-in list.
     f.writeIni("[Session]\nResumeList=0\n");
     f.start();
     f.window->readSettings();
-    QCOMPARE(f.window->wordList->count(), 2049);
+    QCOMPARE(Parts(f.window).wordList->count(), 2049);
 }
 
 void TestMainWindow::unwritableSettingsKeepWindowOpen()
@@ -723,14 +725,14 @@ void TestMainWindow::back()
     QFETCH(int, expected);
     Fixture f;
     MainWindow &w = *f.window;
-    w.wordList->clear();
+    Parts(w).wordList->clear();
     for (int i = 0; i < count; ++i)
-        w.wordList->addItem(QStringLiteral("w%1").arg(i));
-    w.wordList->setCurrentRow(selected);
-    w.wordEdit->setText(QStringLiteral("typed"));
+        Parts(w).wordList->addItem(QStringLiteral("w%1").arg(i));
+    Parts(w).wordList->setCurrentRow(selected);
+    Parts(w).wordEdit->setText(QStringLiteral("typed"));
     w.onBackClicked();
-    QCOMPARE(w.wordList->currentRow(), expected);
-    QCOMPARE(w.wordEdit->text(),
+    QCOMPARE(Parts(w).wordList->currentRow(), expected);
+    QCOMPARE(Parts(w).wordEdit->text(),
              count < 2 ? QStringLiteral("typed") : QStringLiteral("w%1").arg(expected));
 }
 
@@ -754,12 +756,12 @@ void TestMainWindow::advance()
     QFETCH(bool, endOfText);
     Fixture f;
     MainWindow &w = *f.window;
-    w.wordList->clear();
+    Parts(w).wordList->clear();
     for (int i = 0; i < count; ++i)
-        w.wordList->addItem(QStringLiteral("w%1").arg(i));
-    w.wordList->setCurrentRow(selected);
+        Parts(w).wordList->addItem(QStringLiteral("w%1").arg(i));
+    Parts(w).wordList->setCurrentRow(selected);
     w.advance();
-    QCOMPARE(w.wordList->currentRow(), expected);
+    QCOMPARE(Parts(w).wordList->currentRow(), expected);
     QCOMPARE(f.dialogs.messages,
              endOfText ? QStringList{QStringLiteral("Конец текста")} : QStringList{});
     if (!endOfText)
@@ -770,10 +772,10 @@ void TestMainWindow::clearList()
 {
     Fixture f;
     MainWindow &w = *f.window;
-    w.clearListButton->click();
-    QCOMPARE(w.wordList->count(), 0);
-    QCOMPARE(w.wordList->currentRow(), -1);
-    QCOMPARE(w.wordEdit->text(), QString());
+    Parts(w).clearListButton->click();
+    QCOMPARE(Parts(w).wordList->count(), 0);
+    QCOMPARE(Parts(w).wordList->currentRow(), -1);
+    QCOMPARE(Parts(w).wordEdit->text(), QString());
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
 }
 
@@ -783,16 +785,16 @@ void TestMainWindow::fontSize()
     MainWindow &w = *f.window;
     auto *strip = w.findChild<QWidget *>(QStringLiteral("Panel1"));
     for (int i = 0; i < 10; ++i)
-        w.largerWordButton->click();
-    QCOMPARE(w.wordEdit->font().pointSize(), 34);
+        Parts(w).largerWordButton->click();
+    QCOMPARE(Parts(w).wordEdit->font().pointSize(), 34);
     QCOMPARE(strip->height(), 34 + 17 + 10);
     for (int i = 0; i < 100; ++i)
-        w.largerWordButton->click();
-    QCOMPARE(w.wordEdit->font().pointSize(), 60);
+        Parts(w).largerWordButton->click();
+    QCOMPARE(Parts(w).wordEdit->font().pointSize(), 60);
     QCOMPARE(strip->height(), 100);
     for (int i = 0; i < 100; ++i)
-        w.smallerWordButton->click();
-    QCOMPARE(w.wordEdit->font().pointSize(), 8);
+        Parts(w).smallerWordButton->click();
+    QCOMPARE(Parts(w).wordEdit->font().pointSize(), 8);
     QCOMPARE(strip->height(), 22);
 }
 
@@ -832,9 +834,9 @@ void TestMainWindow::openList()
     f.dialogs.openAnswers.append(FileChoice{path, TextEncoding(encoding)});
     MainWindow &w = *f.window;
     w.onOpenListClicked();
-    QCOMPARE(Items(w.wordList), items);
-    QCOMPARE(w.wordList->currentRow(), 0);
-    QCOMPARE(w.wordEdit->text(), items.constFirst());
+    QCOMPARE(Items(Parts(w).wordList), items);
+    QCOMPARE(Parts(w).wordList->currentRow(), 0);
+    QCOMPARE(Parts(w).wordEdit->text(), items.constFirst());
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из %1").arg(items.size()));
 }
 
@@ -849,7 +851,7 @@ void TestMainWindow::openListRemembersEncodingAndKeepsListOnError()
     f.dialogs.openAnswers.append(
         FileChoice{f.home.filePath(QStringLiteral("missing.txt")), TextEncoding::Utf16BE});
     w.onOpenListClicked();
-    QCOMPARE(w.wordList->count(), 2049);
+    QCOMPARE(Parts(w).wordList->count(), 2049);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages.at(0).contains(QStringLiteral("missing.txt")));
     w.onOpenListClicked();
@@ -861,7 +863,7 @@ void TestMainWindow::folderPanelCountsAndDeletes()
     Fixture f;
     for (const char *name : {"a.wav", "B.WAV", "c.wav", "notes.txt"})
         f.touch(QString::fromUtf8(name));
-    RecordingsPanel &panel = *f.window->recordingsPanel;
+    RecordingsPanel &panel = *Parts(f.window).recordingsPanel;
     panel.reread();
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 3"));
     QCOMPARE(panel.takeNames(), (QStringList{"a.wav", "B.WAV", "c.wav"}));
@@ -869,11 +871,11 @@ void TestMainWindow::folderPanelCountsAndDeletes()
     panel.onDeleteClicked(); // nothing selected: nothing deleted
     QCOMPARE(panel.takeNames().size(), 3);
 
-    panel.takeList->setCurrentRow(1);
+    Parts(f.window).takeList->setCurrentRow(1);
     f.window->setStatusText(3, QString());
-    panel.takeList->setCurrentRow(0);
+    Parts(f.window).takeList->setCurrentRow(0);
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 3"));
-    panel.takeList->setCurrentRow(1);
+    Parts(f.window).takeList->setCurrentRow(1);
     panel.onDeleteClicked();
     QCOMPARE(panel.takeNames(), (QStringList{"a.wav", "c.wav"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("B.WAV"))));
@@ -891,9 +893,9 @@ void TestMainWindow::deleteAllStopsPlaybackFirst()
 {
     Fixture f;
     f.touch(QStringLiteral("слово.wav"));
-    f.window->recordingsPanel->reread();
+    Parts(f.window).recordingsPanel->reread();
     f.player.setMode(MediaPlayer::Mode::Playing);
-    f.window->recordingsPanel->deleteAllButton->click();
+    Parts(f.window).deleteAllButton->click();
     QCOMPARE(f.player.calls, (QStringList{"Stop", "Close"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("слово.wav"))));
 }
@@ -903,15 +905,15 @@ void TestMainWindow::folderChangeMovesRecordDir()
     Fixture f;
     // Takes go to the folder the panel shows from the start.
     QCOMPARE(f.settings->takesFolder(), QDir::cleanPath(f.takes.path()));
-    QCOMPARE(f.window->recordingsPanel->takesFolder(), QDir::cleanPath(f.takes.path()));
+    QCOMPARE(Parts(f.window).recordingsPanel->takesFolder(), QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("inner")));
     const QString inner = f.takes.filePath(QStringLiteral("inner"));
     QFile take(inner + QStringLiteral("/x.wav"));
     QVERIFY(take.open(QIODevice::WriteOnly));
     take.close();
-    f.window->recordingsPanel->onFolderChosen(inner);
+    Parts(f.window).recordingsPanel->onFolderChosen(inner);
     QCOMPARE(f.settings->takesFolder(), inner);
-    QCOMPARE(f.window->recordingsPanel->takeNames(), QStringList{"x.wav"});
+    QCOMPARE(Parts(f.window).recordingsPanel->takeNames(), QStringList{"x.wav"});
     QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 1"));
 }
 
@@ -949,15 +951,16 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     QFile take(f.takes.filePath(QStringLiteral("слово.wav")));
     QVERIFY(SignalFiles::WriteWav(take.fileName(), WavFormat{16, 2, rate}, samples));
 
-    w.recordingsPanel->reread();
-    w.recordingsPanel->takeList->setCurrentRow(0);
+    Parts(w).recordingsPanel->reread();
+    Parts(w).takeList->setCurrentRow(0);
     w.onTakeClicked();
-    QCOMPARE(w.waveformView->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
+    QCOMPARE(Parts(w).waveformView->chart()->title(),
+             QStringLiteral("8000 Гц, 16-разрядный, стерео"));
     QCOMPARE(f.player.fileName(), take.fileName());
     QCOMPARE(f.player.calls, (QStringList{"Open " + take.fileName(), "Play " + take.fileName()}));
     QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
     f.player.calls.clear();
-    w.playButton->click();
+    Parts(w).playButton->click();
     QCOMPARE(f.player.calls,
              (QStringList{"Stop", "Open " + take.fileName(), "Play " + take.fileName()}));
 }
@@ -973,19 +976,19 @@ void TestMainWindow::f3PlaysTheWordsTake()
         QVERIFY(SignalFiles::WriteWav(f.takes.filePath(QString::fromUtf8(word) + ".wav"),
                                       WavFormat{16, 1, 8000}, tone));
     w.replaceList({"кот", "дом", "лес"});
-    w.recordingsPanel->reread();
+    Parts(w).recordingsPanel->reread();
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const auto played = [&f] { return f.player.calls.filter(QStringLiteral("Play ")); };
 
-    w.wordList->setCurrentRow(1);
+    Parts(w).wordList->setCurrentRow(1);
     QTest::keyClick(&w, Qt::Key_F3);
     QCOMPARE(played(), QStringList{"Play " + f.takes.filePath(QStringLiteral("дом.wav"))});
-    w.wordList->setCurrentRow(0);
+    Parts(w).wordList->setCurrentRow(0);
     QTest::keyClick(&w, Qt::Key_F3);
     QCOMPARE(played().last(), "Play " + f.takes.filePath(QStringLiteral("кот.wav")));
-    w.wordList->setCurrentRow(2);
+    Parts(w).wordList->setCurrentRow(2);
     QTest::keyClick(&w, Qt::Key_F3);
     QCOMPARE(played().size(), 3);
     QCOMPARE(played().last(), "Play " + f.takes.filePath(QStringLiteral("кот.wav")));
@@ -1126,7 +1129,7 @@ void TestMainWindow::editListRoundTrip()
     f.window->attachWindows(windows);
     MainWindow &w = *f.window;
     w.replaceList({"Мама мыла раму", "", "дом"});
-    w.wordList->setCurrentRow(2);
+    Parts(w).wordList->setCurrentRow(2);
 
     QStringList shown;
     QTimer::singleShot(0, &editor, [&] {
@@ -1135,13 +1138,13 @@ void TestMainWindow::editListRoundTrip()
         const char *button = accept ? "BitBtn1" : "BitBtn2";
         editor.findChild<QPushButton *>(QString::fromLatin1(button))->click();
     });
-    w.editListButton->click();
+    Parts(w).editListButton->click();
 
     QCOMPARE(shown, (QStringList{"Мама мыла раму", "", "дом"}));
     QVERIFY(!editor.isVisible());
-    QCOMPARE(Items(w.wordList), list);
-    QCOMPARE(w.wordList->currentRow(), accept ? 0 : 2);
-    QCOMPARE(w.wordEdit->text(), list.at(w.wordList->currentRow()));
+    QCOMPARE(Items(Parts(w).wordList), list);
+    QCOMPARE(Parts(w).wordList->currentRow(), accept ? 0 : 2);
+    QCOMPARE(Parts(w).wordEdit->text(), list.at(Parts(w).wordList->currentRow()));
     QCOMPARE(w.statusText(0),
              accept ? QStringLiteral("Строка 1 из 7") : QStringLiteral("Строка 3 из 3"));
 }

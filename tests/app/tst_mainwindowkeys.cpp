@@ -2,6 +2,7 @@
 #include "FakeUserDialogs.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "RecordingsPanel.h"
 #include "SignalFiles.h"
@@ -44,7 +45,7 @@ struct Fixture {
         settings.set(settings.soxPath, TestSox::Path());
         player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
         window = std::make_unique<MainWindow>(dialogs, settings, player, takes.path());
-        window->settingsTimer->stop();
+        Parts(window).settingsTimer->stop();
         editor = std::make_unique<ListEditorWindow>(dialogs, window.get());
         SecondaryWindows windows;
         windows.editor = editor.get();
@@ -143,7 +144,7 @@ void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
     QFETCH(bool, fromEditor);
     Fixture f;
     MainWindow &w = *f.window;
-    QCOMPARE(w.wordEdit->text(), QStringLiteral("Е"));
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("Е"));
     if (fromEditor) {
         // "На слова" on the built-in syllables, then OK.
         QTimer::singleShot(0, f.editor.get(), [&f] {
@@ -166,9 +167,9 @@ void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTRY_COMPARE(QApplication::focusWidget()->window(), &w);
-    QCOMPARE(w.wordList->count(), 3);
-    QCOMPARE(w.wordList->currentRow(), 0);
-    QCOMPARE(w.wordEdit->text(), QStringLiteral("мама"));
+    QCOMPARE(Parts(w).wordList->count(), 3);
+    QCOMPARE(Parts(w).wordList->currentRow(), 0);
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("мама"));
     QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 3"));
 
     f.record();
@@ -176,15 +177,15 @@ void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
     QFile stale(f.take(QStringLiteral("Е")));
     QVERIFY(stale.open(QIODevice::ReadOnly));
     QCOMPARE(stale.readAll(), QByteArray("take"));
-    QCOMPARE(w.wordEdit->text(), QStringLiteral("мыла"));
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("мыла"));
 }
 
 void TestMainWindowKeys::clearingTheListEmptiesTheField()
 {
     Fixture f;
     f.press(Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(f.window->wordList->count(), 0);
-    QCOMPARE(f.window->wordEdit->text(), QString());
+    QCOMPARE(Parts(f.window).wordList->count(), 0);
+    QCOMPARE(Parts(f.window).wordEdit->text(), QString());
     f.record();
     QCOMPARE(QDir(f.takes.path()).entryList(QDir::Files).size(), 2);
 }
@@ -203,8 +204,8 @@ void TestMainWindowKeys::aWrongEncodingIsToldAndTheDetectedOneOffered()
     const QString path = f.home.filePath(QStringLiteral("cp1251.txt"));
     QFile list(path);
     QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(TextEncodings::Encode(QStringLiteral("молоко\r\nсметана\r\nтворог\r\n"),
-                                     TextEncoding::Ansi, QLocale(QLocale::Russian)));
+    list.write(*TextEncodings::Encode(QStringLiteral("молоко\r\nсметана\r\nтворог\r\n"),
+                                      TextEncoding::Ansi, nullptr, QLocale(QLocale::Russian)));
     list.close();
     f.dialogs.openAnswers.append(FileChoice{path, TextEncoding::Utf8});
     f.dialogs.choiceAnswers << answer;
@@ -215,10 +216,10 @@ void TestMainWindowKeys::aWrongEncodingIsToldAndTheDetectedOneOffered()
     QCOMPARE(f.dialogs.questionButtons.first().first(),
              QStringLiteral("Открыть в ANSI (Windows-1251)"));
     if (answer == 0)
-        QCOMPARE(f.window->wordEdit->text(), QStringLiteral("молоко"));
+        QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("молоко"));
     else
-        QVERIFY(f.window->wordEdit->text().contains(QChar::ReplacementCharacter));
-    QCOMPARE(f.window->wordList->count(), 3);
+        QVERIFY(Parts(f.window).wordEdit->text().contains(QChar::ReplacementCharacter));
+    QCOMPARE(Parts(f.window).wordList->count(), 3);
     // The next open dialog preselects what this one ended with.
     f.press(Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(f.dialogs.openRequests.last().encoding,
@@ -244,7 +245,7 @@ void TestMainWindowKeys::aReadOnlyCopyWritesNoTakes()
     Fixture f;
     f.window->setTakesReadOnly();
     f.record();
-    f.window->wordList->setFocus();
+    Parts(f.window).wordList->setFocus();
     f.press(Qt::Key_Delete, Qt::ControlModifier);
     f.press(Qt::Key_Delete, Qt::ShiftModifier);
     QFile take(f.take(QStringLiteral("Е")));
@@ -257,14 +258,14 @@ void TestMainWindowKeys::aReadOnlyCopyWritesNoTakes()
 void TestMainWindowKeys::f10OpensTheMenuBar()
 {
     Fixture f;
-    f.window->wordEdit->setFocus();
+    Parts(f.window).wordEdit->setFocus();
     f.press(Qt::Key_F10);
     QTRY_COMPARE(MenuTitle(QApplication::activePopupWidget()), QStringLiteral("&Файл"));
     // The arrows walk the menu bar from there.
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
     QTRY_COMPARE(MenuTitle(QApplication::activePopupWidget()), QStringLiteral("&Редактирование"));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("Е"));
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("Е"));
 }
 
 void TestMainWindowKeys::altChordsNeverTypeIntoAField_data()
@@ -288,13 +289,14 @@ void TestMainWindowKeys::altChordsNeverTypeIntoAField()
     QFETCH(QString, text);
     QFETCH(QString, menu);
     Fixture f;
-    f.window->wordEdit->setFocus();
-    QTest::sendKeyEvent(QTest::Click, f.window->wordEdit, Qt::Key(key), text, Qt::AltModifier);
+    Parts(f.window).wordEdit->setFocus();
+    QTest::sendKeyEvent(QTest::Click, Parts(f.window).wordEdit, Qt::Key(key), text,
+                        Qt::AltModifier);
     if (!menu.isEmpty()) {
         QTRY_COMPARE(MenuTitle(QApplication::activePopupWidget()), menu);
         QApplication::activePopupWidget()->close();
     }
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("Е"));
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("Е"));
 }
 
 QTEST_MAIN(TestMainWindowKeys)

@@ -1,5 +1,6 @@
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
@@ -80,12 +81,12 @@ void TestRecordingSession::init()
     m_settings = std::make_unique<ProgramSettings>(m_home.path());
     m_settings->set(m_settings->soxPath, m_sox);
     m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_player, m_takesDir->path());
-    m_window->settingsTimer->stop();
+    Parts(m_window).settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
     m_window->replaceList({"мама", "папа", "баба", "дед", "кот"});
-    m_window->wordList->setCurrentRow(0);
+    Parts(m_window).wordList->setCurrentRow(0);
 }
 
 void TestRecordingSession::cleanup()
@@ -104,7 +105,7 @@ bool TestRecordingSession::feed(const char *name)
 void TestRecordingSession::makeEarlierTake(const QString &word)
 {
     QFile::copy(file("word.wav"), take(word));
-    m_window->recordingsPanel->reread();
+    Parts(m_window).recordingsPanel->reread();
 }
 
 QByteArray TestRecordingSession::contents(const QString &path) const
@@ -116,8 +117,8 @@ QByteArray TestRecordingSession::contents(const QString &path) const
 QList<int> TestRecordingSession::recordedRows() const
 {
     QList<int> rows;
-    for (int row = 0; row < m_window->wordList->count(); ++row)
-        if (m_window->wordList->item(row)->data(WordListMarks::MarkRole).toInt() &
+    for (int row = 0; row < Parts(m_window).wordList->count(); ++row)
+        if (Parts(m_window).wordList->item(row)->data(WordListMarks::MarkRole).toInt() &
             WordListMarks::Recorded)
             rows << row;
     return rows;
@@ -127,18 +128,20 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
 {
     makeEarlierTake(QStringLiteral("мама"));
     const QByteArray earlier = contents(take(QStringLiteral("мама")));
-    m_window->settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))->setChecked(true);
+    Parts(m_window)
+        .settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))
+        ->setChecked(true);
 
     press(Qt::Key_F2);
-    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Стоп"));
+    QCOMPARE(Parts(m_window).recordButton->text(), QStringLiteral("Стоп"));
     QVERIFY(feed("silence.wav"));
     press(Qt::Key_F2);
 
-    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
+    QCOMPARE(Parts(m_window).recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(m_window->statusText(6), QStringLiteral("Запись не сохранена: в ней нет звука"));
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
-    QCOMPARE(m_window->wordList->currentRow(), 0);
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
     QVERIFY(m_window->statusText(2).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
@@ -148,7 +151,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
     QVERIFY(feed("word.wav"));
     press(Qt::Key_F2);
     QVERIFY(contents(take(QStringLiteral("мама"))) != earlier);
-    QCOMPARE(m_window->wordList->currentRow(), 1);
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
     QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
 }
 
@@ -160,11 +163,11 @@ void TestRecordingSession::escapeThrowsTheRecordingAway()
     QVERIFY(feed("word.wav"));
     press(Qt::Key_Escape);
 
-    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
+    QCOMPARE(Parts(m_window).recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(m_window->statusText(6), QStringLiteral("Запись отменена"));
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
-    QCOMPARE(m_window->wordList->currentRow(), 0);
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
     QVERIFY(m_window->statusText(2).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
@@ -178,10 +181,10 @@ void TestRecordingSession::marksFollowTakesAndDeletes()
     press(Qt::Key_F2);
     QCOMPARE(recordedRows(), QList<int>{0});
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 1 из 5"));
-    QCOMPARE(m_window->recordingsPanel->takeNames(), QStringList{"мама.wav"});
+    QCOMPARE(Parts(m_window).recordingsPanel->takeNames(), QStringList{"мама.wav"});
 
-    m_window->recordingsPanel->takeList->setCurrentRow(0);
-    m_window->recordingsPanel->deleteButton->click();
+    Parts(m_window).takeList->setCurrentRow(0);
+    Parts(m_window).deleteButton->click();
     QVERIFY(!QFile::exists(take(QStringLiteral("мама"))));
     QVERIFY(recordedRows().isEmpty());
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 0 из 5"));
@@ -191,7 +194,7 @@ void TestRecordingSession::skipLandsPastRecordedWords()
 {
     for (const char *word : {"папа", "баба", "дед"})
         makeEarlierTake(QString::fromUtf8(word));
-    m_window->wordList->setCurrentRow(0);
+    Parts(m_window).wordList->setCurrentRow(0);
     QFile ini(m_home.filePath(QStringLiteral("Lexivo.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Session]\nSkipRecorded=1\n");
@@ -202,8 +205,8 @@ void TestRecordingSession::skipLandsPastRecordedWords()
     QVERIFY(feed("word.wav"));
     press(Qt::Key_F2);
 
-    QCOMPARE(m_window->wordList->currentRow(), 4);
-    QCOMPARE(m_window->wordEdit->text(), QStringLiteral("кот"));
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 4);
+    QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("кот"));
     QCOMPARE(recordedRows(), (QList<int>{0, 1, 2, 3}));
     QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 4 из 5"));
 }

@@ -1,5 +1,6 @@
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "QtMediaPlayer.h"
 #include "RecordingSettingsStrip.h"
@@ -78,12 +79,12 @@ void TestRecordingWindow::init()
     m_settings = std::make_unique<ProgramSettings>(m_home.path());
     m_settings->set(m_settings->soxPath, m_sox);
     m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_player, m_home.path());
-    m_window->settingsTimer->stop();
+    Parts(m_window).settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
     m_window->replaceList({QStringLiteral("мама"), QStringLiteral("папа")});
-    m_window->wordList->setCurrentRow(0);
+    Parts(m_window).wordList->setCurrentRow(0);
 }
 
 void TestRecordingWindow::cleanup()
@@ -94,10 +95,10 @@ void TestRecordingWindow::cleanup()
 TakeAudio TestRecordingWindow::recordWord(const QString &word)
 {
     TakeAudio none;
-    if (m_window->wordEdit->text() != word)
+    if (Parts(m_window).wordEdit->text() != word)
         return none;
     QTest::keyClick(m_window.get(), Qt::Key_F2);
-    if (m_window->recordButton->text() != QStringLiteral("Стоп"))
+    if (Parts(m_window).recordButton->text() != QStringLiteral("Стоп"))
         return none;
     QProcess feed;
     QSignalSpy done(&feed, &QProcess::finished);
@@ -105,15 +106,17 @@ TakeAudio TestRecordingWindow::recordWord(const QString &word)
     if (!done.wait(15000))
         return none;
     QTest::keyClick(m_window.get(), Qt::Key_F2);
-    TakeReadError error;
-    return TakeReader::read(m_home.filePath(word + QStringLiteral(".wav")), error);
+    QString error;
+    return TakeReader::read(m_home.filePath(word + QStringLiteral(".wav")), &error);
 }
 
 void TestRecordingWindow::storesDrawsPlaysAndAdvances()
 {
-    m_window->settingsStrip->findChild<QComboBox *>(QStringLiteral("ComboBox3"))
+    Parts(m_window)
+        .settingsStrip->findChild<QComboBox *>(QStringLiteral("ComboBox3"))
         ->setCurrentIndex(2); // 48000 Hz
-    m_window->settingsStrip->findChild<QComboBox *>(QStringLiteral("ComboBox2"))
+    Parts(m_window)
+        .settingsStrip->findChild<QComboBox *>(QStringLiteral("ComboBox2"))
         ->setCurrentIndex(1); // stereo
 
     // What the program plays is heard back on the sink's monitor.
@@ -127,7 +130,7 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     QVERIFY(heard);
 
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
-    QCOMPARE(m_window->recordButton->text(), QStringLiteral("Запись"));
+    QCOMPARE(Parts(m_window).recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(take.rate, 48000);
     QCOMPARE(take.channels, 2);
     QCOMPARE(take.bits, 16);
@@ -136,15 +139,15 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
 
     QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
     QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
-    QCOMPARE(m_window->recordingsPanel->takeNames(), QStringList{QStringLiteral("мама.wav")});
+    QCOMPARE(Parts(m_window).recordingsPanel->takeNames(), QStringList{QStringLiteral("мама.wav")});
     QCOMPARE(m_window->statusText(1), "Файл: " + m_home.filePath(QStringLiteral("мама.wav")));
-    QCOMPARE(m_window->waveformView->chart()->title(),
+    QCOMPARE(Parts(m_window).waveformView->chart()->title(),
              QStringLiteral("48000 Гц, 16-разрядный, стерео"));
     const auto *upper =
-        qobject_cast<QLineSeries *>(m_window->waveformView->chart()->series().at(0));
+        qobject_cast<QLineSeries *>(Parts(m_window).waveformView->chart()->series().at(0));
     QVERIFY(upper->count() > 100);
-    QCOMPARE(m_window->wordList->currentRow(), 1);
-    QCOMPARE(m_window->wordEdit->text(), QStringLiteral("папа"));
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
+    QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("папа"));
     QCOMPARE(m_player->mode(), MediaPlayer::Mode::Playing);
 
     QByteArray played;
@@ -161,8 +164,10 @@ void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
 {
     const TakeAudio plain = recordWord(QStringLiteral("мама"));
     QVERIFY(plain.seconds() > 1.0);
-    m_window->wordList->setCurrentRow(0);
-    m_window->settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))->setChecked(true);
+    Parts(m_window).wordList->setCurrentRow(0);
+    Parts(m_window)
+        .settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))
+        ->setChecked(true);
     const TakeAudio trimmed = recordWord(QStringLiteral("мама"));
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QVERIFY2(trimmed.seconds() < plain.seconds() - 0.5,

@@ -1,6 +1,7 @@
 #include "FakeMediaPlayer.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "RecordedWords.h"
 #include "RecordingSettingsStrip.h"
@@ -53,9 +54,9 @@ struct Fixture {
     {
         window.reset();
         window = std::make_unique<MainWindow>(dialogs, settings, player, takes.path());
-        window->settingsTimer->stop();
+        Parts(window).settingsTimer->stop();
         window->replaceList(Words);
-        window->wordList->setCurrentRow(0);
+        Parts(window).wordList->setCurrentRow(0);
     }
     void touch(const QString &name) const
     {
@@ -67,8 +68,8 @@ struct Fixture {
     QList<int> marked(int mark) const
     {
         QList<int> rows;
-        for (int row = 0; row < window->wordList->count(); ++row)
-            if (window->wordList->item(row)->data(WordListMarks::MarkRole).toInt() & mark)
+        for (int row = 0; row < Parts(window).wordList->count(); ++row)
+            if (Parts(window).wordList->item(row)->data(WordListMarks::MarkRole).toInt() & mark)
                 rows << row;
         return rows;
     }
@@ -76,8 +77,8 @@ struct Fixture {
     QString takeStatus() const { return window->statusText(6); }
     void record()
     {
-        window->recordButton->click();
-        window->recordButton->click();
+        Parts(window).recordButton->click();
+        Parts(window).recordButton->click();
     }
 };
 
@@ -160,13 +161,13 @@ void TestSessionMarks::marksFollowTakesDeletesAndFolders()
     QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 5"));
 
     f.record(); // "А"
-    QCOMPARE(f.window->recordingsPanel->takeNames().size(), 4);
+    QCOMPARE(Parts(f.window).recordingsPanel->takeNames().size(), 4);
     QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 1, 2}));
     QCOMPARE(f.progress(), QStringLiteral("Записано 3 из 5"));
 
-    RecordingsPanel &panel = *f.window->recordingsPanel;
-    panel.takeList->setCurrentRow(panel.takeNames().indexOf(QStringLiteral("БА.wav")));
-    panel.deleteButton->click();
+    RecordingsPanel &panel = *Parts(f.window).recordingsPanel;
+    Parts(f.window).takeList->setCurrentRow(panel.takeNames().indexOf(QStringLiteral("БА.wav")));
+    Parts(f.window).deleteButton->click();
     QCOMPARE(f.marked(WordListMarks::Recorded), (QList<int>{0, 2}));
     QCOMPARE(f.progress(), QStringLiteral("Записано 2 из 5"));
 
@@ -175,7 +176,7 @@ void TestSessionMarks::marksFollowTakesDeletesAndFolders()
     QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
     QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 5"));
     panel.onFolderChosen(f.takes.path());
-    panel.deleteAllButton->click();
+    Parts(f.window).deleteAllButton->click();
     QVERIFY(f.marked(WordListMarks::Recorded).isEmpty());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -196,7 +197,7 @@ void TestSessionMarks::marksFollowListEdits()
     QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
     QCOMPARE(f.progress(), QStringLiteral("Записано 1 из 2"));
 
-    f.window->clearListButton->click();
+    Parts(f.window).clearListButton->click();
     QCOMPARE(f.progress(), QStringLiteral("Записано 0 из 0"));
 }
 
@@ -206,22 +207,23 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     f.window->marks().markTakeProblem(QStringLiteral("БА"), QStringLiteral("Перегрузка"));
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{1});
     QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
-    QCOMPARE(f.window->wordList->item(1)->toolTip(), QStringLiteral("Перегрузка"));
+    QCOMPARE(Parts(f.window).wordList->item(1)->toolTip(), QStringLiteral("Перегрузка"));
 
     // A new take of the word that passes the check clears the mark.
-    f.window->wordList->setCurrentRow(1);
+    Parts(f.window).wordList->setCurrentRow(1);
     f.window->onWordSelected();
     f.record();
     QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
-    QVERIFY(f.window->wordList->item(1)->toolTip().isEmpty());
+    QVERIFY(Parts(f.window).wordList->item(1)->toolTip().isEmpty());
 
     // A take the check finds wanting is marked, and the status bar says why.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.01);
-    f.window->wordList->setCurrentRow(3);
+    Parts(f.window).wordList->setCurrentRow(3);
     f.window->onWordSelected();
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{3});
-    QVERIFY(f.window->wordList->item(3)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
+    QVERIFY(
+        Parts(f.window).wordList->item(3)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
     QVERIFY(f.takeStatus().startsWith(QStringLiteral("ГА: Слишком тихо")));
     QVERIFY(f.dialogs.messages.isEmpty());
 
@@ -229,16 +231,16 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     // samples pass the check.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
     f.player.clipped = true;
-    f.window->wordList->setCurrentRow(4);
+    Parts(f.window).wordList->setCurrentRow(4);
     f.window->onWordSelected();
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), (QList<int>{3, 4}));
-    QVERIFY(f.window->wordList->item(4)->toolTip().startsWith(QStringLiteral("Перегрузка")));
+    QVERIFY(Parts(f.window).wordList->item(4)->toolTip().startsWith(QStringLiteral("Перегрузка")));
     f.player.clipped = false;
 
     // Its mark goes with the take.
     QVERIFY(QFile::remove(f.takes.filePath(QStringLiteral("ГА.wav"))));
-    f.window->recordingsPanel->reread();
+    Parts(f.window).recordingsPanel->reread();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{4});
 }
 
@@ -247,7 +249,7 @@ void TestSessionMarks::problemMarksSurviveReopenAndRestart()
 {
     Fixture f;
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.01);
-    f.window->wordList->setCurrentRow(2);
+    Parts(f.window).wordList->setCurrentRow(2);
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{2});
     QVERIFY(QFile::exists(f.takes.filePath(QStringLiteral(".lexivo.marks"))));
@@ -262,13 +264,14 @@ void TestSessionMarks::problemMarksSurviveReopenAndRestart()
 
     f.restart();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{2});
-    QVERIFY(f.window->wordList->item(2)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
+    QVERIFY(
+        Parts(f.window).wordList->item(2)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
     // The panel lists takes only; the marks' file is none.
-    QCOMPARE(f.window->recordingsPanel->takeNames(), QStringList{"ВА.wav"});
+    QCOMPARE(Parts(f.window).recordingsPanel->takeNames(), QStringList{"ВА.wav"});
 
     // A good take of the word clears the mark, also for the next start.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
-    f.window->wordList->setCurrentRow(2);
+    Parts(f.window).wordList->setCurrentRow(2);
     f.record();
     QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral(".lexivo.marks"))));
@@ -299,14 +302,14 @@ void TestSessionMarks::nextUnrecordedKey()
     f.window->show();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     // Even from the word field, where Ctrl+Right would move the cursor.
-    f.window->wordEdit->setFocus();
-    QTest::keyClick(f.window->wordEdit, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(f.window->wordList->currentRow(), 3);
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("ГА"));
-    QTest::keyClick(f.window->wordList, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(f.window->wordList->currentRow(), 4);
+    Parts(f.window).wordEdit->setFocus();
+    QTest::keyClick(Parts(f.window).wordEdit, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("ГА"));
+    QTest::keyClick(Parts(f.window).wordList, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 4);
     QTest::keyClick(f.window.get(), Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(f.window->wordList->currentRow(), 0);
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 0);
 }
 
 void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
@@ -314,7 +317,7 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
     {
         Fixture f({"БА.wav", "ВА.wav", "ГА.wav"});
         f.record(); // "А": without the skip the list moves on by one
-        QCOMPARE(f.window->wordList->currentRow(), 1);
+        QCOMPARE(Parts(f.window).wordList->currentRow(), 1);
     }
     QTemporaryDir takes;
     Fixture f({"А.wav", "БА.wav", "ВА.wav"});
@@ -323,18 +326,19 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
     ini.write("[Session]\nSkipRecorded=1\n");
     ini.close();
     f.window->readSettings();
-    QCOMPARE(f.window->wordList->currentRow(), 3);
-    QCOMPARE(f.window->wordEdit->text(), QStringLiteral("ГА"));
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
+    QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("ГА"));
 
-    f.window->wordList->setCurrentRow(0);
+    Parts(f.window).wordList->setCurrentRow(0);
     f.record(); // "А" again: past the three recorded words to the fourth
-    QCOMPARE(f.window->wordList->currentRow(), 3);
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
     f.record();
     f.record();
-    QCOMPARE(f.window->wordList->currentRow(), 4);
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 4);
     QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Конец текста")});
 
-    f.window->writeSettings();
+    QString error;
+    QVERIFY2(f.window->writeSettings(&error), qPrintable(error));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains("[Session]\nSkipRecorded=1"));
 }
@@ -342,17 +346,19 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
 void TestSessionMarks::emptyTakeIsNotStored()
 {
     Fixture f({"А.wav"});
-    f.window->settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))->setChecked(true);
+    Parts(f.window)
+        .settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))
+        ->setChecked(true);
     f.player.signal.assign(44100, 0.0f);
     f.record();
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись не сохранена: в ней нет звука"));
-    QCOMPARE(f.window->wordList->currentRow(), 0);
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 0);
     QVERIFY(f.window->statusText(2).isEmpty());
     QFile earlier(f.takes.filePath(QStringLiteral("А.wav")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("take"));
     QVERIFY(f.dialogs.messages.isEmpty());
-    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Запись"));
+    QCOMPARE(Parts(f.window).recordButton->text(), QStringLiteral("Запись"));
 }
 
 void TestSessionMarks::escapeDiscards()
@@ -363,11 +369,11 @@ void TestSessionMarks::escapeDiscards()
     QTest::keyClick(f.window.get(), Qt::Key_Escape); // idle: nothing to throw away
     QVERIFY(f.takeStatus().isEmpty());
     QTest::keyClick(f.window.get(), Qt::Key_F2);
-    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Стоп"));
+    QCOMPARE(Parts(f.window).recordButton->text(), QStringLiteral("Стоп"));
     QTest::keyClick(f.window.get(), Qt::Key_Escape);
-    QCOMPARE(f.window->recordButton->text(), QStringLiteral("Запись"));
+    QCOMPARE(Parts(f.window).recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись отменена"));
-    QCOMPARE(f.window->wordList->currentRow(), 0);
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 0);
     QVERIFY(QDir(f.takes.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                 .isEmpty());
@@ -380,18 +386,18 @@ void TestSessionMarks::escapeDiscards()
 void TestSessionMarks::oneClickChoosesTheTakesFolder()
 {
     Fixture f;
-    RecordingsPanel &panel = *f.window->recordingsPanel;
+    RecordingsPanel &panel = *Parts(f.window).recordingsPanel;
     QCOMPARE(f.settings.takesFolder(), QDir::cleanPath(f.takes.path()));
-    QVERIFY(panel.folderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
+    QVERIFY(Parts(f.window).folderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("вторая")));
     const QString second = QDir::cleanPath(f.takes.filePath(QStringLiteral("вторая")));
-    auto *model = qobject_cast<QFileSystemModel *>(panel.folderTree->model());
+    auto *model = qobject_cast<QFileSystemModel *>(Parts(f.window).folderTree->model());
     QVERIFY(model);
-    Q_EMIT panel.folderTree->clicked(model->index(second));
+    Q_EMIT Parts(f.window).folderTree->clicked(model->index(second));
     QCOMPARE(f.settings.takesFolder(), second);
     QCOMPARE(panel.takesFolder(), second);
-    QCOMPARE(panel.folderLabel->toolTip(), second);
-    QVERIFY(panel.folderLabel->text().contains(QStringLiteral("вторая")));
+    QCOMPARE(Parts(f.window).folderLabel->toolTip(), second);
+    QVERIFY(Parts(f.window).folderLabel->text().contains(QStringLiteral("вторая")));
     f.record();
     QVERIFY(QFile::exists(second + QStringLiteral("/А.wav")));
     QCOMPARE(panel.takeNames(), QStringList{"А.wav"});

@@ -105,7 +105,8 @@ void TestSettings::roundTrip()
     const QString path = m_dir.filePath(QStringLiteral("round.ini"));
     {
         IniFile file(path);
-        written.write(file);
+        QString error;
+        QVERIFY2(written.write(file, &error), qPrintable(error));
     }
     ProgramSettings read;
     read.read(IniFile(path));
@@ -138,7 +139,7 @@ void TestSettings::readAndWrittenAgainIsTheSameFile()
         // Every key in the file's own layout, some in texts that the program
         // would not write itself.
         IniFile file(path);
-        ProgramSettings().write(file);
+        QVERIFY(ProgramSettings().write(file, nullptr));
         file.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), "/opt/звук/sox");
         file.writeString(QStringLiteral("Format"), QStringLiteral("Bits"), "7");
         file.writeString(QStringLiteral("format"), QStringLiteral("channels"), "0x1");
@@ -159,14 +160,14 @@ void TestSettings::readAndWrittenAgainIsTheSameFile()
     QCOMPARE(s.listRow.value(), 3);
     {
         IniFile file(path);
-        s.write(file);
+        QVERIFY(s.write(file, nullptr));
     }
     QCOMPARE(ReadAll(path), before);
     // A value changed in between is written in the program's own form.
     s.set<int>(s.listRow, 4);
     {
         IniFile file(path);
-        s.write(file);
+        QVERIFY(s.write(file, nullptr));
     }
     QVERIFY(ReadAll(path).contains("\nListRow=4\n"));
 }
@@ -176,7 +177,7 @@ void TestSettings::fileFromScratchIsInWritingOrder()
     const QString path = m_dir.filePath(QStringLiteral("order.ini"));
     {
         IniFile file(path);
-        ProgramSettings().write(file);
+        QVERIFY(ProgramSettings().write(file, nullptr));
     }
     QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'));
     lines.removeAll(QString());

@@ -46,7 +46,7 @@ struct Program {
     }
     QLabel *status() const
     {
-        return windows->form1.statusBar()->findChild<QLabel *>("SpeakerStatus");
+        return windows->mainWindow.statusBar()->findChild<QLabel *>("SpeakerStatus");
     }
 };
 
@@ -82,7 +82,7 @@ void TestSpeakerWindow::settingsMenuOpensIt()
 {
     Program program;
     QAction *open = nullptr;
-    for (QAction *menu : program.windows->form1.menuBar()->actions())
+    for (QAction *menu : program.windows->mainWindow.menuBar()->actions())
         if (menu->text() == QStringLiteral("&Настройки"))
             for (QAction *action : menu->menu()->actions())
                 if (action->text() == QStringLiteral("Диктор"))
@@ -97,7 +97,7 @@ void TestSpeakerWindow::settingsMenuOpensIt()
     QVERIFY(shown);
     // A folder without a profile shows nothing about a speaker.
     QVERIFY(program.status()->text().isEmpty());
-    QVERIFY(!program.status()->isVisibleTo(&program.windows->form1));
+    QVERIFY(!program.status()->isVisibleTo(&program.windows->mainWindow));
 }
 
 void TestSpeakerWindow::savesTheProfileAndTheStatusBarNamesTheSpeaker()
@@ -184,7 +184,7 @@ void TestSpeakerWindow::leavesAnUnreadableFileAlone()
     Program program;
     const QByteArray edited = "name=Вера\ngender=yes\n";
     WriteFile(SpeakerProfileFile::PathIn(program.takes), edited);
-    program.windows->form1.recordingsPanel->reread();
+    Parts(program.windows->mainWindow).recordingsPanel->reread();
     QCOMPARE(program.status()->text(), QStringLiteral("Записи Алёны: файл диктора не прочитан"));
     program.windows->speaker.show();
     QVERIFY(!program.child<QPushButton>("SpeakerSave")->isEnabled());
@@ -213,3 +213,4 @@ void TestSpeakerWindow::reportsAFailedWrite()
 
 QTEST_MAIN(TestSpeakerWindow)
 #include "tst_speakerwindow.moc"
+#include "MainWindowParts.h"

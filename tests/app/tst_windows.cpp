@@ -284,12 +284,12 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("reachesMenu");
-    MainWindow &form1 = m_program->windows->form1;
-    form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form1));
-    const QList<QWidget *> controls = TabChain(&form1);
+    MainWindow &mainWindow = m_program->windows->mainWindow;
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    const QList<QWidget *> controls = TabChain(&mainWindow);
     QVERIFY(controls.size() > 20);
-    const QList<QAction *> actions = ShortcutActions(form1);
+    const QList<QAction *> actions = ShortcutActions(mainWindow);
     QVERIFY(actions.size() >= 17);
     // In a text field, the keys that delete text delete text, never takes.
     const QList<QKeySequence> editingKeys = {QKeySequence(Qt::CTRL | Qt::Key_Delete),
@@ -310,9 +310,9 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs()
     QFETCH(QString, control);
     QFETCH(QKeySequence, shortcut);
     QFETCH(bool, reachesMenu);
-    MainWindow &form1 = m_program->windows->form1;
+    MainWindow &mainWindow = m_program->windows->mainWindow;
     QAction *action = nullptr;
-    for (QAction *candidate : ShortcutActions(form1)) {
+    for (QAction *candidate : ShortcutActions(mainWindow)) {
         if (candidate->shortcut() == shortcut)
             action = candidate;
     }
@@ -321,22 +321,22 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs()
     QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
     QSignalSpy triggered(action, &QAction::triggered);
 
-    form1.show();
-    form1.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form1));
+    mainWindow.show();
+    mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
     QWidget *target = nullptr;
-    for (QWidget *widget : TabChain(&form1)) {
+    for (QWidget *widget : TabChain(&mainWindow)) {
         if (NameOf(widget) == control)
             target = widget;
     }
     QVERIFY(target);
-    form1.wordEdit->setText(QStringLiteral("МА"));
+    Parts(mainWindow).wordEdit->setText(QStringLiteral("МА"));
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keySequence(target, shortcut);
     QCOMPARE(triggered.size(), reachesMenu ? 1 : 0);
-    if (target != form1.wordEdit || reachesMenu)
-        QCOMPARE(form1.wordEdit->text(), QStringLiteral("МА"));
+    if (target != Parts(mainWindow).wordEdit || reachesMenu)
+        QCOMPARE(Parts(mainWindow).wordEdit->text(), QStringLiteral("МА"));
 }
 
 void TestWindows::mainWindowHasTheFocusAfterADialogCloses_data()
@@ -358,28 +358,31 @@ void TestWindows::mainWindowHasTheFocusAfterADialogCloses()
     QFETCH(QString, window);
     QFETCH(QKeySequence, shortcut);
     // A window of its own: the shortcut test above took the commands off the first one.
-    m_program->windows->form1.hide();
+    m_program->windows->mainWindow.hide();
     Program program;
-    MainWindow &form1 = program.windows->form1;
-    form1.show();
-    form1.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form1));
-    form1.wordList->setFocus();
+    MainWindow &mainWindow = program.windows->mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+    Parts(mainWindow).wordList->setFocus();
 
     bool shown = false;
-    QTimer::singleShot(0, &form1, [&] {
+    QTimer::singleShot(0, &mainWindow, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         shown = dialog && dialog->objectName() == window;
         if (dialog)
             dialog->close();
     });
     if (shortcut.isEmpty())
-        form1.settingsStrip->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        Parts(mainWindow)
+            .settingsStrip->findChild<QPushButton *>(QStringLiteral("Button1"))
+            ->click();
     else
-        QTest::keySequence(&form1, shortcut);
+        QTest::keySequence(&mainWindow, shortcut);
     QVERIFY(shown);
-    QTRY_COMPARE(QApplication::activeWindow(), &form1);
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &form1);
+    QTRY_COMPARE(QApplication::activeWindow(), &mainWindow);
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                QApplication::focusWidget()->window() == &mainWindow);
 }
 
 QTEST_MAIN(TestWindows)

@@ -46,9 +46,9 @@ private Q_SLOTS:
         QCOMPARE(found.first().word(), word);
         // Everything up to the kill is there but for the last half second: the
         // feed ended 0.2 s after the tone, and the kill came afterFeed later.
-        TakeReadError error;
-        const TakeAudio leftover = TakeReader::read(found.first().takePath(), error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio leftover = TakeReader::read(found.first().takePath(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         const double toneEnd = LastLoud(leftover);
         QVERIFY2(toneEnd > 0.9, "the tone is missing");
         const double lost = toneEnd + 0.2 + afterFeed - leftover.seconds();
@@ -75,8 +75,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(kept, QStringList{take});
-        const TakeAudio audio = TakeReader::read(take, error);
-        QVERIFY(!error);
+        const TakeAudio audio = TakeReader::read(take, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(audio.samples, leftover.samples);
         QtMediaPlayer player;
         QSignalSpy finished(&player, &QtMediaPlayer::playbackFinished);

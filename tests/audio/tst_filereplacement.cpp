@@ -52,7 +52,7 @@ private Q_SLOTS:
             Write(target, "earlier take");
 
         QString error;
-        QVERIFY2(ReplaceFile(source, target, error), qPrintable(error));
+        QVERIFY2(ReplaceFile(source, target, &error), qPrintable(error));
 
         QCOMPARE(Read(target), QByteArray("new take"));
         QVERIFY(!QFile::exists(source));
@@ -67,7 +67,7 @@ private Q_SLOTS:
         const QString source = dir.filePath(QStringLiteral("temp.wav"));
         Write(source, "new take");
         QString error;
-        QVERIFY(!ReplaceFile(source, dir.filePath(QStringLiteral("gone/слово.wav")), error));
+        QVERIFY(!ReplaceFile(source, dir.filePath(QStringLiteral("gone/слово.wav")), &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(Read(source), QByteArray("new take"));
     }

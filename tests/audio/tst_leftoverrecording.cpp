@@ -99,9 +99,9 @@ private Q_SLOTS:
         QCOMPARE(dialogs.questions.size(), 1);
         QCOMPARE(WorkFolders(takes.path()).size(), setAside ? 1 : 0);
         QCOMPARE(kept, stored ? QStringList{takePath} : QStringList{});
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(takePath, error);
-        QCOMPARE(bool(error), !stored && !earlierTake);
+        QString error;
+        const TakeAudio take = TakeReader::read(takePath, &error);
+        QCOMPARE(!error.isEmpty(), !stored && !earlierTake);
         if (stored) {
             QCOMPARE(take.frames(), qint64(44100));
             QVERIFY(SignalFiles::Peak(take) > 0.45);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QString error;
         const auto live =
             RecordingWorkFolder::Create(takes.filePath(QStringLiteral(".lexivo-XXXXXX")),
-                                        QStringLiteral("идёт"), Format, error);
+                                        QStringLiteral("идёт"), Format, &error);
         QVERIFY2(live, qPrintable(error));
         const QString kept = MakeLeftover(takes.path(), QStringLiteral("оставлено"), 0.5);
         QFile note(kept + QStringLiteral("/kept.txt"));

@@ -86,9 +86,9 @@ private Q_SLOTS:
         player.Save();
         player.Close();
 
-        TakeReadError error;
-        const TakeAudio audio = TakeReader::read(take, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio audio = TakeReader::read(take, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(audio.bits, bits);
         QCOMPARE(audio.channels, channels);
         QCOMPARE(audio.rate, rate);
@@ -133,9 +133,9 @@ private Q_SLOTS:
         player.Save();
         player.Close();
 
-        TakeReadError error;
-        const TakeAudio audio = TakeReader::read(take, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio audio = TakeReader::read(take, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         const qint64 click = FirstLoud(audio, 0.4f);
         QVERIFY2(click >= 0, "the click is missing");
         const double delayMs = click * 1000.0 / audio.rate;
@@ -170,9 +170,9 @@ private Q_SLOTS:
         listener.Save();
         listener.Close();
 
-        TakeReadError error;
-        const TakeAudio audio = TakeReader::read(heard, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio audio = TakeReader::read(heard, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(Peak(audio) > 0.35, qPrintable(QString::number(Peak(audio))));
     }
 

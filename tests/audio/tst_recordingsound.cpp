@@ -121,8 +121,8 @@ private:
             qWarning("%s", qPrintable(dialogs.messages.join('\n')));
         if (outcome.kind != TakeRecorder::Outcome::Kind::Stored)
             qWarning("the take of %s was not stored", qPrintable(word));
-        TakeReadError error;
-        return TakeReader::read(outcome.takePath, error);
+        QString error;
+        return TakeReader::read(outcome.takePath, &error);
     }
 
     bool Run(const QString &program, const QStringList &arguments)

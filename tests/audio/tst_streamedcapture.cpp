@@ -86,18 +86,18 @@ private Q_SLOTS:
             QCOMPARE(qint64(qFromLittleEndian<quint32>(header.constData() + 4)), 36 + declared);
             QVERIFY2(declared <= size - 44 && declared >= size - 44 - bytesPerSecond / 2,
                      qPrintable(QStringLiteral("%1 declared, %2 there").arg(declared).arg(size)));
-            TakeReadError error;
-            const TakeAudio sofar = TakeReader::read(take, error);
-            QVERIFY(!error);
+            QString error;
+            const TakeAudio sofar = TakeReader::read(take, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(sofar.frames(), declared / 2);
         }
         QVERIFY(feed.waitForFinished(10000));
         m_player->Stop();
         m_player->Save();
         m_player->Close();
-        TakeReadError error;
-        const TakeAudio audio = TakeReader::read(take, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio audio = TakeReader::read(take, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(audio.frames() * 2 + 44, QFileInfo(take).size());
         QVERIFY(audio.seconds() > 2.9);
         QVERIFY(SignalFiles::Peak(audio) > 0.45);

@@ -99,9 +99,9 @@ private Q_SLOTS:
         const QString path =
             WriteFile(dir, QStringLiteral("take.wav"), Canonical({bits, channels, 44100}, data));
 
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(path, error);
-        QVERIFY2(!error, qPrintable(error.detail));
+        QString error;
+        const TakeAudio take = TakeReader::read(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(take.channels, channels);
         QCOMPARE(take.bits, bits);
         QCOMPARE(take.rate, 44100);
@@ -139,9 +139,9 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("take.wav"));
         QVERIFY(SignalFiles::WriteWav(path, format, samples));
 
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(path, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio take = TakeReader::read(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(take.bits, bits);
         QCOMPARE(take.samples.size(), samples.size());
         for (size_t i = 0; i < samples.size(); ++i)
@@ -170,9 +170,9 @@ private Q_SLOTS:
             QStringList{path, "synth", "0.1", "sine", "440", "vol", "0.5"};
         QCOMPARE(QProcess::execute(QStringLiteral("sox"), arguments), 0);
 
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(path, error);
-        QVERIFY2(!error, qPrintable(error.detail));
+        QString error;
+        const TakeAudio take = TakeReader::read(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(take.bits, bits);
         QCOMPARE(take.channels, channels);
         QCOMPARE(take.frames(), qint64(4800));
@@ -192,9 +192,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = WriteFile(dir, QStringLiteral("take.wav"), bytes);
 
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(path, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio take = TakeReader::read(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(take.samples, (std::vector<float>{0.5f, -0.5f}));
     }
 
@@ -225,11 +225,11 @@ private Q_SLOTS:
         if (create)
             WriteFile(dir, name, bytes);
 
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(path, error);
-        QVERIFY(error);
+        QString error;
+        const TakeAudio take = TakeReader::read(path, &error);
+        QVERIFY(!error.isEmpty());
         QVERIFY(take.samples.empty());
-        QCOMPARE(error.message(path), message.arg(path));
+        QCOMPARE(error, message.arg(path));
     }
 
     // Damaged files must be read or refused, never crash or give values
@@ -257,10 +257,10 @@ private Q_SLOTS:
             }
             WriteFile(dir, QStringLiteral("fuzz.wav"), bytes);
 
-            TakeReadError error;
-            const TakeAudio take = TakeReader::read(path, error);
-            if (error) {
-                QVERIFY(!error.message(path).isEmpty());
+            QString error;
+            const TakeAudio take = TakeReader::read(path, &error);
+            if (!error.isEmpty()) {
+                QVERIFY(!error.isEmpty());
                 continue;
             }
             ++readable;
@@ -269,8 +269,8 @@ private Q_SLOTS:
             const WaveformEnvelope envelope = WaveformEnvelope::reduce(take, 300);
             for (const ColumnRange &range : envelope.upper)
                 QVERIFY(range.low >= -1 && range.high <= 1 && range.low <= range.high);
-            const TakeOutline outline = TakeReader::readOutline(path, 300, error);
-            QVERIFY(!error);
+            const TakeOutline outline = TakeReader::readOutline(path, 300, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(outline.frames, take.frames());
             QVERIFY(SameEnvelope(outline.envelope, envelope));
         }
@@ -312,11 +312,11 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("take.wav"));
         QVERIFY(SignalFiles::WriteWav(path, format, samples));
 
-        TakeReadError error;
-        const TakeAudio whole = TakeReader::read(path, error);
-        QVERIFY(!error);
-        const TakeOutline outline = TakeReader::readOutline(path, columns, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio whole = TakeReader::read(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const TakeOutline outline = TakeReader::readOutline(path, columns, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
 
         QCOMPARE(outline.rate, whole.rate);
         QCOMPARE(outline.bits, whole.bits);
@@ -331,12 +331,12 @@ private Q_SLOTS:
         const QString broken =
             WriteFile(dir, QStringLiteral("broken.wav"), QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16));
         for (const QString &path : {dir.filePath(QStringLiteral("missing.wav")), broken}) {
-            TakeReadError readError;
-            TakeReader::read(path, readError);
-            TakeReadError outlineError;
-            const TakeOutline outline = TakeReader::readOutline(path, 800, outlineError);
-            QCOMPARE(outlineError.kind, readError.kind);
-            QVERIFY(outlineError);
+            QString readError;
+            TakeReader::read(path, &readError);
+            QString outlineError;
+            const TakeOutline outline = TakeReader::readOutline(path, 800, &outlineError);
+            QCOMPARE(outlineError, readError);
+            QVERIFY(!outlineError.isEmpty());
             QCOMPARE(outline.frames, qint64(0));
         }
     }

@@ -80,9 +80,9 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->messages.isEmpty());
         const QStringList calls = m_player->calls.mid(1);
         QCOMPARE(calls, (QStringList{"StartRecording", "Stop", "Save", "Close"}));
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(outcome.takePath, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(take.frames(), qint64(m_player->signal.size()));
         QCOMPARE(take.channels, 2);
         QCOMPARE(take.bits, 24);
@@ -108,9 +108,9 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->messages[1].endsWith(QStringLiteral(" tempo 0.7")));
         QVERIFY(m_dialogs->messages[2].endsWith(QStringLiteral(" speed 2")));
         QVERIFY(m_dialogs->messages[0].startsWith(QLatin1Char('"') + m_sox + QLatin1Char('"')));
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(outcome.takePath, error);
-        QVERIFY(!error);
+        QString error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // Silence trimmed at both ends, tempo 0.7 and speed 2: 0.5 s of tone
         // becomes about 0.5 / 0.7 / 2 s; normalised to full scale.
         QVERIFY2(take.seconds() > 0.25 && take.seconds() < 0.5,
@@ -125,8 +125,8 @@ private Q_SLOTS:
         settings.deleteSilence = true;
         const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("a"), settings);
         QCOMPARE(outcome.kind, Kind::Stored);
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(outcome.takePath, error);
+        QString error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, &error);
         QVERIFY(take.seconds() > 0.45 && take.seconds() < 0.55);
         QVERIFY(Peak(take) > 0.2);
     }
@@ -164,8 +164,8 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->messages.size(), 1);
         for (const QString &failure : outcome.failedSteps)
             QVERIFY(m_dialogs->messages.first().contains(failure));
-        TakeReadError error;
-        const TakeAudio take = TakeReader::read(outcome.takePath, error);
+        QString error;
+        const TakeAudio take = TakeReader::read(outcome.takePath, &error);
         QCOMPARE(take.frames(), qint64(m_player->signal.size()));
         // Normalisation still ran on the take when only the profile was missing.
         QCOMPARE(Peak(take) > 0.9, !noiseProfile);

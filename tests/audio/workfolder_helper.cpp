@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     QString error;
     const auto folder =
         RecordingWorkFolder::Create(JoinPath(arguments.at(1), QStringLiteral(".lexivo-XXXXXX")),
-                                    arguments.at(2), WavFormat{16, 1, 44100}, error);
+                                    arguments.at(2), WavFormat{16, 1, 44100}, &error);
     std::printf("%s\n", qPrintable(folder ? folder->path() : error));
     std::fflush(stdout);
     if (!folder)

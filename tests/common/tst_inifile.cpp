@@ -158,14 +158,11 @@ void TestIniFile::unwritableFileNamesItsPath()
 {
     const QString path = m_dir.filePath(QStringLiteral("missing-folder/Lexivo.ini"));
     IniFile ini(path);
-    try {
-        ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), QString());
-        QFAIL("the write should fail");
-    } catch (const std::runtime_error &error) {
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Unable to write to ") + path +
-                     QStringLiteral("\nNo such file or directory"));
-    }
+    QString error;
+    QVERIFY(
+        !ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), QString(), &error));
+    QCOMPARE(error, QStringLiteral("Unable to write to ") + path +
+                        QStringLiteral("\nNo such file or directory"));
 }
 
 // A disk that fills up keeps every setting of the old file and says so.
@@ -178,15 +175,11 @@ void TestIniFile::fullDiskKeepsTheOldFile()
     ini.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), QStringLiteral("/opt/sox"));
     const QByteArray old = ReadFile(path);
     QVERIFY(disk.fillLeaving(0));
-    try {
-        ini.writeString(QStringLiteral("Effects"), QStringLiteral("TempoValue"),
-                        QString(3000, QLatin1Char('1')));
-        QFAIL("the write should fail");
-    } catch (const std::runtime_error &error) {
-        const QString text = QString::fromUtf8(error.what());
-        QVERIFY2(text.startsWith(QStringLiteral("Unable to write to ") + path), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("No space left on device")), qPrintable(text));
-    }
+    QString text;
+    QVERIFY(!ini.writeString(QStringLiteral("Effects"), QStringLiteral("TempoValue"),
+                             QString(3000, QLatin1Char('1')), &text));
+    QVERIFY2(text.startsWith(QStringLiteral("Unable to write to ") + path), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("No space left on device")), qPrintable(text));
     QCOMPARE(ReadFile(path), old);
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{".filler", "Lexivo.ini"}));

@@ -67,7 +67,11 @@ void TestTextEncoding::decode()
     QFETCH(int, encoding);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
-    QCOMPARE(TextEncodings::Decode(bytes, TextEncoding(encoding), Russian), expected);
+    QString error;
+    const std::optional<QString> text =
+        TextEncodings::Decode(bytes, TextEncoding(encoding), &error, Russian);
+    QVERIFY2(text, qPrintable(error));
+    QCOMPARE(*text, expected);
 }
 
 void TestTextEncoding::encodeRoundTrip_data()
@@ -88,23 +92,29 @@ void TestTextEncoding::encodeRoundTrip()
     QFETCH(int, encoding);
     QFETCH(QString, text);
     QString unmappable;
-    const QByteArray bytes =
-        TextEncodings::Encode(text, TextEncoding(encoding), Russian, &unmappable);
+    const std::optional<QByteArray> bytes =
+        TextEncodings::Encode(text, TextEncoding(encoding), nullptr, Russian, &unmappable);
+    QVERIFY(bytes);
     QVERIFY(unmappable.isEmpty());
-    QCOMPARE(TextEncodings::Decode(bytes, TextEncoding(encoding), Russian), text);
-    const QByteArray withMark = TextEncodings::ByteOrderMark(TextEncoding(encoding)) + bytes;
-    QCOMPARE(TextEncodings::Decode(withMark, TextEncoding(encoding), Russian), text);
+    QCOMPARE(
+        TextEncodings::Decode(*bytes, TextEncoding(encoding), nullptr, Russian).value_or(QString()),
+        text);
+    const QByteArray withMark = TextEncodings::ByteOrderMark(TextEncoding(encoding)) + *bytes;
+    QCOMPARE(TextEncodings::Decode(withMark, TextEncoding(encoding), nullptr, Russian)
+                 .value_or(QString()),
+             text);
 }
 
 void TestTextEncoding::unmappableCharactersAreNamed()
 {
     QString unmappable;
-    const QByteArray bytes = TextEncodings::Encode(QStringLiteral("слово 日本 日"),
-                                                   TextEncoding::Ansi, Russian, &unmappable);
+    const std::optional<QByteArray> bytes = TextEncodings::Encode(
+        QStringLiteral("слово 日本 日"), TextEncoding::Ansi, nullptr, Russian, &unmappable);
     QCOMPARE(unmappable, QStringLiteral("日本"));
-    QVERIFY(bytes.startsWith("\xF1\xEB\xEE\xE2\xEE "));
+    QVERIFY(bytes && bytes->startsWith("\xF1\xEB\xEE\xE2\xEE "));
     // A character beyond the first plane is named whole.
-    TextEncodings::Encode(QStringLiteral("да😀😀"), TextEncoding::Ansi, Russian, &unmappable);
+    TextEncodings::Encode(QStringLiteral("да😀😀"), TextEncoding::Ansi, nullptr, Russian,
+                          &unmappable);
     QCOMPARE(unmappable, QStringLiteral("😀"));
 }
 
@@ -137,7 +147,8 @@ void TestTextEncoding::detect_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("encoding");
     const QString list = QStringLiteral("молоко\r\nсметана\r\nтворог\r\nкефир\r\nряженка\r\n");
-    QTest::newRow("windows-1251") << TextEncodings::Encode(list, TextEncoding::Ansi, Russian)
+    QTest::newRow("windows-1251") << *TextEncodings::Encode(list, TextEncoding::Ansi, nullptr,
+                                                            Russian)
                                   << int(TextEncoding::Ansi);
     QTest::newRow("UTF-8") << list.toUtf8() << int(TextEncoding::Utf8);
     QTest::newRow("plain ASCII is valid UTF-8")

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 #include "ConversionEngine.h"
 #include "TakeListing.h"
+#include "support/EngineSteps.h"
 #include "support/TestTakes.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ void RunToEnd(ConversionEngine &engine, const QStringList &names,
     QSignalSpy progressed(&run, &BatchRun::progressed);
     QSignalSpy status(&run, &BatchRun::statusChanged);
     QSignalSpy finished(&run, &BatchRun::finished);
-    QVERIFY(!run.start(engine));
+    QVERIFY(run.start(engine, nullptr));
     QVERIFY(finished.wait(30000));
     QVERIFY(engine.isFinished());
     QVERIFY(!run.isRunning());
@@ -187,7 +188,7 @@ void TestConversionEngine::finishesAtOnceWithoutTakes()
     ConversionEngine engine;
     const ConversionSettings settings = SettingsFor(folders, FileType::Ogg);
     engine.prepare({}, [settings] { return settings; });
-    QVERIFY(!engine.start());
+    QVERIFY(!EngineSteps::Start(engine));
     engine.step();
     QVERIFY(engine.isFinished());
     QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));

@@ -1,6 +1,6 @@
-#include "BatchLoop.h"
 #include "DatabaseEngine.h"
 #include "TakeListing.h"
+#include "support/EngineSteps.h"
 #include "support/TestTakes.h"
 
 #include <QDir>
@@ -72,14 +72,14 @@ public:
     {
         engine.prepare(database(), takesDir.path(), ListTakes(takesDir.path()),
                        [this] { return settings; });
-        return engine.start();
+        return EngineSteps::Start(engine);
     }
     void runToEnd()
     {
         const auto problem = start();
         QVERIFY2(!problem, problem ? qPrintable(*problem) : "");
         while (!engine.isFinished())
-            BatchLoop::Turn(engine);
+            EngineSteps::Turn(engine);
     }
     QString database() const { return outDir.filePath("sounds.db"); }
     QString blobFile(const QByteArray &bytes, const QString &name) const
@@ -271,7 +271,7 @@ void TestDatabaseEngine::cancelOrFailureLeavesOldDatabase()
     const QString privateFolder = run.engine.temporaryFolder();
     QVERIFY(QFileInfo(privateFolder).isDir());
     while (cancel ? run.engine.position() < 2 : !run.engine.isFinished())
-        BatchLoop::Turn(run.engine);
+        EngineSteps::Turn(run.engine);
     if (cancel)
         run.engine.cancel();
     else

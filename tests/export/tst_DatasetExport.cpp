@@ -1,8 +1,8 @@
-#include "BatchLoop.h"
 #include "DatasetEngine.h"
 #include "ExportCommandLine.h"
 #include "FaultySox.h"
 #include "TakeListing.h"
+#include "support/EngineSteps.h"
 #include "support/ExportRun.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
@@ -316,12 +316,12 @@ void TestDatasetExport::cancelLeavesNoFolder()
     DatasetEngine engine;
     engine.setJobs(2);
     engine.prepare(settings, ListTakes(m_takes));
-    QVERIFY(!engine.start());
+    QVERIFY(!EngineSteps::Start(engine));
     while (engine.stage() != DatasetEngine::Stage::Converting || engine.position() < 3)
-        BatchLoop::Turn(engine);
+        EngineSteps::Turn(engine);
     QVERIFY(!HiddenEntries(m_root->path()).isEmpty());
     engine.cancel();
-    BatchLoop::AwaitProcesses(engine, 5000);
+    EngineSteps::AwaitProcesses(engine, 5000);
     QVERIFY(!engine.isBusy());
     QVERIFY(!QFileInfo::exists(out()));
     QCOMPARE(HiddenEntries(m_root->path()), QStringList());

@@ -3,6 +3,7 @@
 #include "SmallDisk.h"
 #include "SoundDatabase.h"
 #include "TakeListing.h"
+#include "support/EngineSteps.h"
 #include "support/ExportRun.h"
 #include "support/SoxWrapper.h"
 #include "support/TestTakes.h"
@@ -268,7 +269,7 @@ private:
         engine.prepare(database, m_takes->path(), ListTakes(m_takes->path()), [] {
             return DatabaseSettings{TestTakes::SoxPath(), {}};
         });
-        return engine.start();
+        return EngineSteps::Start(engine);
     }
 
     std::unique_ptr<QTemporaryDir> m_takes;

@@ -1,8 +1,8 @@
-#include "BatchLoop.h"
 #include "ConversionEngine.h"
 #include "DatabaseEngine.h"
 #include "MergeEngine.h"
 #include "TakeListing.h"
+#include "support/EngineSteps.h"
 #include "support/SoxWrapper.h"
 #include "support/TestTakes.h"
 
@@ -55,7 +55,7 @@ bool TurnUntil(BatchEngine &engine, const std::function<bool()> &done)
     tick.start(20);
     const QDeadlineTimer deadline(30000);
     while (!done() && !engine.isFinished() && !deadline.hasExpired())
-        BatchLoop::Turn(engine);
+        EngineSteps::Turn(engine);
     return done();
 }
 
@@ -128,7 +128,7 @@ void TestExportParallel::handsResultsBackInListOrder()
             return settings;
         });
         engine.setJobs(6);
-        QVERIFY(!engine.start());
+        QVERIFY(!EngineSteps::Start(engine));
         QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
         message = engine.finalMessage();
         QCOMPARE(WordsIn(path), QStringList({"1:t0", "2:t2", "3:t3", "4:t5"}));
@@ -142,7 +142,7 @@ void TestExportParallel::handsResultsBackInListOrder()
             return settings;
         });
         engine.setJobs(6);
-        QVERIFY(!engine.start());
+        QVERIFY(!EngineSteps::Start(engine));
         QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
         message = engine.finalMessage();
         QCOMPARE(FilesIn(out.path()), QStringList({"t0.ogg", "t2.ogg", "t3.ogg", "t5.ogg"}));
@@ -187,7 +187,7 @@ void TestExportParallel::reportsOneFailingRunAndFinishesTheOthers()
         return settings;
     });
     engine.setJobs(4);
-    QVERIFY(!engine.start());
+    QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
     QCOMPARE(engine.report().failureCount(), 1);
     QVERIFY(!engine.report().isFatal());
@@ -216,7 +216,7 @@ void TestExportParallel::cancelLeavesNoPartialConversion()
         return settings;
     });
     engine.setJobs(3);
-    QVERIFY(!engine.start());
+    QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&] {
         const QFileInfoList files = QDir(out.path()).entryInfoList(QDir::Files | QDir::Hidden);
         return engine.position() == 1 && files.size() == 4 &&
@@ -225,7 +225,7 @@ void TestExportParallel::cancelLeavesNoPartialConversion()
     }));
     engine.cancel();
     QCOMPARE(FilesIn(out.path()), QStringList{"t0.ogg"});
-    BatchLoop::AwaitProcesses(engine, 10000);
+    EngineSteps::AwaitProcesses(engine, 10000);
     QVERIFY(!engine.isBusy());
     QCOMPARE(SoxWrapper::ProcessesRunning(sox), 0);
     QCOMPARE(FilesIn(out.path()), QStringList{"t0.ogg"});
@@ -253,7 +253,7 @@ void TestExportParallel::cancelLeavesNoMergeWork()
         return MergeSettings{sox, AudioFormat(), CodecParameters()};
     });
     engine.setJobs(3);
-    QVERIFY(!engine.start());
+    QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&] {
         return engine.stage() == MergeEngine::Stage::Merging && engine.position() == 2 &&
                QFileInfo(QDir(engine.temporaryFolder()).filePath("temp10_1.wav")).size() > 0;
@@ -261,7 +261,7 @@ void TestExportParallel::cancelLeavesNoMergeWork()
     const QString work = engine.temporaryFolder();
     engine.cancel();
     QVERIFY(!QFile::exists(work));
-    BatchLoop::AwaitProcesses(engine, 10000);
+    EngineSteps::AwaitProcesses(engine, 10000);
     QCOMPARE(SoxWrapper::ProcessesRunning(sox), 0);
     QVERIFY(!QFile::exists(work));
     QCOMPARE(QDir(m_systemTemp.path()).entryList({"lexivo-*"}, QDir::AllEntries | QDir::Hidden),
@@ -299,7 +299,7 @@ void TestExportParallel::mergeWorkFolderStaysWithinTwiceTheTakes()
                    [sox] {
                        return MergeSettings{sox, AudioFormat(), CodecParameters()};
                    });
-    QVERIFY(!engine.start());
+    QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
     QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));
     const QStringList measured = LinesOf(sizes);

@@ -1,6 +1,6 @@
-#include "BatchLoop.h"
 #include "MergeEngine.h"
 #include "TakeListing.h"
+#include "support/EngineSteps.h"
 #include "support/TestTakes.h"
 
 #include <QDir>
@@ -34,13 +34,13 @@ public:
         output = outDir.filePath(outputName);
         engine.prepare(takesDir.path(), ListTakes(takesDir.path()), output,
                        *OutputFormat::TypeOfPath(output), [this] { return settings; });
-        QVERIFY(!engine.start());
+        QVERIFY(!EngineSteps::Start(engine));
     }
     void runToEnd(const QString &outputName)
     {
         start(outputName);
         while (!engine.isFinished())
-            BatchLoop::Turn(engine);
+            EngineSteps::Turn(engine);
     }
     QByteArray indexBytes() const
     {
@@ -219,7 +219,7 @@ void TestMergeEngine::cancelRemovesTemporaryFiles()
     const QStringList takesBefore = run.takesNow();
     run.start("r.wav");
     while (run.engine.stage() != MergeEngine::Stage::Merging || run.engine.position() < 2)
-        BatchLoop::Turn(run.engine);
+        EngineSteps::Turn(run.engine);
     const QString privateFolder = run.engine.temporaryFolder();
     QVERIFY(QFile::exists(QDir(privateFolder).filePath("temp10_1.wav")));
     run.engine.cancel();

@@ -216,7 +216,8 @@ void TestListEditorWindow::openInEachEncoding()
     const QString path = dir.filePath(QStringLiteral("list.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(TextEncodings::ByteOrderMark(encoding) + TextEncodings::Encode(text, encoding));
+    file.write(TextEncodings::ByteOrderMark(encoding) +
+               TextEncodings::Encode(text, encoding).value());
     file.close();
     dialogs->openAnswers.append(FileChoice{path, encoding});
     form->loadLines({QStringLiteral("old")});

@@ -4,8 +4,6 @@
 #include "IniFile.h"
 #include "ProgramSettings.h"
 
-#include <stdexcept>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzInput::Bytes(data, size);
@@ -14,10 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IniFile ini(FuzzInput::AsFile(bytes, ".ini"));
     ProgramSettings settings;
     settings.read(ini);
-    try {
-        settings.write(ini);
-    } catch (const std::runtime_error &) {
-        // A file that cannot be written is reported by the program, not a fault.
-    }
+    // A file that cannot be written is reported by the program, not a fault.
+    settings.write(ini, nullptr);
     return 0;
 }

@@ -4,8 +4,6 @@
 #include "TextEncoding.h"
 #include "TextFile.h"
 
-#include <stdexcept>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzInput::Bytes(data, size);
@@ -13,12 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const TextEncoding encoding :
          {TextEncoding::Ansi, TextEncoding::Ascii, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
           TextEncoding::Utf8, TextEncoding::Utf7}) {
-        try {
-            const QString text = TextEncodings::Decode(bytes, encoding);
-            TextEncodings::SplitLines(text);
-            TextEncodings::Encode(text, encoding);
-        } catch (const std::runtime_error &) {
-            // A converter that cannot be opened is reported, not a fault.
+        // A converter that cannot be opened is reported, not a fault.
+        if (const std::optional<QString> text = TextEncodings::Decode(bytes, encoding)) {
+            TextEncodings::SplitLines(*text);
+            TextEncodings::Encode(*text, encoding);
         }
         TextFile::Read(path, encoding);
     }

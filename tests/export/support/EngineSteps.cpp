@@ -1,4 +1,4 @@
-#include "BatchLoop.h"
+#include "EngineSteps.h"
 
 #include "BatchEngine.h"
 
@@ -6,8 +6,16 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
-namespace BatchLoop
+namespace EngineSteps
 {
+
+std::optional<QString> Start(BatchEngine &engine)
+{
+    QString problem;
+    if (engine.start(&problem))
+        return std::nullopt;
+    return problem;
+}
 
 void Turn(BatchEngine &engine)
 {
@@ -28,4 +36,4 @@ void AwaitProcesses(BatchEngine &engine, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-} // namespace BatchLoop
+} // namespace EngineSteps
