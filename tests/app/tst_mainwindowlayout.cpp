@@ -74,7 +74,6 @@ void TestMainWindowLayout::everythingFitsWhole()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (size.isValid())
         QCOMPARE(window.size(), size);
-    window.grab().save(QStringLiteral("/tmp/layout-%1.png").arg(QTest::currentDataTag()));
     const QRect inside = window.rect();
     QStringList problems;
     for (const QWidget *widget : window.findChildren<QWidget *>()) {
