@@ -7,11 +7,13 @@
 #include "ProgramWindows.h"
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
+#include "RecordingsPanel.h"
 #include "SpeakerCommandLine.h"
 #include "StagedLeftovers.h"
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
 #include "TakesFolderClaim.h"
+#include "TakesFolderFollower.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -132,6 +134,11 @@ int RunWindows(QtUserDialogs &dialogs)
     MainWindow &form1 = windows.form1;
     if (!writable)
         form1.setTakesReadOnly();
+    TakesFolderFollower follower(claim, settings, dialogs);
+    QObject::connect(&follower, &TakesFolderFollower::writableChanged, &form1,
+                     [&form1](bool writable) { form1.setTakesReadOnly(!writable); });
+    QObject::connect(&follower, &TakesFolderFollower::folderChosen, form1.recordingsPanel,
+                     &RecordingsPanel::onFolderChosen);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form1.move(screen->availableGeometry().center() - form1.rect().center());
     form1.show();

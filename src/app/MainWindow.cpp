@@ -529,13 +529,14 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     advance();
 }
 
-void MainWindow::setTakesReadOnly()
+void MainWindow::setTakesReadOnly(bool readOnly)
 {
-    m_takesReadOnly = true;
-    setWindowTitle(QStringLiteral("Lexivo - только просмотр"));
+    m_takesReadOnly = readOnly;
+    setWindowTitle(readOnly ? QStringLiteral("Lexivo - только просмотр")
+                            : QStringLiteral("Lexivo"));
     for (QPushButton *button :
          {recordButton, recordingsPanel->deleteButton, recordingsPanel->deleteAllButton})
-        button->setEnabled(false);
+        button->setEnabled(!readOnly);
     const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
                                          QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                                          QKeySequence(Qt::CTRL | Qt::Key_Delete)};
@@ -543,7 +544,7 @@ void MainWindow::setTakesReadOnly()
     for (const QMenu *menu : menus) {
         for (QAction *action : menu->actions()) {
             if (writing.contains(action->shortcut()))
-                action->setEnabled(false);
+                action->setEnabled(!readOnly);
         }
     }
 }
