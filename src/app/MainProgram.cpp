@@ -136,7 +136,7 @@ int RunWindows(QtUserDialogs &dialogs)
         form1.setTakesReadOnly();
     TakesFolderFollower follower(claim, settings, dialogs);
     QObject::connect(&follower, &TakesFolderFollower::writableChanged, &form1,
-                     [&form1](bool writable) { form1.setTakesReadOnly(!writable); });
+                     [&form1](bool canWrite) { form1.setTakesReadOnly(!canWrite); });
     QObject::connect(&follower, &TakesFolderFollower::folderChosen, form1.recordingsPanel,
                      &RecordingsPanel::onFolderChosen);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
