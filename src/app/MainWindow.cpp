@@ -541,12 +541,10 @@ void MainWindow::setTakesReadOnly(bool readOnly)
                                          QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                                          QKeySequence(Qt::CTRL | Qt::Key_Delete)};
     const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>();
-    for (const QMenu *menu : menus) {
-        for (QAction *action : menu->actions()) {
+    for (const QMenu *menu : menus)
+        for (QAction *action : menu->actions())
             if (writing.contains(action->shortcut()))
                 action->setEnabled(!readOnly);
-        }
-    }
 }
 
 void MainWindow::offerLeftovers()
