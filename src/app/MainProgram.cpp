@@ -12,6 +12,7 @@
 #include "StartupOptions.h"
 #include "TakeCheckCommandLine.h"
 #include "TakesFolderClaim.h"
+#include "TakesFolderFollower.h"
 #include "TextCommandLine.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,12 @@ int RunWindows(QtUserDialogs &dialogs)
     ProgramWindows windows(dialogs, settings, player, noisePlayer, takesFolder);
     MainWindow &mainWindow = windows.mainWindow;
     if (!writable)
-        mainWindow.setTakesReadOnly();
+        mainWindow.setTakesReadOnly(true);
+    TakesFolderFollower follower(claim, settings, dialogs);
+    QObject::connect(&follower, &TakesFolderFollower::writableChanged, &mainWindow,
+                     [&mainWindow](bool canWrite) { mainWindow.setTakesReadOnly(!canWrite); });
+    QObject::connect(&follower, &TakesFolderFollower::folderChosen, &mainWindow,
+                     &MainWindow::showTakesFolder);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
     mainWindow.show();

@@ -165,6 +165,11 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPla
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::showTakesFolder(const QString &folder)
+{
+    m_recordingsPanel->onFolderChosen(folder);
+}
+
 TakesFolderView &MainWindow::takesFolderView() const
 {
     return *m_recordingsPanel;
@@ -536,22 +541,21 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     advance();
 }
 
-void MainWindow::setTakesReadOnly()
+void MainWindow::setTakesReadOnly(bool readOnly)
 {
-    m_takesReadOnly = true;
-    setWindowTitle(QStringLiteral("Lexivo - только просмотр"));
-    m_recordButton->setEnabled(false);
-    m_recordingsPanel->setReadOnly();
+    m_takesReadOnly = readOnly;
+    setWindowTitle(readOnly ? QStringLiteral("Lexivo - только просмотр")
+                            : QStringLiteral("Lexivo"));
+    m_recordButton->setEnabled(!readOnly);
+    m_recordingsPanel->setReadOnly(readOnly);
     const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
                                          QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                                          QKeySequence(Qt::CTRL | Qt::Key_Delete)};
     const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>();
-    for (const QMenu *menu : menus) {
-        for (QAction *action : menu->actions()) {
+    for (const QMenu *menu : menus)
+        for (QAction *action : menu->actions())
             if (writing.contains(action->shortcut()))
-                action->setEnabled(false);
-        }
-    }
+                action->setEnabled(!readOnly);
 }
 
 void MainWindow::offerLeftovers()

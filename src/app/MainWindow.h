@@ -82,8 +82,10 @@ public:
     // Offers to keep or throw away recordings that a crash left in the takes folder.
     void offerLeftovers();
     // Another running copy writes into the takes folder: this one only shows
-    // and plays its takes.
-    void setTakesReadOnly();
+    // and plays its takes (until a folder of its own is chosen).
+    void setTakesReadOnly(bool readOnly = true);
+    // Another folder for the takes, as a click in the recordings panel chooses it.
+    void showTakesFolder(const QString &folder);
     TakeRecorder &recorder() const { return *m_recorder; }
     // The marks of recorded words and of takes with a problem in the word list.
     WordListMarks &marks() const { return *m_marks; }

@@ -16,8 +16,14 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
+
+// The strip's height with its three groups side by side.
+constexpr int OneRowHeight = 153;
+constexpr int SideMargin = 4;
 
 // An effect field whose text is no value of its row is drawn in dark red.
 const QColor InvalidBase(0x6e, 0x1e, 0x1e);
@@ -63,16 +69,60 @@ RecordingSettingsStrip::RecordingSettingsStrip(ProgramSettings &settings, UserDi
                                                QWidget *parent)
     : QWidget(parent), m_settings(settings), m_dialogs(dialogs)
 {
-    setFixedHeight(153);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    m_layout = new QGridLayout(this);
+    m_layout->setContentsMargins(SideMargin, 2, SideMargin, 2);
+    // The strip's own minimum is that of two rows; the layout must not raise it to one row's.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_formatGroup = createFormatGroup();
+    m_improvementsGroup = createImprovementsGroup();
+    m_effectsGroup = createEffectsGroup();
     // Designed widths 166, 234 and 325 as proportions: the platform's fonts are
     // wider than the designed ones and the captions must stay readable.
-    layout->addWidget(createFormatGroup(), 166);
-    layout->addWidget(createImprovementsGroup(), 234);
-    layout->addWidget(createEffectsGroup(), 325);
+    m_layout->addWidget(m_formatGroup, 0, 0);
+    m_layout->addWidget(m_improvementsGroup, 0, 1);
+    m_layout->addWidget(m_effectsGroup, 0, 2);
+    m_layout->setColumnStretch(0, 166);
+    m_layout->setColumnStretch(1, 234);
+    m_layout->setColumnStretch(2, 325);
+    setFixedHeight(OneRowHeight);
+    const int spacing = m_layout->horizontalSpacing();
+    setMinimumWidth(std::max(m_formatGroup->minimumSizeHint().width() + spacing +
+                                 m_improvementsGroup->minimumSizeHint().width(),
+                             m_effectsGroup->minimumSizeHint().width()) +
+                    2 * SideMargin);
     bindControls();
     showSettings();
+}
+
+void RecordingSettingsStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+int RecordingSettingsStrip::oneRowWidth() const
+{
+    return m_formatGroup->minimumSizeHint().width() +
+           m_improvementsGroup->minimumSizeHint().width() +
+           m_effectsGroup->minimumSizeHint().width() + 2 * m_layout->horizontalSpacing() +
+           2 * SideMargin;
+}
+
+void RecordingSettingsStrip::arrange()
+{
+    const bool oneRow = width() >= oneRowWidth();
+    if (oneRow == m_oneRow)
+        return;
+    m_oneRow = oneRow;
+    m_layout->removeWidget(m_effectsGroup);
+    if (oneRow)
+        m_layout->addWidget(m_effectsGroup, 0, 2);
+    else
+        m_layout->addWidget(m_effectsGroup, 1, 0, 1, 2);
+    m_layout->setColumnStretch(2, oneRow ? 325 : 0);
+    setFixedHeight(oneRow ? OneRowHeight
+                          : OneRowHeight + m_layout->verticalSpacing() +
+                                m_effectsGroup->sizeHint().height());
 }
 
 QWidget *RecordingSettingsStrip::createFormatGroup()

@@ -9,13 +9,16 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QSlider;
 class UserDialogs;
 
 // The recording settings of the main window: format lists, quality
 // improvements and the three effect rows, each control bound to its value in
-// the program's settings. Tests reach the controls by their object names.
+// the program's settings. Too narrow for the three groups side by side, it
+// puts the effects below the other two. Tests reach the controls by their
+// object names.
 class RecordingSettingsStrip : public QWidget
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
     // Finishes the editing of an effect field, as Enter does: before a take
     // starts, so that the field shows what the take receives.
     void finishEffectEditing();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 Q_SIGNALS:
     // "Модель шума".
@@ -46,6 +52,9 @@ private:
     QWidget *createFormatGroup();
     QWidget *createImprovementsGroup();
     QWidget *createEffectsGroup();
+    // One row of three groups where they fit whole, else the effects below the other two.
+    void arrange();
+    int oneRowWidth() const;
     void bindControls();
     // The settings into the controls, after the file was read or the defaults restored.
     void showSettings();
@@ -63,6 +72,11 @@ private:
 
     ProgramSettings &m_settings;
     UserDialogs &m_dialogs;
+    QGridLayout *m_layout = nullptr;
+    QWidget *m_formatGroup = nullptr;
+    QWidget *m_improvementsGroup = nullptr;
+    QWidget *m_effectsGroup = nullptr;
+    bool m_oneRow = true;
     QComboBox *m_bitsList = nullptr;
     QComboBox *m_channelsList = nullptr;
     QComboBox *m_rateList = nullptr;

@@ -191,10 +191,10 @@ void RecordingsPanel::onDeleteClicked()
     onFolderChosen(takesFolder());
 }
 
-void RecordingsPanel::setReadOnly()
+void RecordingsPanel::setReadOnly(bool readOnly)
 {
-    m_deleteButton->setEnabled(false);
-    m_deleteAllButton->setEnabled(false);
+    m_deleteButton->setEnabled(!readOnly);
+    m_deleteAllButton->setEnabled(!readOnly);
 }
 
 void RecordingsPanel::onDeleteAllClicked()

@@ -34,7 +34,7 @@ public:
     void onDeleteClicked();
     void onDeleteAllClicked();
     // Another running copy writes into the folder: nothing here deletes.
-    void setReadOnly();
+    void setReadOnly(bool readOnly);
 
 Q_SIGNALS:
     // Every re-reading of the list and every change of its selection.

@@ -14,6 +14,9 @@ bool TakesFolderClaim::claim(const QString &folder)
     const QString cleaned = QDir::cleanPath(QDir(folder).absolutePath());
     if (m_lock && m_folder == cleaned)
         return true;
+    // A folder left behind is free for another copy, whether or not this one gets the new one.
+    m_lock.reset();
+    m_folder.clear();
     auto lock = std::make_unique<QLockFile>(QDir(cleaned).filePath(QStringLiteral(".lexivo.lock")));
     // Only a copy that is gone leaves a lock to take over, however old it is.
     lock->setStaleLockTime(0);

@@ -17,7 +17,7 @@ public:
     ~TakesFolderClaim();
 
     // True when this copy now holds the folder (or held it already); false
-    // while another running copy holds it.
+    // while another running copy holds it. Any other folder held is let go.
     bool claim(const QString &folder);
 
     // At start: claims `folder`, or tells the user that another copy uses it

@@ -6,6 +6,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -48,6 +49,14 @@ QList<QPointF> Points(const std::vector<double> &seconds, const std::vector<Colu
 
 } // namespace
 
+namespace
+{
+
+constexpr int FineTicks = 11;  // a step of 0.2
+constexpr int CoarseTicks = 5; // a step of 0.5
+
+} // namespace
+
 WaveformChart::WaveformChart(QWidget *parent)
     : QObject(parent), m_view(new QChartView(parent)), m_chart(new QChart),
       m_series1(MakeSeries(QStringLiteral("Series1"), UpperLine, this)),
@@ -72,7 +81,7 @@ WaveformChart::WaveformChart(QWidget *parent)
 
     m_axisY->setRange(-1, 1);
     m_axisY->setTickType(QValueAxis::TicksFixed);
-    m_axisY->setTickCount(11); // a step of 0.2
+    m_axisY->setTickCount(FineTicks);
     m_axisY->setLabelFormat(QStringLiteral("%.1f"));
     StyleAxis(m_axisY);
     m_axisX->setRange(0, 1);
@@ -86,6 +95,13 @@ WaveformChart::WaveformChart(QWidget *parent)
         series->attachAxis(m_axisX);
         series->attachAxis(m_axisY);
     }
+    // Labels that do not fit the plot's height are elided to "...": a short
+    // plot gets fewer of them.
+    connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF &plot) {
+        // A label takes about one and a half lines of its font.
+        const qreal needed = (FineTicks - 1) * 1.45 * QFontMetricsF(m_axisY->labelsFont()).height();
+        m_axisY->setTickCount(plot.height() >= needed ? FineTicks : CoarseTicks);
+    });
 }
 
 void WaveformChart::show(const TakeAudio &take)

@@ -89,7 +89,7 @@ int QtUserDialogs::choose(QWidget *parent, const QString &text, const QStringLis
     QList<QAbstractButton *> added;
     for (const QString &caption : buttons) {
         // Esc answers a box as its "Отмена" does.
-        const bool cancel = caption == QLatin1String("Отмена");
+        const bool cancel = caption == QStringLiteral("Отмена");
         added.append(
             box.addButton(caption, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
         if (cancel)

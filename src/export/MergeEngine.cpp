@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
-const int MismatchNamesShown = 10;
+const int ConvertedNamesShown = 10;
 
 const QString UnindexableName =
     QStringLiteral("в имени есть табуляция или перевод строки, строку индекса с ним не "
@@ -59,7 +62,6 @@ bool MergeEngine::start(QString *)
     m_maximum = 0;
     m_soxPath = m_settings().soxPath;
     m_readable.clear();
-    m_startFrames.clear();
     m_index.clear();
     m_labels.clear();
     m_plan = MergePlan();
@@ -84,8 +86,12 @@ void MergeEngine::step()
     case Stage::Finish:
         m_finished = true;
         return;
-    case Stage::Merging:
-    case Stage::FinalConversion: // their SoX runs move them on
+    case Stage::FinalConversion:
+        // One turn with the stage complete, so that its last unit is shown.
+        if (m_position == m_maximum)
+            m_stage = Stage::Deletion;
+        return;
+    case Stage::Merging: // its SoX runs move it on
     case Stage::Idle:
         return;
     }
@@ -149,55 +155,61 @@ void MergeEngine::finishInformation()
 {
     if (m_readable.empty())
         return fail(QStringLiteral("ни один файл не удалось прочитать"));
-    const QString mismatch = layoutMismatch();
-    if (!mismatch.isEmpty())
-        return fail(mismatch);
-    m_startFrames.push_back(0);
-    QStringList words;
-    for (const ReadableTake &take : m_readable) {
-        words << TakeNames::WordOf(take.name);
-        const double start = double(m_startFrames.back()) / take.info.rate;
-        const QString word = TakeNames::WordOf(take.name);
-        m_index.addLine(word, take.info.seconds(), start);
-        m_labels.addLabel(word, m_startFrames.back(), take.info.frames, take.info.rate);
-        m_startFrames.push_back(m_startFrames.back() + take.info.frames);
-    }
-    if (!m_index.unmappableWords().isEmpty())
-        m_report.addNote(QStringLiteral("Слова, которые кодировка файла индекса не может передать "
-                                        "(записаны с заменой знаков): ") +
-                         m_index.unmappableWords().join(QStringLiteral(", ")));
-    if (const QString note = TakeNames::RepeatedWordsNote(words); !note.isEmpty())
-        m_report.addNote(note);
+    chooseJoinLayout();
     m_stage = Stage::Planning;
 }
 
-QString MergeEngine::layoutMismatch() const
+void MergeEngine::chooseJoinLayout()
 {
-    const ReadableTake &first = m_readable.front();
-    QStringList differing;
-    for (const ReadableTake &take : m_readable)
-        if (take.info.rate != first.info.rate || take.info.channels != first.info.channels)
-            differing << QStringLiteral("\"%1\" (%2)").arg(take.name, LayoutText(take.info));
-    if (differing.isEmpty())
-        return QString();
-    const int total = int(differing.size());
-    QString names = differing.mid(0, MismatchNamesShown).join(QStringLiteral(", "));
-    if (total > MismatchNamesShown)
-        names += QStringLiteral(" и ещё %1").arg(total - MismatchNamesShown);
-    return QStringLiteral("SoX не может объединить файлы с разной частотой или числом каналов. "
-                          "Первый файл \"%1\" (%2); отличаются: %3")
-        .arg(first.name, LayoutText(first.info), names);
+    const TakeInfo &first = m_readable.front().info;
+    m_joinLayout = {first.rate, first.channels};
+    const bool mixed = std::any_of(m_readable.begin(), m_readable.end(),
+                                   [this](const auto &take) { return isConverted(take); });
+    if (mixed) {
+        const AudioFormat output = m_settings().format;
+        m_joinLayout = {output.rate.toInt(), output.channels};
+    }
+    QStringList converted;
+    for (ReadableTake &take : m_readable) {
+        take.joinedFrames = take.info.frames;
+        if (!isConverted(take))
+            continue;
+        take.joinedFrames =
+            std::llround(double(take.info.frames) * m_joinLayout.rate / take.info.rate);
+        converted << QStringLiteral("\"%1\" (%2)").arg(take.name, LayoutText(take.info));
+    }
+    if (converted.isEmpty())
+        return;
+    const int total = int(converted.size());
+    QString names = converted.mid(0, ConvertedNamesShown).join(QStringLiteral(", "));
+    if (total > ConvertedNamesShown)
+        names += QStringLiteral(" и ещё %1").arg(total - ConvertedNamesShown);
+    m_report.addNote(QStringLiteral("Приведены к %1 Гц, каналов: %2: %3")
+                         .arg(m_joinLayout.rate)
+                         .arg(m_joinLayout.channels)
+                         .arg(names));
+}
+
+bool MergeEngine::isConverted(const ReadableTake &take) const
+{
+    return take.info.rate != m_joinLayout.rate || take.info.channels != m_joinLayout.channels;
 }
 
 void MergeEngine::stepPlanning()
 {
     QStringList names;
-    for (const ReadableTake &take : m_readable)
+    std::vector<bool> converted;
+    for (const ReadableTake &take : m_readable) {
         names << take.name;
-    m_plan = MergePlan::Build(m_soxPath, names, m_takesFolder, m_work.path());
+        converted.push_back(isConverted(take));
+    }
+    m_plan =
+        MergePlan::Build(m_soxPath, names, m_takesFolder, m_work.path(), converted, m_joinLayout);
     m_steps.assign(m_plan.steps().size(), StepState::Waiting);
     m_stage = Stage::Merging;
-    enterProgressStage(int(m_plan.steps().size()), QStringLiteral("Объединение аудиофайлов"));
+    // The final conversion is the stage's last unit: a long merged file takes
+    // a while to encode, and the count must not look complete before it is.
+    enterProgressStage(int(m_plan.steps().size()) + 1, QStringLiteral("Объединение аудиофайлов"));
     m_pool.start([this] { return nextJoin(); });
 }
 
@@ -230,25 +242,69 @@ bool MergeEngine::isReady(const MergeStep &step) const
 
 double MergeEngine::secondsOf(int firstTake, int takeCount) const
 {
-    const qint64 frames =
-        m_startFrames[size_t(firstTake + takeCount)] - m_startFrames[size_t(firstTake)];
-    return double(frames) / m_readable.front().info.rate;
+    qint64 frames = 0;
+    for (int take = firstTake; take < firstTake + takeCount; ++take)
+        frames += m_readable[size_t(take)].joinedFrames;
+    return double(frames) / m_joinLayout.rate;
 }
 
 void MergeEngine::joined(int stepIndex, const SoxRun &run)
 {
+    const MergeStep &step = m_plan.steps().at(size_t(stepIndex));
+    if (!run.succeeded && step.conversion)
+        return fail(QStringLiteral("не удалось преобразовать \"%1\": %2")
+                        .arg(m_readable[size_t(step.firstTake)].name, run.error));
     if (!run.succeeded)
         return fail(QStringLiteral("не удалось объединить файлы: ") + run.error);
+    if (step.conversion && !readConvertedLength(step))
+        return;
     m_steps[size_t(stepIndex)] = StepState::Done;
-    for (int input : m_plan.steps().at(size_t(stepIndex)).inputs)
+    for (int input : step.inputs)
         QFile::remove(m_plan.steps().at(size_t(input)).outputPath);
     ++m_position;
-    if (m_position == m_maximum)
+    if (m_position == m_maximum - 1)
         startFinalConversion();
+}
+
+bool MergeEngine::readConvertedLength(const MergeStep &step)
+{
+    ReadableTake &take = m_readable[size_t(step.firstTake)];
+    QString error;
+    const auto info = TakeInfo::Read(step.outputPath, &error);
+    if (!info) {
+        fail(QStringLiteral("не удалось прочитать преобразованный \"%1\": %2")
+                 .arg(take.name, error));
+        return false;
+    }
+    take.joinedFrames = info->frames;
+    return true;
+}
+
+// Built once every conversion has run, so that lengths and starts are those of
+// the joined file.
+void MergeEngine::buildIndex()
+{
+    QStringList words;
+    qint64 start = 0;
+    for (const ReadableTake &take : m_readable) {
+        const QString word = TakeNames::WordOf(take.name);
+        words << word;
+        m_index.addLine(word, double(take.joinedFrames) / m_joinLayout.rate,
+                        double(start) / m_joinLayout.rate);
+        m_labels.addLabel(word, start, take.joinedFrames, m_joinLayout.rate);
+        start += take.joinedFrames;
+    }
+    if (!m_index.unmappableWords().isEmpty())
+        m_report.addNote(QStringLiteral("Слова, которые кодировка файла индекса не может передать "
+                                        "(записаны с заменой знаков): ") +
+                         m_index.unmappableWords().join(QStringLiteral(", ")));
+    if (const QString note = TakeNames::RepeatedWordsNote(words); !note.isEmpty())
+        m_report.addNote(note);
 }
 
 void MergeEngine::startFinalConversion()
 {
+    buildIndex();
     m_stage = Stage::FinalConversion;
     const QString temporaryOutput = m_outputs.add(m_outputPath);
     SoxJob job;
@@ -268,7 +324,7 @@ void MergeEngine::converted(const SoxRun &run)
     QString error;
     if (!writeSideFiles(&error) || !m_outputs.commit(&error))
         return fail(error);
-    m_stage = Stage::Deletion;
+    ++m_position;
 }
 
 bool MergeEngine::writeSideFiles(QString *error)

@@ -24,12 +24,14 @@ struct MergeSettings {
 };
 
 // Joins every take of a folder into one file and writes the index and a label
-// track beside it, through six stages: information, planning, merging, final
-// conversion, deletion of the temporary files, finish. The joins of the plan run side by
-// side as soon as their inputs exist, and each temporary file goes as soon as
-// the join that reads it has ended, so the work folder holds at most about
-// twice the takes. The merged file, its index and its labels appear together,
-// and only when the whole run has succeeded.
+// track beside it. Takes of one rate and channel count are joined as they are and
+// converted once at the end; in a folder of mixed takes, those that differ from
+// the output's rate and channel count are converted one by one first, so the
+// index holds each converted take's exact length. It runs through six stages: information,
+// planning, merging, final conversion, deletion of the temporary files, finish. The joins of the
+// plan run side by side as soon as their inputs exist, and each temporary file goes as soon as the
+// join that reads it has ended, so the work folder holds at most about twice the takes. The merged
+// file, its index and its labels appear together, and only when the whole run has succeeded.
 class MergeEngine : public BatchEngine
 {
 public:
@@ -72,6 +74,9 @@ private:
     struct ReadableTake {
         QString name;
         TakeInfo info;
+        // Its length in the joined file, at m_joinLayout's rate: an estimate
+        // until its conversion has run.
+        qint64 joinedFrames = 0;
     };
     enum class StepState { Waiting, Running, Done };
 
@@ -79,12 +84,15 @@ private:
     void stepInformation();
     void readInformation();
     void finishInformation();
-    QString layoutMismatch() const;
+    void chooseJoinLayout();
+    bool isConverted(const ReadableTake &take) const;
     void stepPlanning();
     std::optional<SoxJob> nextJoin();
     bool isReady(const MergeStep &step) const;
     void joined(int stepIndex, const SoxRun &run);
+    bool readConvertedLength(const MergeStep &step);
     double secondsOf(int firstTake, int takeCount) const;
+    void buildIndex();
     void startFinalConversion();
     void converted(const SoxRun &run);
     // Writes the files that go beside the merged one (the index) under their
@@ -105,7 +113,7 @@ private:
     QString m_soxPath;
     FileType m_type = FileType::Mp3;
     std::vector<ReadableTake> m_readable;
-    std::vector<qint64> m_startFrames; // where each readable take starts; one more at the end
+    JoinLayout m_joinLayout;
     IndexFile m_index;
     LabelTrack m_labels;
     MergePlan m_plan;

@@ -1,5 +1,7 @@
 #include "FakeUserDialogs.h"
+#include "ProgramSettings.h"
 #include "TakesFolderClaim.h"
+#include "TakesFolderFollower.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -56,6 +58,53 @@ private Q_SLOTS:
         QString folder = takes.path();
         QVERIFY(again.claimOrAsk(dialogs, folder));
         QVERIFY(dialogs.questions.isEmpty());
+    }
+
+    // A copy that moves to another folder lets the old one go and claims the new
+    // one, or is told, as at start, that another copy holds it.
+    void claimFollowsTheTakesFolder_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<bool>>("writable");
+        QTest::addColumn<bool>("movedToOther");
+        QTest::newRow("read-only") << 1 << QList<bool>{true, false} << false;
+        QTest::newRow("another folder") << 0 << QList<bool>{true, true} << true;
+    }
+    void claimFollowsTheTakesFolder()
+    {
+        QFETCH(int, answer);
+        QFETCH(QList<bool>, writable);
+        QFETCH(bool, movedToOther);
+        QTemporaryDir own, free, held, other;
+        TakesFolderClaim firstCopy;
+        QVERIFY(firstCopy.claim(held.path()));
+
+        ProgramSettings settings;
+        settings.setTakesFolder(own.path());
+        TakesFolderClaim claim;
+        QVERIFY(claim.claim(own.path()));
+        FakeUserDialogs dialogs;
+        dialogs.choiceAnswers = {answer};
+        dialogs.folderAnswers = QStringList{other.path()};
+        TakesFolderFollower follower(claim, settings, dialogs);
+        QList<bool> told;
+        connect(&follower, &TakesFolderFollower::writableChanged,
+                [&told](bool canWrite) { told << canWrite; });
+        connect(&follower, &TakesFolderFollower::folderChosen, &settings,
+                &ProgramSettings::setTakesFolder);
+
+        settings.setTakesFolder(free.path());
+        QVERIFY2(TakesFolderClaim().claim(own.path()), "the folder left stays claimed");
+        QVERIFY(!TakesFolderClaim().claim(free.path()));
+        QVERIFY(dialogs.questions.isEmpty());
+
+        settings.setTakesFolder(held.path());
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(dialogs.questions.first().contains(QStringLiteral("другая запущенная копия")));
+        QCOMPARE(told, writable);
+        QVERIFY2(TakesFolderClaim().claim(free.path()), "the folder left stays claimed");
+        QCOMPARE(settings.takesFolder(), movedToOther ? other.path() : held.path());
+        QCOMPARE(TakesFolderClaim().claim(other.path()), !movedToOther);
     }
 };
 

@@ -1,22 +1,28 @@
 #include "DatasetWindow.h"
 #include "FakeUserDialogs.h"
 #include "ProgramSettings.h"
+#include "QtUserDialogs.h"
 #include "SpeakerProfileFile.h"
 #include "support/FakeTakesFolder.h"
 #include "support/ManifestReader.h"
 #include "support/TestTakes.h"
 #include "support/WindowDriving.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace
 {
@@ -66,6 +72,8 @@ private Q_SLOTS:
     void refusesTwoFoldersOfOneSpeaker();
     void asksBeforeReplacingAFolder_data();
     void asksBeforeReplacingAFolder();
+    void strayKeyOnTheQuestionKeepsTheFolder_data();
+    void strayKeyOnTheQuestionKeepsTheFolder();
     void cancelLeavesNothing();
 };
 
@@ -247,6 +255,54 @@ void TestDatasetWindow::asksBeforeReplacingAFolder()
     QVERIFY(!IsExporting(form));
     QCOMPARE(old.exists(), !replaced);
     QCOMPARE(QFile::exists(QDir(out).filePath("metadata.csv")), replaced);
+}
+
+void TestDatasetWindow::strayKeyOnTheQuestionKeepsTheFolder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+void TestDatasetWindow::strayKeyOnTheQuestionKeepsTheFolder()
+{
+    QFETCH(int, key);
+    Services services(2);
+    const QString out = services.outRoot.filePath("full");
+    QDir().mkpath(out);
+    QFile old(QDir(out).filePath("old.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QtUserDialogs dialogs;
+    DatasetWindow form(dialogs, services.settings, services.takes);
+    Child<QLineEdit>(form, "Edit1")->setText(out);
+    form.show();
+    QString question;
+    QString defaultButton;
+    bool keptOpen = false;
+    // Looks again on each turn of the event loop until the box's own loop runs.
+    std::function<void()> answer = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(0, &form, answer);
+            return;
+        }
+        question = box->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key(key));
+        // A box the key left open is closed here, so that the test fails instead of hanging.
+        keptOpen = box->isVisible();
+        if (keptOpen)
+            box->done(QDialog::Rejected);
+    };
+    QTimer::singleShot(0, &form, answer);
+    Click(form, "BitBtn2");
+    QVERIFY2(question.contains(out), qPrintable(question));
+    QCOMPARE(defaultButton, QStringLiteral("Отмена"));
+    QVERIFY(!keptOpen);
+    QVERIFY(!IsExporting(form));
+    QVERIFY(old.exists());
+    QVERIFY(!QFile::exists(QDir(out).filePath("metadata.csv")));
 }
 
 void TestDatasetWindow::cancelLeavesNothing()

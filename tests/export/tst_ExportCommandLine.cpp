@@ -45,6 +45,7 @@ private Q_SLOTS:
     void convertsFolder();
     void exitsWithOneWhenTakesFail();
     void mergesFolder();
+    void mergesStereoTakeAmongMonoOnes();
     void exportsDatabase();
     void drawsBarOnTerminal();
 
@@ -133,7 +134,24 @@ void TestExportCommandLine::mergesFolder()
     QFile index(m_out->filePath("all.dat"));
     QVERIFY(index.open(QIODevice::ReadOnly));
     QCOMPARE(index.readAll(), QByteArray("it's\t0.2\t0\r\n\xEC\xE0\xEC\xE0\t0.1\t0.2\r\n"));
-    QVERIFY(outcome.err.contains("Объединение аудиофайлов: 4 из 4\n"));
+    QVERIFY(outcome.err.contains("Объединение аудиофайлов: 4 из 5\n"
+                                 "Объединение аудиофайлов: 5 из 5\n"));
+}
+
+void TestExportCommandLine::mergesStereoTakeAmongMonoOnes()
+{
+    TestTakes::WriteWav(m_takes->filePath("стерео.wav"), 2205, 22050, 2);
+    const QString output = m_out->filePath("all.wav");
+    const Outcome outcome = Run({"merge", "--channels", "1", m_takes->path(), output});
+    QCOMPARE(outcome.status, 0);
+    QVERIFY2(outcome.out.contains("Приведены к 44100 Гц, каналов: 1: \"стерео.wav\" (22050 Гц, "
+                                  "каналов: 2)"),
+             qPrintable(outcome.out));
+    QCOMPARE(TestTakes::Layout(output), QStringLiteral("44100/1/17640"));
+    QFile index(m_out->filePath("all.dat"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QCOMPARE(index.readAll(), QByteArray("it's\t0.2\t0\r\n\xEC\xE0\xEC\xE0\t0.1\t0."
+                                         "2\r\n\xF1\xF2\xE5\xF0\xE5\xEE\t0.1\t0.3\r\n"));
 }
 
 void TestExportCommandLine::exportsDatabase()

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void conversionWindowCancelsAndShowsAgainEmpty();
     void batchWindowsExportSideBySide();
     void mergeWindowMerges();
+    void mergeWindowCountsFinalConversionUntilItEnds();
     void mergeWindowSaysWhenNothingIsListed();
     void databaseWindowExports();
     void databaseWindowStopsExportBeforeDialog();
@@ -298,6 +299,45 @@ void TestExportWindows::mergeWindowMerges()
              QStringLiteral("44100/1/26460"));
     QVERIFY(QFile::exists(services.outDir.filePath("result.dat")));
     QCOMPARE(QDir(services.takesDir.path()).entryList(QDir::Files).size(), 12);
+}
+
+void TestExportWindows::mergeWindowCountsFinalConversionUntilItEnds()
+{
+    Services services;
+    services.addTakes(12, 2205);
+    QTemporaryDir scripts;
+    const QString gate = scripts.filePath("gate");
+    const QString held = scripts.filePath("held");
+    SoxWrapper::MakeGate(gate);
+    // The final conversion reads the joined temp_res.wav: it says so and waits at the gate.
+    services.settings.set(
+        services.settings.soxPath,
+        SoxWrapper::Write(scripts.path(), QStringLiteral("if [ \"$INPUT\" = temp_res.wav ]; then\n"
+                                                         "  : > '%1'; read -r _ < '%2'\n"
+                                                         "fi\n"
+                                                         "exec \"$SOX\" \"$@\"")
+                                              .arg(held, gate)));
+    MergeWindow form(services.dialogs, services.settings, services.takes);
+    services.dialogs.answerPath(services.outDir.filePath("result.wav"));
+    form.show();
+    Click(form, "BitBtn2");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(held), 30000);
+    // Two joins of ten, one on each of the three levels above, then the final conversion.
+    QTRY_COMPARE(StatusText(form), QStringLiteral("Обработано файлов: 5 из 6"));
+    const auto *progress = Child<QProgressBar>(form, "ProgressBar1");
+    QCOMPARE(progress->value(), 5);
+    QCOMPARE(progress->maximum(), 6);
+    QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
+             QStringLiteral("Объединение аудиофайлов"));
+    QVERIFY(IsExporting(form));
+    QFile release(gate);
+    QVERIFY(release.open(QIODevice::WriteOnly));
+    release.write("go\n");
+    release.close();
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    QCOMPARE(TestTakes::Layout(services.outDir.filePath("result.wav")),
+             QStringLiteral("44100/1/26460"));
 }
 
 void TestExportWindows::mergeWindowSaysWhenNothingIsListed()

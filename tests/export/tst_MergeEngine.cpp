@@ -1,9 +1,11 @@
+#include "FaultySox.h"
 #include "MergeEngine.h"
 #include "TakeListing.h"
 #include "support/EngineSteps.h"
 #include "support/TestTakes.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,7 +69,9 @@ private Q_SLOTS:
     void indexesExactLengths();
     void keepsStartsExactOverThousandTakes();
     void spellsFinalCommand();
-    void refusesTakesOfDifferentLayout();
+    void bringsMixedTakesToOutputLayout_data();
+    void bringsMixedTakesToOutputLayout();
+    void failedConversionStopsTheMerge();
     void saysSoWhenNoTakesAreListed();
     void leavesOutUnreadableTake();
     void namesWordsTheCodePageCannotHold();
@@ -161,20 +165,80 @@ void TestMergeEngine::spellsFinalCommand()
     QCOMPARE(OutputFormat::TypeOfPath("x.flac"), std::optional<FileType>());
 }
 
-void TestMergeEngine::refusesTakesOfDifferentLayout()
+void TestMergeEngine::bringsMixedTakesToOutputLayout_data()
 {
-    MergeRun run({{"a.wav", 4410, 44100, 1},
-                  {"b.wav", 4800, 48000, 1},
-                  {"c.wav", 4410, 44100, 2},
-                  {"d.wav", 4410, 44100, 1}});
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("mono 44100") << 1 << "44100";
+    QTest::newRow("stereo 48000") << 2 << "48000";
+}
+
+void TestMergeEngine::bringsMixedTakesToOutputLayout()
+{
+    QFETCH(int, channels);
+    QFETCH(QString, rate);
+    // Odd lengths at 22050 Hz give no whole number of frames at 48000 Hz.
+    const QStringList names = {"a.wav", "b.wav", "c.wav", "d.wav"};
+    MergeRun run({{names[0], 4410, 44100, 1},
+                  {names[1], 3001, 22050, 2},
+                  {names[2], 2205, 44100, 2},
+                  {names[3], 1001, 22050, 1}});
+    run.settings.format.channels = channels;
+    run.settings.format.rate = rate;
     run.runToEnd("r.wav");
     const QString message = run.engine.finalMessage();
-    QVERIFY2(message.contains("разной частотой или числом каналов"), qPrintable(message));
-    QVERIFY2(message.contains("\"b.wav\" (48000 Гц, каналов: 1)"), qPrintable(message));
-    QVERIFY2(message.contains("\"c.wav\" (44100 Гц, каналов: 2)"), qPrintable(message));
-    QVERIFY(!message.contains("d.wav"));
-    QVERIFY(run.engine.plan().steps().empty());
-    QVERIFY(QDir(run.outDir.path()).isEmpty());
+    QVERIFY2(
+        message.startsWith(QStringLiteral("Задание выполнено.\nПриведены к %1 Гц, каналов: %2: ")
+                               .arg(rate)
+                               .arg(channels)),
+        qPrintable(message));
+    QVERIFY(run.engine.temporaryFolder().isEmpty());
+
+    const std::vector<float> merged = TestTakes::Samples(run.output);
+    const QList<QByteArray> lines = run.indexBytes().split('\n');
+    QCOMPARE(lines.size(), names.size() + 1);
+    const int outputRate = rate.toInt();
+    qint64 start = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        // The take as SoX alone converts it is what the merged file holds from
+        // the index line's start for the index line's length.
+        const QString reference = run.outDir.filePath("reference_" + names[i]);
+        QCOMPARE(QProcess::execute(TestTakes::SoxPath(),
+                                   {run.takesDir.filePath(names[i]), "--channels",
+                                    QString::number(channels), "--rate", rate, reference}),
+                 0);
+        const std::vector<float> expected = TestTakes::Samples(reference);
+        const qint64 frames = qint64(expected.size()) / channels;
+        const QList<QByteArray> fields = lines.at(i).trimmed().split('\t');
+        QCOMPARE(fields.size(), 3);
+        QVERIFY2(qAbs(fields.at(1).toDouble() * outputRate - double(frames)) < 1e-6,
+                 lines.at(i).constData());
+        QVERIFY2(qAbs(fields.at(2).toDouble() * outputRate - double(start)) < 1e-6,
+                 lines.at(i).constData());
+        QVERIFY(size_t((start + frames) * channels) <= merged.size());
+        float largestDifference = 0;
+        for (size_t k = 0; k < expected.size(); ++k)
+            largestDifference = std::max(
+                largestDifference, std::abs(merged[size_t(start * channels) + k] - expected[k]));
+        QVERIFY2(largestDifference < 1e-3f, qPrintable(names[i]));
+        start += frames;
+    }
+    QCOMPARE(TestTakes::Layout(run.output),
+             QStringLiteral("%1/%2/%3").arg(rate).arg(channels).arg(start));
+}
+
+void TestMergeEngine::failedConversionStopsTheMerge()
+{
+    MergeRun run({{"a.wav", 2205, 22050, 1}, {"b.wav", 4410, 44100, 1}});
+    const FaultySox sox(run.outDir.path(), TestTakes::SoxPath(), 1, FaultySox::Fault::ExitStatus);
+    run.settings.soxPath = sox.path();
+    run.runToEnd("r.wav");
+    QVERIFY2(run.engine.finalMessage().startsWith(
+                 "Задание прервано: не удалось преобразовать \"a.wav\": "),
+             qPrintable(run.engine.finalMessage()));
+    QVERIFY(run.engine.temporaryFolder().isEmpty());
+    QVERIFY(!QFile::exists(run.output));
+    QVERIFY(!QFile::exists(IndexFile::PathFor(run.output)));
 }
 
 void TestMergeEngine::saysSoWhenNoTakesAreListed()

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void countsStepsPerLevel();
     void spellsCommandsOfTwentyFiveTakes();
     void joinsEveryTakeOnceInOrder();
+    void convertsMarkedTakesBeforeTheirJoin();
     void planOfNoTakesIsEmpty();
 };
 
@@ -116,6 +117,29 @@ void TestMergePlan::joinsEveryTakeOnceInOrder()
         if (step.workingFolder == Takes)
             joined << FilesOf(step).mid(0, FilesOf(step).size() - 1);
     QCOMPARE(joined, names);
+}
+
+void TestMergePlan::convertsMarkedTakesBeforeTheirJoin()
+{
+    const MergePlan plan = MergePlan::Build(
+        "sox", TakeNames(12), Takes, Private,
+        {false, true, false, false, false, false, false, false, false, false, false, true},
+        {48000, 2});
+    QCOMPARE(int(plan.steps().size()), 2 + 2 + 1 + 1 + 1);
+    const MergeStep &conversion = plan.steps().at(0);
+    QVERIFY(conversion.conversion);
+    QCOMPARE(conversion.firstTake, 1);
+    QCOMPARE(conversion.workingFolder, Takes);
+    QCOMPARE(
+        conversion.command.text(),
+        QStringLiteral("\"sox\" \"w0001.wav\" --channels 2 --rate 48000 /private/temp1_1.wav"));
+    const MergeStep &join = plan.steps().at(1);
+    QCOMPARE(join.inputs, std::vector<int>{0});
+    QCOMPARE(FilesOf(join).mid(0, 3),
+             QStringList({"w0000.wav", "/private/temp1_1.wav", "w0002.wav"}));
+    QCOMPARE(plan.steps().at(3).inputs, std::vector<int>{2});
+    QCOMPARE(FilesOf(plan.steps().at(3)),
+             QStringList({"w0010.wav", "/private/temp1_11.wav", "/private/temp10_1.wav"}));
 }
 
 void TestMergePlan::planOfNoTakesIsEmpty()

@@ -77,6 +77,19 @@ QString Container(const QString &path)
     }
 }
 
+std::vector<float> Samples(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<float> samples(size_t(info.frames * info.channels));
+    const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    samples.resize(size_t(read * info.channels));
+    return samples;
+}
+
 int WavBits(const QString &path)
 {
     SF_INFO info{};

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Synthetic takes for the export tests: sine tones written as PCM WAV files.
 namespace TestTakes
 {
@@ -19,6 +21,8 @@ QString SoxPath();
 QString Layout(const QString &path);
 // libsndfile's major format of a sound file: "WAV", "OGG", "MPEG", or empty.
 QString Container(const QString &path);
+// Every sample of a sound file, interleaved, in -1..1; empty when it cannot be read.
+std::vector<float> Samples(const QString &path);
 // Bits per sample of a PCM WAV file (16, 24, 32), 0 otherwise.
 int WavBits(const QString &path);
 

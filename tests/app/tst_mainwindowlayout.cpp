@@ -1,0 +1,98 @@
+#include "FakeMediaPlayer.h"
+#include "FakeUserDialogs.h"
+#include "MainWindow.h"
+#include "ProgramSettings.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+// Narrower than this a slider no longer shows where its value lies.
+constexpr int SliderMinimumWidth = 80;
+
+// Whatever of a widget's text the widget cannot show whole, with the reason.
+QString CutText(const QWidget *widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        if (label->text().isEmpty() || label->wordWrap())
+            return QString();
+        const int needed = metrics.horizontalAdvance(label->text()) + 2 * label->margin();
+        return needed > label->contentsRect().width() ? label->text() : QString();
+    }
+    if (const auto *check = qobject_cast<const QCheckBox *>(widget))
+        return check->sizeHint().width() > check->width() ? check->text() : QString();
+    if (const auto *button = qobject_cast<const QPushButton *>(widget))
+        return metrics.horizontalAdvance(button->text()) > button->contentsRect().width()
+                   ? button->text()
+                   : QString();
+    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+        return metrics.horizontalAdvance(group->title()) > group->width() ? group->title()
+                                                                          : QString();
+    return QString();
+}
+
+} // namespace
+
+class TestMainWindowLayout : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everythingFitsWhole_data();
+    void everythingFitsWhole();
+};
+
+void TestMainWindowLayout::everythingFitsWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x700") << QSize(1024, 700);
+    QTest::newRow("default") << QSize();
+}
+
+void TestMainWindowLayout::everythingFitsWhole()
+{
+    QFETCH(QSize, size);
+    QTemporaryDir home;
+    QTemporaryDir takes;
+    FakeUserDialogs dialogs;
+    FakeMediaPlayer player;
+    ProgramSettings settings{home.path()};
+    MainWindow window(dialogs, settings, player, takes.path());
+    Parts(window).settingsTimer->stop();
+    if (size.isValid())
+        window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (size.isValid())
+        QCOMPARE(window.size(), size);
+    const QRect inside = window.rect();
+    QStringList problems;
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&window) || widget->isWindow())
+            continue;
+        const QString name = widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                            : widget->objectName();
+        if (const QString cut = CutText(widget); !cut.isEmpty())
+            problems << QStringLiteral("%1 cuts \"%2\"").arg(name, cut);
+        if (const auto *slider = qobject_cast<const QSlider *>(widget);
+            slider && slider->width() < SliderMinimumWidth)
+            problems << QStringLiteral("%1 is %2 px wide").arg(name).arg(slider->width());
+        const QRect place(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        if (!inside.contains(place))
+            problems << QStringLiteral("%1 lies outside the window").arg(name);
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestMainWindowLayout)
+#include "tst_mainwindowlayout.moc"
+#include "MainWindowParts.h"
