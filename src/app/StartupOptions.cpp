@@ -34,6 +34,8 @@ QString StartupOptions::Usage()
         "  lexivo export КОМАНДА ...        экспорт записей (lexivo export --help)\n"
         "  lexivo check ЗАПИСИ...           проверка записей (lexivo check --help)\n"
         "  lexivo speaker ЗАПИСИ [...]      профиль диктора (lexivo speaker --help)\n"
+        "  lexivo history ЗАПИСИ [СЛОВО]    версии записей (lexivo history --help)\n"
+        "  lexivo restore ЗАПИСИ СЛОВО [ВЕРСИЯ]  вернуть версию записи\n"
         "Параметры:\n"
         "  --home ПАПКА                     настройки и модель шума в ПАПКЕ\n"
         "  --version                        версия программы\n"
