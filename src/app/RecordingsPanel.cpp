@@ -3,8 +3,8 @@
 #include "MediaPlayer.h"
 #include "ProgramSettings.h"
 #include "SharedHelpers.h"
-#include "TakeNames.h"
 #include "TakeListing.h"
+#include "TakeNames.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -207,7 +207,8 @@ void RecordingsPanel::changeTakes(bool (TakeUndoStack::*change)(QString *))
 {
     releasePlayer();
     QString error;
-    const bool possible = change == &TakeUndoStack::undo ? m_changes.canUndo() : m_changes.canRedo();
+    const bool possible =
+        change == &TakeUndoStack::undo ? m_changes.canUndo() : m_changes.canRedo();
     if (possible && !(m_changes.*change)(&error))
         Q_EMIT takeChangeFailed(error);
     reread();

@@ -15,6 +15,5 @@ class TakeUndoKeys : public QObject
 {
     Q_OBJECT
 public:
-    TakeUndoKeys(QMenu *menu, RecordingsPanel &panel, TakeRecorder &recorder,
-                 UserDialogs &dialogs);
+    TakeUndoKeys(QMenu *menu, RecordingsPanel &panel, TakeRecorder &recorder, UserDialogs &dialogs);
 };

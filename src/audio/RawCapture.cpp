@@ -60,7 +60,8 @@ bool Transcode(const QString &source, const QString &target, int format, QString
     // WAV holds 8-bit samples unsigned only.
     const int subtype = inInfo.format & SF_FORMAT_SUBMASK;
     outInfo.format =
-        format ? format : SF_FORMAT_WAV | (subtype == SF_FORMAT_PCM_S8 ? SF_FORMAT_PCM_U8 : subtype);
+        format ? format
+               : SF_FORMAT_WAV | (subtype == SF_FORMAT_PCM_S8 ? SF_FORMAT_PCM_U8 : subtype);
     SoundFile out(sf_open(QFile::encodeName(target).constData(), SFM_WRITE, &outInfo));
     if (!out) {
         *error = Failure(target, nullptr);
@@ -90,7 +91,8 @@ bool RawCapture::Keep(const QString &wav, const QString &folder, QString *error)
     const int subtype = info.format & SF_FORMAT_SUBMASK;
     probe.reset();
     if (IsFlacSubtype(subtype)) {
-        const int flac = SF_FORMAT_FLAC | (subtype == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : subtype);
+        const int flac =
+            SF_FORMAT_FLAC | (subtype == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : subtype);
         return Transcode(wav, JoinPath(folder, FlacName), flac, error);
     }
     const QString copy = JoinPath(folder, WavName);

@@ -255,9 +255,9 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
     if (!outcome.failedSteps.isEmpty() && QFileInfo::exists(target))
         return keepEarlierTake(target, outcome);
     QString error;
-    const bool stored = m_store
-                            ? m_store->store(target, workFile("temp.wav"), m_workDir->path(), &error)
-                            : ReplaceFile(workFile("temp.wav"), target, error);
+    const bool stored =
+        m_store ? m_store->store(target, workFile("temp.wav"), m_workDir->path(), &error)
+                : ReplaceFile(workFile("temp.wav"), target, error);
     if (!stored) {
         m_workDir->keepOnPurpose(QStringLiteral("the take could not be stored: ") + error);
         tell(QStringLiteral("Не могу сохранить запись в файл ") + target + QStringLiteral(": ") +
@@ -301,7 +301,8 @@ void TakeRecorder::keepCapture(const RecordingSettings &settings)
     if (!RawCapture::Keep(workFile("temp.wav"), m_workDir->path(), &error))
         tell(error + QStringLiteral("\nЗапись будет сохранена без исходной записи."));
     else if (!WriteWholeFile(settingsFile, RawCapture::SettingsText(settings).toUtf8(), &error))
-        tell(QStringLiteral("Не могу записать файл ") + settingsFile + QStringLiteral(": ") + error);
+        tell(QStringLiteral("Не могу записать файл ") + settingsFile + QStringLiteral(": ") +
+             error);
 }
 
 QString TakeRecorder::workFile(const char *name) const

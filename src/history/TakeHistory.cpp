@@ -44,14 +44,17 @@ bool Fail(const QString &text, const QString &path, QString *error)
 
 bool Exists(const QString &path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     return ::lstat(Native(path).constData(), &info) == 0;
 }
 
 bool SameFile(const QString &a, const QString &b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first {
+    };
+    struct stat second {
+    };
     return ::lstat(Native(a).constData(), &first) == 0 &&
            ::lstat(Native(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
@@ -79,7 +82,8 @@ bool MakeFolder(const QString &path, QString *error)
 // The raw capture and settings go between a word's current folder and a version's.
 bool MovePieces(const QString &from, const QString &to, QString *error)
 {
-    for (const QString &name : {RawCapture::FlacName, RawCapture::WavName, RawCapture::SettingsName})
+    for (const QString &name :
+         {RawCapture::FlacName, RawCapture::WavName, RawCapture::SettingsName})
         if (!MoveIfPresent(JoinPath(from, name), JoinPath(to, name), error))
             return false;
     return true;
@@ -210,7 +214,8 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
         return false;
     }
     if (!ReplaceFile(newTake, take, *error)) {
-        *error = FileErrorText::WithReason(QStringLiteral("Не могу сохранить запись"), take, *error);
+        *error =
+            FileErrorText::WithReason(QStringLiteral("Не могу сохранить запись"), take, *error);
         recover(word);
         return false;
     }
@@ -248,7 +253,8 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
 {
     displacedId->clear();
     if (!IsFileName(word)) {
-        *error = QStringLiteral("Слово \"") + word + QStringLiteral("\" не может быть именем файла");
+        *error =
+            QStringLiteral("Слово \"") + word + QStringLiteral("\" не может быть именем файла");
         return false;
     }
     recover(word);
@@ -274,7 +280,8 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
         recover(word);
         return false;
     }
-    if (!MakeFolder(currentFolder(word), error) || !MovePieces(version, currentFolder(word), error) ||
+    if (!MakeFolder(currentFolder(word), error) ||
+        !MovePieces(version, currentFolder(word), error) ||
         !MoveIfPresent(StoredVerdict::PathFor(versionTake), StoredVerdict::PathFor(take), error))
         return false;
     QDir().rmdir(version);

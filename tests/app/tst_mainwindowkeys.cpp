@@ -158,12 +158,12 @@ void TestMainWindowKeys::ctrlZInTheWordFieldIsTheFieldsOwn()
     const QByteArray retake = ReadAll(f.take(QStringLiteral("Е")));
     w.wordEdit->setFocus();
     const QString before = w.wordEdit->text();
-    QTest::keyClicks(w.wordEdit, QStringLiteral("ы"));
+    QTest::keyClicks(w.wordEdit, QStringLiteral("x"));
     f.press(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.wordEdit->text(), before);
     QCOMPARE(ReadAll(f.take(QStringLiteral("Е"))), retake);
     f.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(w.wordEdit->text(), before + QStringLiteral("ы"));
+    QCOMPARE(w.wordEdit->text(), before + QStringLiteral("x"));
     QCOMPARE(ReadAll(f.take(QStringLiteral("Е"))), retake);
 }
 

@@ -85,9 +85,11 @@ private Q_SLOTS:
         Run run = Lexivo({QStringLiteral("restore"), m_dir->path(), QStringLiteral("дом")});
         QCOMPARE(run.status, 0);
         QCOMPARE(ReadAll(m_take), QByteArray("first"));
-        const QList<TakeVersion> versions = TakeHistory(m_dir->path()).versions(QStringLiteral("дом"));
+        const QList<TakeVersion> versions =
+            TakeHistory(m_dir->path()).versions(QStringLiteral("дом"));
         QCOMPARE(versions.size(), 1);
-        run = Lexivo({QStringLiteral("restore"), m_dir->path(), QStringLiteral("дом"), versions[0].id});
+        run = Lexivo(
+            {QStringLiteral("restore"), m_dir->path(), QStringLiteral("дом"), versions[0].id});
         QCOMPARE(run.status, 0);
         QCOMPARE(ReadAll(m_take), QByteArray("second"));
     }

@@ -2,12 +2,12 @@
 
 #include <QDir>
 
-#include <csignal>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 // A re-take killed at any moment leaves the word with its earlier take or
 // with the new one, never with none; the next look at the history finishes
@@ -50,9 +50,9 @@ private:
         for (const TakeVersion &version : versions)
             QVERIFY(QFileInfo(version.takePath()).isFile());
         const QDir word(history.folder() + QStringLiteral("/слово"));
-        QVERIFY(word.entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden |
-                                                              QDir::NoDotAndDotDot)
-                    .isEmpty());
+        QVERIFY(
+            word.entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty());
     }
 };
 

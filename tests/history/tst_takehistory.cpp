@@ -104,7 +104,8 @@ private Q_SLOTS:
         const QString take = takePath(QStringLiteral("мама"));
         QVERIFY(WriteTake(take, 0.5));
         const QByteArray earlier = ReadAll(take);
-        QVERIFY((StoredVerdict{QStringLiteral("quiet"), QStringLiteral("тихо")}).write(take).isEmpty());
+        QVERIFY(
+            (StoredVerdict{QStringLiteral("quiet"), QStringLiteral("тихо")}).write(take).isEmpty());
         TakeHistory history(m_takes);
         QVERIFY(QDir().mkpath(history.currentFolder(QStringLiteral("мама"))));
         QVERIFY(Write(history.currentFolder(QStringLiteral("мама")) + "/raw.flac", "old raw"));
@@ -129,7 +130,8 @@ private Q_SLOTS:
         QVERIFY(versions[0].seconds > 0.49 && versions[0].seconds < 0.51);
 
         QString displaced;
-        QVERIFY2(history.restore(QStringLiteral("мама"), id, &displaced, &error), qPrintable(error));
+        QVERIFY2(history.restore(QStringLiteral("мама"), id, &displaced, &error),
+                 qPrintable(error));
         QCOMPARE(ReadAll(take), earlier);
         QCOMPARE(StoredVerdict::Read(take)->verdict, QStringLiteral("quiet"));
         QCOMPARE(ReadAll(history.currentFolder(QStringLiteral("мама")) + "/raw.flac"),
@@ -143,11 +145,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("version");
-        QTest::newRow("no version") << "мама" << "20260101T000000000";
-        QTest::newRow("current folder") << "мама" << "current";
-        QTest::newRow("up the tree") << ".." << "мама";
-        QTest::newRow("slash in word") << "../мама" << "x";
-        QTest::newRow("empty version") << "мама" << "";
+        QTest::newRow("no version") << "мама"
+                                    << "20260101T000000000";
+        QTest::newRow("current folder") << "мама"
+                                        << "current";
+        QTest::newRow("up the tree") << ".."
+                                     << "мама";
+        QTest::newRow("slash in word") << "../мама"
+                                       << "x";
+        QTest::newRow("empty version") << "мама"
+                                       << "";
     }
 
     void restoreRefusesWhatIsNotThere()
@@ -219,6 +226,8 @@ private Q_SLOTS:
         QVERIFY(!stack.canRedo());
         QVERIFY(stack.undo(&error));
         QCOMPARE(ReadAll(takePath(words[0])), retake);
+        QVERIFY(!QFileInfo::exists(takePath(words[1])));
+        QVERIFY(stack.undo(&error));
         QCOMPARE(ReadAll(takePath(words[1])), second);
     }
 
@@ -269,7 +278,8 @@ private Q_SLOTS:
         QVERIFY(ReadAll(unpacked).endsWith(SignalFiles::PcmBytes(Mono16, player.signal)));
         // The silence trim shortened the stored take; the capture keeps it all.
         QVERIFY(versions[0].seconds < 1.3);
-        QVERIFY(QDir(m_takes).entryList({QStringLiteral(".lexivo-*")}, QDir::Dirs | QDir::Hidden)
+        QVERIFY(QDir(m_takes)
+                    .entryList({QStringLiteral(".lexivo-*")}, QDir::Dirs | QDir::Hidden)
                     .isEmpty());
     }
 
