@@ -128,9 +128,18 @@ QString TakeHistory::currentFolder(const QString &word) const
     return JoinPath(wordFolder(word), CurrentName);
 }
 
+// The panel lists a take whatever the case of its extension ("БА.WAV"); a
+// take brought back where the word has none is named "<word>.wav".
 QString TakeHistory::takePath(const QString &word) const
 {
-    return JoinPath(m_takes, TakeNames::FileNameFor(word));
+    const QString usual = JoinPath(m_takes, TakeNames::FileNameFor(word));
+    if (Exists(usual))
+        return usual;
+    const QStringList names = QDir(m_takes).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (TakeNames::WordOf(name) == word)
+            return JoinPath(m_takes, name);
+    return usual;
 }
 
 QString TakeHistory::newVersionId(const QString &word) const

@@ -231,6 +231,20 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(takePath(words[1])), second);
     }
 
+    // A take listed with an upper-case extension goes into the history too, and
+    // comes back as "<word>.wav".
+    void upperCaseExtensionIsKept()
+    {
+        const QString take = m_takes + QStringLiteral("/БА.WAV");
+        QVERIFY(Write(take, "upper"));
+        TakeUndoStack stack;
+        QString error;
+        QVERIFY2(stack.remove(m_takes, {QStringLiteral("БА")}, &error), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(take));
+        QVERIFY(stack.undo(&error));
+        QCOMPARE(ReadAll(takePath(QStringLiteral("БА"))), QByteArray("upper"));
+    }
+
     // The first take of a word is undone by sending it into the history.
     void firstTakeIsUndoneToNoTake()
     {
