@@ -36,6 +36,7 @@ QString StartupOptions::Usage()
         "  lexivo speaker ЗАПИСИ [...]      профиль диктора (lexivo speaker --help)\n"
         "  lexivo history ЗАПИСИ [СЛОВО]    версии записей (lexivo history --help)\n"
         "  lexivo restore ЗАПИСИ СЛОВО [ВЕРСИЯ]  вернуть версию записи\n"
+        "  lexivo reprocess ЗАПИСИ [СЛОВО...]  обработать заново (lexivo reprocess --help)\n"
         "Параметры:\n"
         "  --home ПАПКА                     настройки и модель шума в ПАПКЕ\n"
         "  --version                        версия программы\n"
