@@ -36,17 +36,6 @@ void TakeReprocessor::start(const QStringList &words)
     m_pool.start([this] { return nextTake(); });
 }
 
-void TakeReprocessor::stop()
-{
-    m_summary.stopped = true;
-    m_queue.clear();
-    m_pool.cancel();
-    m_running.clear();
-    if (!m_replaced.isEmpty())
-        m_undo.push(m_paths.recordDir, m_replaced);
-    Q_EMIT finished();
-}
-
 // The raw capture is linked into the work folder: it stays with the earlier
 // take as that becomes a version, and goes with the new take as its own.
 std::optional<SoxJob> TakeReprocessor::nextTake()

@@ -25,7 +25,6 @@ public:
         int done = 0;
         QStringList withoutRaw; // takes recorded before raw captures were kept
         QStringList failed;     // "word: reason"
-        bool stopped = false;
     };
 
     TakeReprocessor(RecordingSettings settings, RecorderPaths paths, TakeUndoStack &undo,
@@ -35,7 +34,6 @@ public:
     void setJobs(int jobs) { m_pool.setJobs(jobs); }
     // Starts on `words` of the takes folder; empty: every take.
     void start(const QStringList &words);
-    void stop();
     const Summary &summary() const { return m_summary; }
 
 Q_SIGNALS:

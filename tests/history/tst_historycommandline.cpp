@@ -94,6 +94,16 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(m_take), QByteArray("second"));
     }
 
+    // `lexivo check` lists the take, and nothing of the history beside it.
+    void checkSeesNoHistory()
+    {
+        const Run run = Lexivo({QStringLiteral("check"), m_dir->path()});
+        const QString out = QString::fromUtf8(run.out);
+        QCOMPARE(out.count(u'\n'), 1);
+        QVERIFY(out.contains(QStringLiteral("дом.wav")));
+        QVERIFY(!out.contains(QStringLiteral("take.wav")));
+    }
+
     void exitCodes_data()
     {
         QTest::addColumn<QStringList>("arguments");
