@@ -2,11 +2,13 @@
 
 #include "CarbonStyle.h"
 #include "ExportCommandLine.h"
+#include "HistoryCommandLine.h"
 #include "LexivoApplication.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
 #include "QtMediaPlayer.h"
 #include "QtUserDialogs.h"
+#include "ReprocessCommandLine.h"
 #include "SpeakerCommandLine.h"
 #include "StagedLeftovers.h"
 #include "StartupOptions.h"
@@ -40,6 +42,10 @@ int RunCommand(const QString &command, const QStringList &arguments, QFile &in, 
         return RunTextCommandLine(arguments, in, out, err);
     if (command == QLatin1String("check"))
         return RunTakeCheckCommandLine(arguments, out, err);
+    if (command == QLatin1String("history") || command == QLatin1String("restore"))
+        return RunHistoryCommandLine(command, arguments, out, err);
+    if (command == QLatin1String("reprocess"))
+        return RunReprocessCommandLine(arguments, out, err);
     if (command == QLatin1String("speaker"))
         return RunSpeakerCommandLine(arguments, out, err);
     return RunExportCommandLine(arguments, out, err, isatty(fileno(stderr)) != 0);
@@ -149,7 +155,9 @@ int RunWindows(QtUserDialogs &dialogs)
 int RunLexivo(int argc, char **argv)
 {
     if (argc > 1 && (qstrcmp(argv[1], "text") == 0 || qstrcmp(argv[1], "export") == 0 ||
-                     qstrcmp(argv[1], "check") == 0 || qstrcmp(argv[1], "speaker") == 0))
+                     qstrcmp(argv[1], "check") == 0 || qstrcmp(argv[1], "speaker") == 0 ||
+                     qstrcmp(argv[1], "history") == 0 || qstrcmp(argv[1], "restore") == 0 ||
+                     qstrcmp(argv[1], "reprocess") == 0))
         return RunCommandLine(argc, argv);
     if (const std::optional<int> answered = AnswerWithoutWindows(argc, argv))
         return *answered;

@@ -18,6 +18,7 @@
 #include "TakeNames.h"
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
+#include "TakeUndoKeys.h"
 #include "TextFile.h"
 #include "UserDialogs.h"
 #include "WaveformChart.h"
@@ -361,6 +362,7 @@ void MainWindow::createMenus()
                  {"-", {}, {}},
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
+    new TakeUndoKeys(recording, *m_recordingsPanel, *m_recorder, m_dialogs);
     addMenu(
         QStringLiteral("&Экспорт"),
         {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),

@@ -3,8 +3,8 @@
 #include "MediaPlayer.h"
 #include "ProgramSettings.h"
 #include "SharedHelpers.h"
-#include "StoredVerdict.h"
 #include "TakeListing.h"
+#include "TakeNames.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,18 +19,6 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-namespace
-{
-
-// The take goes with the verdict kept beside it.
-void RemoveTake(const QString &path)
-{
-    QFile::remove(path);
-    QFile::remove(StoredVerdict::PathFor(path));
-}
-
-} // namespace
 
 RecordingsPanel::RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_player(player), m_folders(new QFileSystemModel(this))
@@ -184,11 +172,8 @@ void RecordingsPanel::releasePlayer()
 
 void RecordingsPanel::onDeleteClicked()
 {
-    releasePlayer();
     const QString path = selectedTakePath();
-    if (!path.isEmpty())
-        RemoveTake(path);
-    onFolderChosen(takesFolder());
+    removeTakes(path.isEmpty() ? QStringList() : QStringList{TakeNames::BareName(path)});
 }
 
 void RecordingsPanel::setReadOnly(bool readOnly)
@@ -199,10 +184,40 @@ void RecordingsPanel::setReadOnly(bool readOnly)
 
 void RecordingsPanel::onDeleteAllClicked()
 {
+    removeTakes(takeNames());
+}
+
+void RecordingsPanel::removeTakes(const QStringList &names)
+{
     releasePlayer();
-    for (const QString &name : takeNames())
-        RemoveTake(JoinPath(takesFolder(), name));
+    QStringList words;
+    for (const QString &name : names)
+        words << TakeNames::WordOf(name);
+    QString error;
+    if (!words.isEmpty() && !m_changes.remove(takesFolder(), words, &error))
+        Q_EMIT takeChangeFailed(error);
     onFolderChosen(takesFolder());
+}
+
+void RecordingsPanel::undoTakeChange()
+{
+    changeTakes(&TakeUndoStack::undo);
+}
+
+void RecordingsPanel::redoTakeChange()
+{
+    changeTakes(&TakeUndoStack::redo);
+}
+
+void RecordingsPanel::changeTakes(bool (TakeUndoStack::*change)(QString *))
+{
+    releasePlayer();
+    QString error;
+    const bool possible =
+        change == &TakeUndoStack::undo ? m_changes.canUndo() : m_changes.canRedo();
+    if (possible && !(m_changes.*change)(&error))
+        Q_EMIT takeChangeFailed(error);
+    reread();
 }
 
 void RecordingsPanel::showFolderPath()

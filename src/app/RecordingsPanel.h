@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TakeUndoStack.h"
 #include "TakesFolderView.h"
 
 #include <QWidget>
@@ -31,10 +32,15 @@ public:
     void onFolderChosen(const QString &folder);
     // Full path of the selected take; empty with nothing selected.
     QString selectedTakePath() const;
+    // Both move takes into the history, as a change that can be undone.
     void onDeleteClicked();
     void onDeleteAllClicked();
     // Another running copy writes into the folder: nothing here deletes.
     void setReadOnly(bool readOnly);
+    // The take changes of this run: deletes here, takes the recorder stores.
+    TakeUndoStack &takeChanges() { return m_changes; }
+    void undoTakeChange();
+    void redoTakeChange();
 
 Q_SIGNALS:
     // Every re-reading of the list and every change of its selection.
@@ -43,6 +49,8 @@ Q_SIGNALS:
     void takeClicked(const QString &path);
     // The list was read again, from the same folder or another.
     void takesChanged();
+    // A take could not be moved; the text says which and why.
+    void takeChangeFailed(const QString &error);
 
 private:
     void fillDrives();
@@ -50,6 +58,8 @@ private:
     void showFolderInTree(const QString &folder);
     void releasePlayer();
     void showFolderPath();
+    void removeTakes(const QStringList &names);
+    void changeTakes(bool (TakeUndoStack::*change)(QString *));
 
     QLabel *m_folderLabel = nullptr; // the full path of the takes folder
     QComboBox *m_driveList = nullptr;
@@ -60,4 +70,5 @@ private:
     ProgramSettings &m_settings;
     MediaPlayer &m_player;
     QFileSystemModel *m_folders;
+    TakeUndoStack m_changes;
 };

@@ -4,12 +4,15 @@
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
+#include "RawCapture.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "SoxOutputCheck.h"
 #include "TakeNames.h"
+#include "TakeStore.h"
 #include "UserDialogs.h"
 #include "WavFile.h"
+#include "WholeFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +159,7 @@ TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
                                                 const RecorderPaths &paths)
 {
     const TakeMeasures capture = MeasureTake(workFile("temp.wav"));
+    keepCapture(settings);
     ChainResult chain = runChain(settings, paths);
     // Without a step that changed it, the take is still the capture just read.
     const TakeMeasures processed = chain.changedTake ? MeasureTake(workFile("temp.wav")) : capture;
@@ -251,7 +255,10 @@ TakeRecorder::Outcome TakeRecorder::store(const QString &word, const RecorderPat
     if (!outcome.failedSteps.isEmpty() && QFileInfo::exists(target))
         return keepEarlierTake(target, outcome);
     QString error;
-    if (!ReplaceFile(workFile("temp.wav"), target, &error)) {
+    const bool stored =
+        m_store ? m_store->store(target, workFile("temp.wav"), m_workDir->path(), &error)
+                : ReplaceFile(workFile("temp.wav"), target, &error);
+    if (!stored) {
         m_workDir->keepOnPurpose(QStringLiteral("the take could not be stored: ") + error);
         tell(QStringLiteral("Не могу сохранить запись в файл ") + target + QStringLiteral(": ") +
              error + QStringLiteral("\nЗапись осталась в файле ") + workFile("temp.wav"));
@@ -283,6 +290,19 @@ TakeRecorder::Outcome TakeRecorder::keepEarlierTake(const QString &target, Outco
     m_workDir.reset();
     outcome.kind = Outcome::Kind::NotStored;
     return outcome;
+}
+
+void TakeRecorder::keepCapture(const RecordingSettings &settings)
+{
+    if (!m_store)
+        return;
+    QString error;
+    const QString settingsFile = JoinPath(m_workDir->path(), RawCapture::SettingsName);
+    if (!RawCapture::Keep(workFile("temp.wav"), m_workDir->path(), &error))
+        tell(error + QStringLiteral("\nЗапись будет сохранена без исходной записи."));
+    else if (!WriteWholeFile(settingsFile, RawCapture::SettingsText(settings).toUtf8(), &error))
+        tell(QStringLiteral("Не могу записать файл ") + settingsFile + QStringLiteral(": ") +
+             error);
 }
 
 QString TakeRecorder::workFile(const char *name) const

@@ -11,6 +11,7 @@
 #include <optional>
 
 class RecordingWorkFolder;
+class TakeStore;
 class UserDialogs;
 
 // The record command: the first use records the word into a working file, the
@@ -42,6 +43,8 @@ public:
     ~TakeRecorder() override;
 
     bool isRecording() const { return m_recording; }
+    // Where stored takes go; without one a take simply replaces the earlier one.
+    void setStore(TakeStore *store) { m_store = store; }
 
     // Starts when idle, stops and stores when recording.
     Outcome toggle(const QString &word, const RecordingSettings &settings,
@@ -78,6 +81,8 @@ private:
     // mismatch is explained before the take is processed without it.
     RecordingSettings withSuitableNoiseProfile(const RecordingSettings &settings,
                                                const RecorderPaths &paths);
+    // The capture before the SoX steps, and the settings, for the store to keep.
+    void keepCapture(const RecordingSettings &settings);
     Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
     Outcome keepEarlierTake(const QString &target, Outcome outcome);
     QString workFile(const char *name) const;
@@ -85,6 +90,7 @@ private:
 
     MediaPlayer &m_player;
     UserDialogs &m_dialogs;
+    TakeStore *m_store = nullptr;
     bool m_recording = false;
     std::unique_ptr<RecordingWorkFolder> m_workDir;
 };

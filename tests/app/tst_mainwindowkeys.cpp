@@ -103,7 +103,70 @@ private Q_SLOTS:
     void f10OpensTheMenuBar();
     void altChordsNeverTypeIntoAField_data();
     void altChordsNeverTypeIntoAField();
+    void ctrlZUndoesTakeChanges();
+    void ctrlZInTheWordFieldIsTheFieldsOwn();
 };
+
+namespace
+{
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A re-take, a delete and a delete of all, each undone and redone byte for byte.
+void TestMainWindowKeys::ctrlZUndoesTakeChanges()
+{
+    Fixture f;
+    MainWindow &w = *f.window;
+    const QString take = f.take(QStringLiteral("Е"));
+    f.record();
+    const QByteArray retake = ReadAll(take);
+    QVERIFY(retake.startsWith("RIFF"));
+    const auto undoRedo = [&](Qt::KeyboardModifiers redo, const QByteArray &expected) {
+        Parts(w).wordList->setFocus();
+        f.press(Qt::Key_Z, Qt::ControlModifier | redo);
+        QCOMPARE(ReadAll(take), expected);
+    };
+    undoRedo(Qt::NoModifier, "take");
+    undoRedo(Qt::ShiftModifier, retake);
+
+    Parts(w).takeList->setCurrentRow(Parts(w).recordingsPanel->takeNames().indexOf("Е.wav"));
+    Parts(w).wordList->setFocus();
+    f.press(Qt::Key_Delete, Qt::ShiftModifier);
+    QVERIFY(!QFile::exists(take));
+    undoRedo(Qt::NoModifier, retake);
+
+    Parts(w).wordList->setFocus();
+    f.press(Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(Parts(w).recordingsPanel->takeNames().isEmpty());
+    undoRedo(Qt::NoModifier, retake);
+    QCOMPARE(ReadAll(f.take(QStringLiteral("БА"))), QByteArray("take"));
+    QCOMPARE(Parts(w).recordingsPanel->takeNames().size(), 2);
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// With a take change to undo, Ctrl+Z in the word field undoes the typing.
+void TestMainWindowKeys::ctrlZInTheWordFieldIsTheFieldsOwn()
+{
+    Fixture f;
+    MainWindow &w = *f.window;
+    f.record();
+    const QByteArray retake = ReadAll(f.take(QStringLiteral("Е")));
+    Parts(w).wordEdit->setFocus();
+    const QString before = Parts(w).wordEdit->text();
+    QTest::keyClicks(Parts(w).wordEdit, QStringLiteral("x"));
+    f.press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Parts(w).wordEdit->text(), before);
+    QCOMPARE(ReadAll(f.take(QStringLiteral("Е"))), retake);
+    f.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Parts(w).wordEdit->text(), before + QStringLiteral("x"));
+    QCOMPARE(ReadAll(f.take(QStringLiteral("Е"))), retake);
+}
 
 void TestMainWindowKeys::ctrlDeleteBelongsToTextFields_data()
 {
