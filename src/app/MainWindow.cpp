@@ -5,6 +5,7 @@
 #include "InputLevelMeter.h"
 #include "LeftoverRecording.h"
 #include "ListEditorWindow.h"
+#include "ListSession.h"
 #include "MainWindowFocus.h"
 #include "MediaPlayer.h"
 #include "MenuKeysFirst.h"
@@ -29,7 +30,6 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -70,41 +69,12 @@ QPushButton *Button(const QString &name, const QString &caption, QSize size, QWi
     return button;
 }
 
-// The list file's bytes as the settings file keeps them, to tell a changed file.
-QString Digest(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-}
-
-// Encodings by names that stay when the dialog's captions or order change.
-const QStringList EncodingKeys = {QStringLiteral("ANSI"),     QStringLiteral("ASCII"),
-                                  QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE"),
-                                  QStringLiteral("UTF-8"),    QStringLiteral("UTF-7")};
-
-QString EncodingKey(TextEncoding encoding)
-{
-    return EncodingKeys.value(int(encoding));
-}
-
-TextEncoding EncodingOfKey(const QString &key)
-{
-    const qsizetype index = EncodingKeys.indexOf(key);
-    return index < 0 ? TextEncoding::Utf8 : TextEncoding(index);
-}
-
-QStringList BuiltInWordList()
-{
-    QFile file(QStringLiteral(":/lexivo/syllables.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return TextEncodings::SplitLines(QString::fromUtf8(file.readAll()));
-}
-
 } // namespace
 
 MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
                        const QString &startFolder, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_player(player)
+    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_player(player),
+      m_list(settings)
 {
     m_settings.setTakesFolder(QDir::cleanPath(startFolder));
     setObjectName(QStringLiteral("Form1"));
@@ -150,7 +120,7 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPla
 
     findSoxIfUnset();
     fitWordStripHeight();
-    m_wordList->addItems(BuiltInWordList());
+    m_wordList->addItems(ListSession::BuiltIn());
     m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
     selectPosition(0);
 
@@ -607,7 +577,7 @@ void MainWindow::prepareRecording()
 
 void MainWindow::onClearListClicked()
 {
-    m_listOfNoFile = true;
+    m_list.rememberLines();
     m_wordList->clear();
     m_marks->remark();
     showListStart();
@@ -650,23 +620,18 @@ void MainWindow::showListStart()
 
 void MainWindow::onListEdited(const QStringList &lines)
 {
-    m_listOfNoFile = true;
+    m_list.rememberLines();
     replaceList(lines);
 }
 
 void MainWindow::onOpenListClicked()
 {
     const auto file =
-        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), m_listEncoding);
+        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), m_list.encoding());
     if (!file)
         return;
     replaceList(TextEncodings::SplitLines(file->text));
-    QFile bytes(file->path);
-    m_listOfNoFile = false;
-    m_settings.set(m_settings.listFile, file->path);
-    m_settings.set(m_settings.listEncoding, EncodingKey(m_listEncoding));
-    m_settings.set(m_settings.listDigest,
-                   bytes.open(QIODevice::ReadOnly) ? Digest(bytes.readAll()) : QString());
+    m_list.rememberFile(file->path);
 }
 
 void MainWindow::onSmallerWordClicked()
@@ -715,54 +680,24 @@ void MainWindow::resumeList()
 {
     if (!m_settings.resumeList.value())
         return;
-    const QString path = m_settings.listFile.value();
-    if (!path.isEmpty()) {
-        QFile file(path);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        QString note;
-        if (file.error() != QFileDevice::NoError)
-            note = QStringLiteral("Список %1 не найден: открыт встроенный список");
-        else if (Digest(bytes) != m_settings.listDigest.value())
-            note = QStringLiteral("Список %1 изменён: открыт встроенный список");
-        if (!note.isEmpty()) {
-            setStatusText(TakePanel, note.arg(QDir::toNativeSeparators(path)));
-            m_settings.set(m_settings.listFile, QString());
-            return;
-        }
-        m_listEncoding = EncodingOfKey(m_settings.listEncoding.value());
-        const TextFile list = TextFile::Read(path, m_listEncoding);
-        replaceList(TextEncodings::SplitLines(list.text));
+    QString note;
+    if (const std::optional<QStringList> lines = m_list.resume(&note))
+        replaceList(*lines);
+    if (!note.isEmpty()) {
+        setStatusText(TakePanel, note);
+        return;
     }
     const int row = m_settings.listRow.value();
     if (row >= 0 && row < m_wordList->count())
         selectPosition(row);
 }
 
-bool MainWindow::rememberList(QString *error)
-{
-    m_settings.set(m_settings.listRow, m_wordList->currentRow());
-    if (!m_listOfNoFile)
-        return true;
-    // A list from the editor is kept beside the settings, in UTF-8.
-    const QString path = JoinPath(m_settings.programDir(), QStringLiteral("Lexivo.list.txt"));
-    QByteArray bytes;
-    for (int row = 0; row < m_wordList->count(); ++row)
-        bytes += m_wordList->item(row)->text().toUtf8() + '\n';
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Не удалось записать %1: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    m_settings.set(m_settings.listFile, path);
-    m_settings.set(m_settings.listEncoding, EncodingKey(TextEncoding::Utf8));
-    m_settings.set(m_settings.listDigest, Digest(bytes));
-    return true;
-}
-
 bool MainWindow::writeSettings(QString *error)
 {
-    if (!rememberList(error))
+    QStringList lines;
+    for (int row = 0; row < m_wordList->count(); ++row)
+        lines << m_wordList->item(row)->text();
+    if (!m_list.keep(lines, m_wordList->currentRow(), error))
         return false;
     IniFile file(m_settings.iniPath());
     return m_settings.write(file, error);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextEncoding.h"
+#include "ListSession.h"
 
 #include <QMainWindow>
 
@@ -122,9 +122,6 @@ private:
     // The list of the last run, then its row; a list file that is gone or
     // changed gives way to the built-in list, with a note.
     void resumeList();
-    // What the next start reopens: the file of the list, or a copy of a list
-    // that came from the editor.
-    bool rememberList(QString *error);
     void onListEdited(const QStringList &lines);
     // The take of the word in the field, when it has one.
     QString takeOfWord() const;
@@ -153,15 +150,13 @@ private:
     MediaPlayer &m_player;
     SecondaryWindows m_windows;
     QList<QLabel *> m_statusPanels;
+    ListSession m_list;
     QWidget *m_wordStrip = nullptr;
     WaveformChart *m_waveform = nullptr;
     TakeRecorder *m_recorder = nullptr;
     WordListMarks *m_marks = nullptr;
     QAction *m_skipRecorded = nullptr;
     QAction *m_playAfterTake = nullptr;
-    TextEncoding m_listEncoding = TextEncoding::Utf8;
-    // The list holds lines that no file holds: from the editor, or cleared.
-    bool m_listOfNoFile = false;
     QString m_currentTake;   // the take that the waveform shows and plays
     int m_recordedCount = 0; // takes stored since start
     bool m_takesReadOnly = false;
