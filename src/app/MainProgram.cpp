@@ -5,7 +5,8 @@
 #include "LexivoApplication.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "QtUserDialogs.h"
 #include "SpeakerCommandLine.h"
 #include "StagedLeftovers.h"
@@ -126,9 +127,10 @@ int RunWindows(QtUserDialogs &dialogs)
     }
     TakesFolderClaim claim;
     const bool writable = claim.claimOrAsk(dialogs, takesFolder);
-    QtMediaPlayer player;
-    QtMediaPlayer noisePlayer;
-    ProgramWindows windows(dialogs, settings, player, noisePlayer, takesFolder);
+    QtSoundCapture capture;
+    QtSoundPlayback playback;
+    QtSoundCapture noiseCapture;
+    ProgramWindows windows(dialogs, settings, capture, playback, noiseCapture, takesFolder);
     MainWindow &form1 = windows.form1;
     if (!writable)
         form1.setTakesReadOnly();

@@ -1,12 +1,12 @@
 #include "MainWindow.h"
 
 #include "CodecParametersWindow.h"
+#include "HandsFreeSitting.h"
 #include "IniFile.h"
 #include "InputLevelMeter.h"
 #include "LeftoverRecording.h"
 #include "ListEditorWindow.h"
 #include "MainWindowFocus.h"
-#include "MediaPlayer.h"
 #include "MenuKeysFirst.h"
 #include "MenuShortcutGuard.h"
 #include "ProgramSettings.h"
@@ -103,18 +103,19 @@ QStringList BuiltInWordList()
 
 } // namespace
 
-MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
-                       const QString &startFolder, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_player(player)
+MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCapture &capture,
+                       SoundPlayback &playback, const QString &startFolder, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_capture(capture),
+      m_playback(playback)
 {
     m_settings.setTakesFolder(QDir::cleanPath(startFolder));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lexivo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    recordingsPanel = new RecordingsPanel(m_settings, m_player, this);
+    recordingsPanel = new RecordingsPanel(m_settings, m_playback, this);
     recordingsPanel->setObjectName(QStringLiteral("Panel3"));
-    m_recorder = new TakeRecorder(m_player, m_dialogs, this);
+    m_recorder = new TakeRecorder(m_capture, m_playback, m_dialogs, this);
     createStatusBar();
 
     auto *central = new QWidget(this);
@@ -188,7 +189,7 @@ QWidget *MainWindow::createWordStrip()
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
     layout->addWidget(wordEdit, 1);
-    if (LevelMeter *level = m_player.inputLevel()) {
+    if (LevelMeter *level = m_capture.inputLevel()) {
         layout->addSpacing(6);
         layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
     }
@@ -349,6 +350,7 @@ void MainWindow::createMenus()
                  {"-", {}, {}},
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
+    m_handsFree = new HandsFreeSitting(*this, m_settings, m_capture, m_playback, recording);
     addMenu(
         QStringLiteral("&Экспорт"),
         {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
@@ -479,6 +481,8 @@ void MainWindow::advance()
 
 void MainWindow::onRecordClicked()
 {
+    if (m_handsFree->toggle())
+        return;
     // A half-typed effect value is finished first, so that the take gets what the field shows.
     if (!m_recorder->isRecording())
         settingsStrip->finishEffectEditing();
@@ -495,6 +499,8 @@ void MainWindow::onRecordClicked()
 
 void MainWindow::discardRecording()
 {
+    if (m_handsFree->cancel())
+        return;
     if (m_recorder->discard().kind == TakeRecorder::Outcome::Kind::Discarded)
         setStatusText(TakePanel, QStringLiteral("Запись отменена"));
 }
@@ -509,7 +515,7 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     // The clip light sees every sample at full scale, also single ones that
     // the check's runs of three leave out: a take recorded under it is marked.
     StoredVerdict verdict{check.verdict, check.problem};
-    if (verdict.problem.isEmpty() && m_player.lastTakeClipped())
+    if (verdict.problem.isEmpty() && m_capture.lastTakeClipped())
         verdict = {QStringLiteral("clipped"),
                    QStringLiteral("Перегрузка: сигнал достигал предела")};
     const QString &problem = verdict.problem;
@@ -584,13 +590,13 @@ void MainWindow::playCurrentTake()
 {
     if (m_recorder->isRecording())
         return;
-    if (ShowAndPlayTake(m_currentTake, *m_waveform, m_player, m_dialogs, this))
+    if (ShowAndPlayTake(m_currentTake, *m_waveform, m_playback, m_dialogs, this))
         setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
 }
 
 void MainWindow::prepareRecording()
 {
-    m_player.PrepareRecording(RecordingSettings::Of(m_settings).format());
+    m_capture.prepare(RecordingSettings::Of(m_settings).format());
 }
 
 void MainWindow::onClearListClicked()

@@ -7,11 +7,12 @@
 
 #include <QDialog>
 
-ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
-                               MediaPlayer &noisePlayer, const QString &startFolder)
-    : form1(dialogs, settings, player, startFolder), form2(dialogs, &form1),
+ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings,
+                               SoundCapture &capture, SoundPlayback &playback,
+                               SoundCapture &noiseCapture, const QString &startFolder)
+    : form1(dialogs, settings, capture, playback, startFolder), form2(dialogs, &form1),
       form3(
-          dialogs, noisePlayer, [&settings] { return RecordingSettings::Of(settings).format(); },
+          dialogs, noiseCapture, [&settings] { return RecordingSettings::Of(settings).format(); },
           settings.programDir(), [&settings] { return settings.soxPath.value(); }, &form1),
       about(dialogs, &form1), soxForm(dialogs, settings, &form1), form7(settings, &form1),
       form4(dialogs, settings, *form1.recordingsPanel, &form1),

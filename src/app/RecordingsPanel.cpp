@@ -1,8 +1,8 @@
 #include "RecordingsPanel.h"
 
-#include "MediaPlayer.h"
 #include "ProgramSettings.h"
 #include "SharedHelpers.h"
+#include "SoundPlayback.h"
 #include "StoredVerdict.h"
 #include "TakeListing.h"
 
@@ -32,8 +32,10 @@ void RemoveTake(const QString &path)
 
 } // namespace
 
-RecordingsPanel::RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_player(player), m_folders(new QFileSystemModel(this))
+RecordingsPanel::RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback,
+                                 QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_playback(playback),
+      m_folders(new QFileSystemModel(this))
 {
     setFixedWidth(257);
     folderLabel = new QLabel(this);
@@ -177,9 +179,7 @@ QString RecordingsPanel::selectedTakePath() const
 
 void RecordingsPanel::releasePlayer()
 {
-    if (m_player.mode() == MediaPlayer::Mode::Playing)
-        m_player.Stop();
-    m_player.Close();
+    m_playback.stop();
 }
 
 void RecordingsPanel::onDeleteClicked()

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class MediaPlayer;
+class SoundPlayback;
 class QComboBox;
 class QLabel;
 class QFileSystemModel;
@@ -20,7 +20,7 @@ class RecordingsPanel : public QWidget, public TakesFolderView
 {
     Q_OBJECT
 public:
-    RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent = nullptr);
+    RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, QWidget *parent = nullptr);
 
     QLabel *folderLabel; // the full path of the takes folder
     QComboBox *driveList;
@@ -57,6 +57,6 @@ private:
     void showFolderPath();
 
     ProgramSettings &m_settings;
-    MediaPlayer &m_player;
+    SoundPlayback &m_playback;
     QFileSystemModel *m_folders;
 };

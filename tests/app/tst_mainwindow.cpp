@@ -1,5 +1,6 @@
 #include "CodecParametersWindow.h"
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
@@ -40,7 +41,8 @@ struct Fixture {
     QTemporaryDir home;
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
+    FakeSoundCapture capture;
+    FakeSoundPlayback player;
     std::unique_ptr<ProgramSettings> settings;
     std::unique_ptr<MainWindow> window;
 
@@ -51,7 +53,7 @@ struct Fixture {
     {
         window.reset();
         settings = std::make_unique<ProgramSettings>(home.path());
-        window = std::make_unique<MainWindow>(dialogs, *settings, player, takes.path());
+        window = std::make_unique<MainWindow>(dialogs, *settings, capture, player, takes.path());
     }
     QString iniPath() const { return home.filePath(QStringLiteral("Lexivo.ini")); }
     void writeIni(const QByteArray &content) const
@@ -892,9 +894,9 @@ void TestMainWindow::deleteAllStopsPlaybackFirst()
     Fixture f;
     f.touch(QStringLiteral("слово.wav"));
     f.window->recordingsPanel->reread();
-    f.player.setMode(MediaPlayer::Mode::Playing);
+    f.player.playing = true;
     f.window->recordingsPanel->deleteAllButton->click();
-    QCOMPARE(f.player.calls, (QStringList{"Stop", "Close"}));
+    QCOMPARE(f.player.calls, QStringList{"Stop"});
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("слово.wav"))));
 }
 
@@ -953,13 +955,11 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     w.recordingsPanel->takeList->setCurrentRow(0);
     w.onTakeClicked();
     QCOMPARE(w.waveformView->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
-    QCOMPARE(f.player.fileName(), take.fileName());
-    QCOMPARE(f.player.calls, (QStringList{"Open " + take.fileName(), "Play " + take.fileName()}));
+    QCOMPARE(f.player.calls, QStringList{"Play " + take.fileName()});
     QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
     f.player.calls.clear();
     w.playButton->click();
-    QCOMPARE(f.player.calls,
-             (QStringList{"Stop", "Open " + take.fileName(), "Play " + take.fileName()}));
+    QCOMPARE(f.player.calls, QStringList{"Play " + take.fileName()});
 }
 
 // F3 plays the take of the word in the field; a word without a take plays the

@@ -1,7 +1,8 @@
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SignalFiles.h"
@@ -54,7 +55,8 @@ private:
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
     QString m_sox;
-    std::unique_ptr<QtMediaPlayer> m_player;
+    std::unique_ptr<QtSoundCapture> m_capture;
+    std::unique_ptr<QtSoundPlayback> m_playback;
     FakeUserDialogs m_dialogs;
     std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
@@ -68,7 +70,8 @@ void TestRecordingWindow::initTestCase()
     // Half a second of silence, the word, half a second of silence.
     QVERIFY(run(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", file("speech.wav"), "мама"}));
     QVERIFY(run(m_sox, {file("speech.wav"), "-r", "44100", file("feed.wav"), "pad", "0.5", "0.5"}));
-    m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
+    m_capture = std::make_unique<QtSoundCapture>(WavFormat{16, 1, 44100});
+    m_playback = std::make_unique<QtSoundPlayback>();
 }
 
 void TestRecordingWindow::init()
@@ -77,11 +80,12 @@ void TestRecordingWindow::init()
     m_window.reset();
     m_settings = std::make_unique<ProgramSettings>(m_home.path());
     m_settings->set(m_settings->soxPath, m_sox);
-    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_player, m_home.path());
+    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_capture, *m_playback,
+                                            m_home.path());
     m_window->settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
     m_window->replaceList({QStringLiteral("мама"), QStringLiteral("папа")});
     m_window->wordList->setCurrentRow(0);
 }
@@ -145,7 +149,7 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     QVERIFY(upper->count() > 100);
     QCOMPARE(m_window->wordList->currentRow(), 1);
     QCOMPARE(m_window->wordEdit->text(), QStringLiteral("папа"));
-    QCOMPARE(m_player->mode(), MediaPlayer::Mode::Playing);
+    QVERIFY(m_playback->isPlaying());
 
     QByteArray played;
     QTRY_VERIFY_WITH_TIMEOUT((played += heard->readAll()).size() > format.bytesForDuration(900000),
