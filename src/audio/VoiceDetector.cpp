@@ -83,7 +83,10 @@ void VoiceDetector::detect(double db, std::vector<Event> &events)
         m_loudRun = 0;
         return;
     }
-    if (db > m_floorDb + EndMarginDb) {
+    // Only sound that lasts like the start of a word breaks the pause: a lone
+    // loud frame of noise does not.
+    m_loudRun = db > m_floorDb + EndMarginDb ? m_loudRun + 1 : 0;
+    if (m_loudRun >= m_attackFrames) {
         m_quietRun = 0;
         m_lastLoudEnd = frameEnd;
         return;
@@ -91,5 +94,6 @@ void VoiceDetector::detect(double db, std::vector<Event> &events)
     if (++m_quietRun < m_pauseFrames)
         return;
     m_inWord = false;
+    m_loudRun = 0;
     events.push_back({Event::Kind::Ended, m_lastLoudEnd});
 }

@@ -16,8 +16,8 @@ public:
     static constexpr int FrameMs = 10;
     static constexpr int CalibrationMs = 500;
     static constexpr int AttackMs = 30;
-    static constexpr double StartMarginDb = 12;
-    static constexpr double EndMarginDb = 6;
+    static constexpr double StartMarginDb = 8;
+    static constexpr double EndMarginDb = 4;
     // A floor from digital silence would let any hiss start a word.
     static constexpr double LowestFloorDb = -70;
 

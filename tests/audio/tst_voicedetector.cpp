@@ -117,6 +117,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("snrDb");
         QTest::newRow("30 dB") << 30.0;
+        QTest::newRow("20 dB") << 20.0;
         QTest::newRow("12 dB") << 12.0;
     }
     void spokenWordsGiveOneTakeEach()

@@ -93,8 +93,8 @@ std::vector<float> SpokenFeed::SoxNoise(const QString &colour, int rate, double 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("noise.wav"));
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {"-n", "-r", QString::number(rate), "-b", "16", "-c", "1",
-                                      path, "synth", QString::number(seconds), colour});
+    sox.start(QStringLiteral("sox"), {"-R", "-n", "-r", QString::number(rate), "-b", "16", "-c",
+                                      "1", path, "synth", QString::number(seconds), colour});
     if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
         return {};
     TakeReadError error;
