@@ -60,9 +60,11 @@ void SittingController::voiceEnded(qint64 frame)
     const int word = m_recordingWord;
     m_recordingWord = -1;
     m_pending.push_back(word);
-    Q_EMIT takeEnded(word, std::max(0, msBehind(frame) - PostRollMs));
+    // On to the next word first: a check that comes back at once, refusing
+    // the take, then brings the list back.
     moveTo(word + 1);
     listen();
+    Q_EMIT takeEnded(word, std::max(0, msBehind(frame) - PostRollMs));
 }
 
 void SittingController::takeChecked(int word, bool stored, const QString &refusal)
