@@ -130,17 +130,17 @@ void TestHandsFreeSitting::oneTakePerWordInOrder()
     QString error;
     const auto feed = SpokenFeed::Make(words, 1.0, 1.0, &error);
     QVERIFY2(feed, qPrintable(error));
-    QSignalSpy rows(m_window->wordList, &QListWidget::currentRowChanged);
     const auto finished = startSitting(words);
     QVERIFY(finished);
+    QSignalSpy rows(m_window->wordList, &QListWidget::currentRowChanged);
     QVERIFY(m_window->wordEdit->isReadOnly());
     QVERIFY(!m_window->playButton->isEnabled());
 
     play(*feed, "three.wav");
-    QVERIFY(finished->wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
 
     QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 3 из 3"));
-    QCOMPARE(m_window->statusText(6), QStringLiteral("Список записан: 3 из 3"));
+    QTRY_COMPARE(m_window->statusText(6), QStringLiteral("Список записан: 3 из 3"));
     for (size_t i = 0; i < feed->words.size(); ++i) {
         const SpokenFeed::Word &word = feed->words[i];
         const double spoken = double(word.end - word.start) / feed->rate;
@@ -186,7 +186,7 @@ void TestHandsFreeSitting::refusedTakeIsSaidAgain()
     const double spoken = double(feed->words.back().end - feed->words.back().start) / feed->rate;
     QVERIFY(seconds(QStringLiteral("кот")) < spoken + 0.7);
     QTest::keyClick(m_window.get(), Qt::Key_F2);
-    QVERIFY(finished->wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
     QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 1 из 2"));
 }
 
@@ -216,7 +216,7 @@ void TestHandsFreeSitting::backspaceRecordsThePreviousWordAgain()
              qPrintable(QString::number(seconds(QStringLiteral("кот")))));
     QCOMPARE(m_takes.entryList({"*.wav"}), QStringList{"кот.wav"});
     QTest::keyClick(m_window.get(), Qt::Key_F2);
-    QVERIFY(finished->wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
 }
 
 void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
@@ -231,11 +231,11 @@ void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
     play(*feed, "long.wav");
     QVERIFY(started.wait(10000));
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
-    QVERIFY(finished->wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 5000);
 
     QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 0 из 2"));
     QVERIFY(m_takes.entryList({"*.wav"}).isEmpty());
-    QVERIFY(!m_window->handsFree().isRunning());
+    QTRY_VERIFY(!m_window->handsFree().isRunning());
     QVERIFY(playedToTheEnd());
     QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
