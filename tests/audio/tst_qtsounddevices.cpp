@@ -218,16 +218,21 @@ private Q_SLOTS:
         QVERIFY2(loudest > 0.35, qPrintable(QString::number(loudest)));
 
         const QString take = m_dir.filePath(QStringLiteral("preroll.wav"));
-        QVERIFY(capture.startTake(take, format, 200, nullptr));
+        QElapsedTimer recording;
+        recording.start();
+        QVERIFY(capture.startTake(take, format, 500, nullptr));
         PlayIntoMicrophone(0.5, 0.0);
         QVERIFY(capture.finishTake(300, nullptr));
+        const double recordingSeconds = recording.nsecsElapsed() / 1e9;
         TakeReadError error;
         const TakeAudio audio = TakeReader::read(take, error);
         QVERIFY(!error);
-        // The ring's 200 ms, the half second of silence less 300 ms: the tone
-        // that ended just before the take is at its start.
-        QVERIFY2(audio.seconds() > 0.35 && audio.seconds() < 0.35 + InputBufferSeconds + 0.1,
-                 qPrintable(QString::number(audio.seconds())));
+        // The whole ring of 500 ms, the time recorded less 300 ms; the tone that
+        // ended just before the take is at its start.
+        const double expected = 0.5 + recordingSeconds - 0.3;
+        QVERIFY2(
+            std::abs(audio.seconds() - expected) < InputBufferSeconds + 0.03,
+            qPrintable(QStringLiteral("%1 s, %2 s expected").arg(audio.seconds()).arg(expected)));
         QVERIFY2(Peak(audio) > 0.35, qPrintable(QString::number(Peak(audio))));
     }
 
