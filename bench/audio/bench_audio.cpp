@@ -6,7 +6,8 @@
 #include "ClickFeeder.h"
 #include "FakeUserDialogs.h"
 #include "LevelMeter.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "TakePlayback.h"
@@ -149,9 +150,10 @@ void BenchMeter()
 
 void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
 {
-    QtMediaPlayer player(WavFormat{16, 2, 96000});
+    QtSoundCapture capture(WavFormat{16, 2, 96000});
+    QtSoundPlayback player;
     FakeUserDialogs dialogs;
-    TakeRecorder recorder(player, dialogs);
+    TakeRecorder recorder(capture, player, dialogs);
     RecorderPaths paths{dir.path(), dir.path(), QStringLiteral("sox")};
     RecordingSettings settings;
     settings.channelsPosition = 1;
@@ -184,8 +186,7 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
         chart.view()->grab();
         const double playing = Ms(timer);
         const qint64 residentAfter = ResidentKb();
-        player.Stop();
-        player.Close();
+        player.stop();
         const double reference = ReadAndReduce(outcome.takePath, 1000);
 
         QString error;

@@ -6,7 +6,8 @@
 #include "LexivoApplication.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "QtUserDialogs.h"
 #include "ReprocessCommandLine.h"
 #include "SpeakerCommandLine.h"
@@ -133,9 +134,10 @@ int RunWindows(QtUserDialogs &dialogs)
     }
     TakesFolderClaim claim;
     const bool writable = claim.claimOrAsk(dialogs, takesFolder);
-    QtMediaPlayer player;
-    QtMediaPlayer noisePlayer;
-    ProgramWindows windows(dialogs, settings, player, noisePlayer, takesFolder);
+    QtSoundCapture capture;
+    QtSoundPlayback playback;
+    QtSoundCapture noiseCapture;
+    ProgramWindows windows(dialogs, settings, capture, playback, noiseCapture, takesFolder);
     MainWindow &mainWindow = windows.mainWindow;
     if (!writable)
         mainWindow.setTakesReadOnly(true);

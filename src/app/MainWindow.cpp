@@ -1,13 +1,13 @@
 #include "MainWindow.h"
 
 #include "CodecParametersWindow.h"
+#include "HandsFreeSitting.h"
 #include "IniFile.h"
 #include "InputLevelMeter.h"
 #include "LeftoverRecording.h"
 #include "ListEditorWindow.h"
 #include "ListSession.h"
 #include "MainWindowFocus.h"
-#include "MediaPlayer.h"
 #include "MenuKeysFirst.h"
 #include "MenuShortcutGuard.h"
 #include "ProgramSettings.h"
@@ -71,19 +71,19 @@ QPushButton *Button(const QString &name, const QString &caption, QSize size, QWi
 
 } // namespace
 
-MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
-                       const QString &startFolder, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_player(player),
-      m_list(settings)
+MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCapture &capture,
+                       SoundPlayback &playback, const QString &startFolder, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_capture(capture),
+      m_playback(playback), m_list(settings)
 {
     m_settings.setTakesFolder(QDir::cleanPath(startFolder));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lexivo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    m_recordingsPanel = new RecordingsPanel(m_settings, m_player, this);
+    m_recordingsPanel = new RecordingsPanel(m_settings, m_playback, this);
     m_recordingsPanel->setObjectName(QStringLiteral("Panel3"));
-    m_recorder = new TakeRecorder(m_player, m_dialogs, this);
+    m_recorder = new TakeRecorder(m_capture, m_playback, m_dialogs, this);
     createStatusBar();
 
     auto *central = new QWidget(this);
@@ -169,7 +169,7 @@ QWidget *MainWindow::createWordStrip()
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
     layout->addWidget(m_wordEdit, 1);
-    if (LevelMeter *level = m_player.inputLevel()) {
+    if (LevelMeter *level = m_capture.inputLevel()) {
         layout->addSpacing(6);
         layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
     }
@@ -333,6 +333,9 @@ void MainWindow::createMenus()
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
     new TakeUndoKeys(recording, *m_recordingsPanel, *m_recorder, m_dialogs);
+    m_handsFree = new HandsFreeSitting(
+        *this, {m_wordEdit, m_wordList, m_recordButton, m_playButton}, m_settings, m_capture,
+        m_playback, recording);
     addMenu(
         QStringLiteral("&Экспорт"),
         {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
@@ -463,6 +466,8 @@ void MainWindow::advance()
 
 void MainWindow::onRecordClicked()
 {
+    if (m_handsFree->toggle())
+        return;
     // A half-typed effect value is finished first, so that the take gets what the field shows.
     if (!m_recorder->isRecording())
         m_settingsStrip->finishEffectEditing();
@@ -479,6 +484,8 @@ void MainWindow::onRecordClicked()
 
 void MainWindow::discardRecording()
 {
+    if (m_handsFree->cancel())
+        return;
     if (m_recorder->discard().kind == TakeRecorder::Outcome::Kind::Discarded)
         setStatusText(TakePanel, QStringLiteral("Запись отменена"));
 }
@@ -493,7 +500,7 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
     // The clip light sees every sample at full scale, also single ones that
     // the check's runs of three leave out: a take recorded under it is marked.
     StoredVerdict verdict{check.verdict, check.problem};
-    if (verdict.problem.isEmpty() && m_player.lastTakeClipped())
+    if (verdict.problem.isEmpty() && m_capture.lastTakeClipped())
         verdict = {QStringLiteral("clipped"),
                    QStringLiteral("Перегрузка: сигнал достигал предела")};
     const QString &problem = verdict.problem;
@@ -566,13 +573,13 @@ void MainWindow::playCurrentTake()
 {
     if (m_recorder->isRecording())
         return;
-    if (ShowAndPlayTake(m_currentTake, *m_waveform, m_player, m_dialogs, this))
+    if (ShowAndPlayTake(m_currentTake, *m_waveform, m_playback, m_dialogs, this))
         setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
 }
 
 void MainWindow::prepareRecording()
 {
-    m_player.PrepareRecording(RecordingSettings::Of(m_settings).format());
+    m_capture.prepare(RecordingSettings::Of(m_settings).format());
 }
 
 void MainWindow::onClearListClicked()

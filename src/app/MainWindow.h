@@ -4,7 +4,9 @@
 
 #include <QMainWindow>
 
-class MediaPlayer;
+class HandsFreeSitting;
+class SoundCapture;
+class SoundPlayback;
 class QChartView;
 class QGroupBox;
 class QAction;
@@ -47,8 +49,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     // Takes go to startFolder until the user chooses another.
-    MainWindow(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
-               const QString &startFolder, QWidget *parent = nullptr);
+    MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCapture &capture,
+               SoundPlayback &playback, const QString &startFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows &windows);
@@ -87,6 +89,7 @@ public:
     // Another folder for the takes, as a click in the recordings panel chooses it.
     void showTakesFolder(const QString &folder);
     TakeRecorder &recorder() const { return *m_recorder; }
+    HandsFreeSitting &handsFree() const { return *m_handsFree; }
     // The marks of recorded words and of takes with a problem in the word list.
     WordListMarks &marks() const { return *m_marks; }
     // Esc while recording: the recording is thrown away.
@@ -147,13 +150,15 @@ private:
     QTimer *m_settingsTimer = nullptr;
     UserDialogs &m_dialogs;
     ProgramSettings &m_settings;
-    MediaPlayer &m_player;
+    SoundCapture &m_capture;
+    SoundPlayback &m_playback;
     SecondaryWindows m_windows;
     QList<QLabel *> m_statusPanels;
     ListSession m_list;
     QWidget *m_wordStrip = nullptr;
     WaveformChart *m_waveform = nullptr;
     TakeRecorder *m_recorder = nullptr;
+    HandsFreeSitting *m_handsFree = nullptr;
     WordListMarks *m_marks = nullptr;
     QAction *m_skipRecorded = nullptr;
     QAction *m_playAfterTake = nullptr;

@@ -7,11 +7,12 @@
 
 #include <QDialog>
 
-ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
-                               MediaPlayer &noisePlayer, const QString &startFolder)
-    : mainWindow(dialogs, settings, player, startFolder), editor(dialogs, &mainWindow),
+ProgramWindows::ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings,
+                               SoundCapture &capture, SoundPlayback &playback,
+                               SoundCapture &noiseCapture, const QString &startFolder)
+    : mainWindow(dialogs, settings, capture, playback, startFolder), editor(dialogs, &mainWindow),
       noiseModel(
-          dialogs, noisePlayer, [&settings] { return RecordingSettings::Of(settings).format(); },
+          dialogs, noiseCapture, [&settings] { return RecordingSettings::Of(settings).format(); },
           settings.programDir(), [&settings] { return settings.soxPath.value(); }, &mainWindow),
       about(dialogs, &mainWindow), soxLocation(dialogs, settings, &mainWindow),
       codecs(settings, &mainWindow),

@@ -13,7 +13,8 @@
 #include "SpeakerWindow.h"
 #include "SpeakerWiring.h"
 
-class MediaPlayer;
+class SoundCapture;
+class SoundPlayback;
 class ProgramSettings;
 class UserDialogs;
 
@@ -22,10 +23,10 @@ class UserDialogs;
 class ProgramWindows
 {
 public:
-    // The noise model records with a player of its own: its countdown goes on
+    // The noise model records with a capture of its own: its countdown goes on
     // after its window closes and must never mix with a take.
-    ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, MediaPlayer &player,
-                   MediaPlayer &noisePlayer, const QString &startFolder);
+    ProgramWindows(UserDialogs &dialogs, ProgramSettings &settings, SoundCapture &capture,
+                   SoundPlayback &playback, SoundCapture &noiseCapture, const QString &startFolder);
 
     // The main window and every dialog it owns, the main window first.
     QList<QWidget *> all();

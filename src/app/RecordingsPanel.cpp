@@ -1,8 +1,8 @@
 #include "RecordingsPanel.h"
 
-#include "MediaPlayer.h"
 #include "ProgramSettings.h"
 #include "SharedHelpers.h"
+#include "SoundPlayback.h"
 #include "TakeListing.h"
 #include "TakeNames.h"
 
@@ -20,8 +20,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-RecordingsPanel::RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_player(player), m_folders(new QFileSystemModel(this))
+RecordingsPanel::RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback,
+                                 QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_playback(playback),
+      m_folders(new QFileSystemModel(this))
 {
     setFixedWidth(257);
     m_folderLabel = new QLabel(this);
@@ -165,9 +167,7 @@ QString RecordingsPanel::selectedTakePath() const
 
 void RecordingsPanel::releasePlayer()
 {
-    if (m_player.mode() == MediaPlayer::Mode::Playing)
-        m_player.Stop();
-    m_player.Close();
+    m_playback.stop();
 }
 
 void RecordingsPanel::onDeleteClicked()

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-class MediaPlayer;
+class SoundPlayback;
 class QComboBox;
 class QLabel;
 class QFileSystemModel;
@@ -21,7 +21,7 @@ class RecordingsPanel : public QWidget, public TakesFolderView
 {
     Q_OBJECT
 public:
-    RecordingsPanel(ProgramSettings &settings, MediaPlayer &player, QWidget *parent = nullptr);
+    RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, QWidget *parent = nullptr);
 
     QString takesFolder() const override;
     QStringList takeNames() const override;
@@ -68,7 +68,7 @@ private:
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_deleteAllButton = nullptr;
     ProgramSettings &m_settings;
-    MediaPlayer &m_player;
+    SoundPlayback &m_playback;
     QFileSystemModel *m_folders;
     TakeUndoStack m_changes;
 };

@@ -9,11 +9,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-NoiseModelWindow::NoiseModelWindow(UserDialogs &dialogs, MediaPlayer &player,
+NoiseModelWindow::NoiseModelWindow(UserDialogs &dialogs, SoundCapture &capture,
                                    std::function<WavFormat()> format, QString programDir,
                                    std::function<QString()> soxPath, QWidget *parent)
     : QDialog(parent), m_format(std::move(format)), m_programDir(std::move(programDir)),
-      m_recorder(player, dialogs, std::move(soxPath), this), m_panel0(new QLabel(this)),
+      m_recorder(capture, dialogs, std::move(soxPath), this), m_panel0(new QLabel(this)),
       m_panel1(new QLabel(this)), m_profileFormat(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form3"));

@@ -16,7 +16,7 @@ class NoiseModelWindow : public QDialog
 {
     Q_OBJECT
 public:
-    NoiseModelWindow(UserDialogs &dialogs, MediaPlayer &player, std::function<WavFormat()> format,
+    NoiseModelWindow(UserDialogs &dialogs, SoundCapture &capture, std::function<WavFormat()> format,
                      QString programDir, std::function<QString()> soxPath,
                      QWidget *parent = nullptr);
 

@@ -13,11 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <stdexcept>
-
-NoiseProfileRecorder::NoiseProfileRecorder(MediaPlayer &player, UserDialogs &dialogs,
+NoiseProfileRecorder::NoiseProfileRecorder(SoundCapture &capture, UserDialogs &dialogs,
                                            std::function<QString()> soxPath, QObject *parent)
-    : QObject(parent), m_player(player), m_dialogs(dialogs), m_soxPath(std::move(soxPath))
+    : QObject(parent), m_capture(capture), m_dialogs(dialogs), m_soxPath(std::move(soxPath))
 {
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(1000);
@@ -40,20 +38,11 @@ bool NoiseProfileRecorder::start(const WavFormat &format, const QString &program
         tell(folderError);
         return false;
     }
-    try {
-        if (m_player.mode() == MediaPlayer::Mode::Playing)
-            m_player.Stop();
-        m_player.setFileName(workFile("temp.wav"));
-        m_player.Open();
-        m_player.StartRecording();
-    } catch (const std::exception &error) {
-        try {
-            m_player.Close();
-        } catch (const std::exception &) {
-            // The first error is the one the user needs to see.
-        }
+    QString error;
+    if (!m_capture.startTake(workFile("temp.wav"), format, 0, &error)) {
+        m_capture.abandonTake();
         m_workDir.reset();
-        tell(QString::fromUtf8(error.what()));
+        tell(error);
         return false;
     }
     m_countdown = Seconds;
@@ -82,20 +71,11 @@ void NoiseProfileRecorder::tick()
 
 bool NoiseProfileRecorder::finishRecording()
 {
-    try {
-        m_player.Stop();
-        m_player.Save();
-        m_player.Close();
+    QString error;
+    if (m_capture.finishTake(0, &error))
         return true;
-    } catch (const std::exception &error) {
-        try {
-            m_player.Close();
-        } catch (const std::exception &) {
-            // Already reporting the first error.
-        }
-        tell(QStringLiteral("Модель шума не создана: ") + QString::fromUtf8(error.what()));
-        return false;
-    }
+    tell(QStringLiteral("Модель шума не создана: ") + error);
+    return false;
 }
 
 // Returns why no profile was made, or empty text when it is in place.

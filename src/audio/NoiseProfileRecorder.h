@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaPlayer.h"
+#include "SoundCapture.h"
 #include "WavFile.h"
 
 #include <QObject>
@@ -22,7 +22,7 @@ class NoiseProfileRecorder : public QObject
 public:
     static constexpr int Seconds = 3;
 
-    NoiseProfileRecorder(MediaPlayer &player, UserDialogs &dialogs,
+    NoiseProfileRecorder(SoundCapture &capture, UserDialogs &dialogs,
                          std::function<QString()> soxPath, QObject *parent = nullptr);
     ~NoiseProfileRecorder() override;
 
@@ -48,7 +48,7 @@ private:
     QString workFile(const char *name) const;
     void tell(const QString &text);
 
-    MediaPlayer &m_player;
+    SoundCapture &m_capture;
     UserDialogs &m_dialogs;
     std::function<QString()> m_soxPath;
     QTimer m_timer;

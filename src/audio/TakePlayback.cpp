@@ -1,25 +1,17 @@
 #include "TakePlayback.h"
 
-#include "MediaPlayer.h"
+#include "SoundPlayback.h"
 #include "UserDialogs.h"
 #include "WaveformChart.h"
 
-#include <stdexcept>
-
-bool ShowAndPlayTake(const QString &path, WaveformChart &chart, MediaPlayer &player,
+bool ShowAndPlayTake(const QString &path, WaveformChart &chart, SoundPlayback &playback,
                      UserDialogs &dialogs, QWidget *dialogParent)
 {
     if (!chart.showFile(path, dialogs, dialogParent))
         return false;
-    try {
-        if (player.mode() == MediaPlayer::Mode::Playing)
-            player.Stop();
-        player.setFileName(path);
-        player.Open();
-        player.Play();
+    QString error;
+    if (playback.play(path, &error))
         return true;
-    } catch (const std::exception &error) {
-        dialogs.message(dialogParent, QString::fromUtf8(error.what()));
-        return false;
-    }
+    dialogs.message(dialogParent, error);
+    return false;
 }

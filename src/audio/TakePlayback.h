@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class MediaPlayer;
+class SoundPlayback;
 class QWidget;
 class UserDialogs;
 class WaveformChart;
@@ -11,5 +11,5 @@ class WaveformChart;
 // be read, the user is told why, the chart keeps what it showed and the player
 // is not touched. A take playing already is stopped. Returns whether the take
 // plays.
-bool ShowAndPlayTake(const QString &path, WaveformChart &chart, MediaPlayer &player,
+bool ShowAndPlayTake(const QString &path, WaveformChart &chart, SoundPlayback &playback,
                      UserDialogs &dialogs, QWidget *dialogParent);

@@ -7,6 +7,7 @@
 #include "RawCapture.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
+#include "SoundPlayback.h"
 #include "SoxOutputCheck.h"
 #include "TakeNames.h"
 #include "TakeStore.h"
@@ -18,10 +19,10 @@
 #include <QFileInfo>
 
 #include <optional>
-#include <stdexcept>
 
-TakeRecorder::TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent)
-    : QObject(parent), m_player(player), m_dialogs(dialogs)
+TakeRecorder::TakeRecorder(SoundCapture &capture, SoundPlayback &playback, UserDialogs &dialogs,
+                           QObject *parent)
+    : QObject(parent), m_capture(capture), m_playback(playback), m_dialogs(dialogs)
 {
 }
 
@@ -40,15 +41,16 @@ QString TakeRecorder::refusalOf(const QString &word)
 }
 
 TakeRecorder::Outcome TakeRecorder::toggle(const QString &word, const RecordingSettings &settings,
-                                           const RecorderPaths &paths)
+                                           const RecorderPaths &paths, TakeRequest request)
 {
     if (word.isEmpty())
         return {};
-    return m_recording ? stop(word, settings, paths) : start(word, settings, paths);
+    return m_recording ? stop(word, settings, paths, request)
+                       : start(word, settings, paths, request.preRollMs);
 }
 
 TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSettings &settings,
-                                          const RecorderPaths &paths)
+                                          const RecorderPaths &paths, int preRollMs)
 {
     Outcome outcome;
     outcome.kind = Outcome::Kind::NotStarted;
@@ -57,15 +59,8 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
         tell(refusal);
         return outcome;
     }
-    try {
-        if (m_player.mode() == MediaPlayer::Mode::Playing)
-            m_player.Stop();
-        if (m_player.mode() != MediaPlayer::Mode::NotReady)
-            m_player.Close();
-    } catch (const std::exception &error) {
-        tell(QString::fromUtf8(error.what()));
-        return outcome;
-    }
+    if (m_playback.isPlaying())
+        m_playback.stop();
 
     const WavFormat format = settings.format();
     QString error;
@@ -76,8 +71,10 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
         tell(error);
         return outcome;
     }
-    if (!startPlayer(workFile("temp.wav"))) {
+    if (!m_capture.startTake(workFile("temp.wav"), format, preRollMs, &error)) {
+        m_capture.abandonTake();
         m_workDir.reset();
+        tell(error);
         return outcome;
     }
     m_recording = true;
@@ -86,26 +83,8 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
     return outcome;
 }
 
-bool TakeRecorder::startPlayer(const QString &file)
-{
-    try {
-        m_player.setFileName(file);
-        m_player.Open();
-        m_player.StartRecording();
-        return true;
-    } catch (const std::exception &error) {
-        try {
-            m_player.Close();
-        } catch (const std::exception &) {
-            // The first error is the one the user needs to see.
-        }
-        tell(QString::fromUtf8(error.what()));
-        return false;
-    }
-}
-
 TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSettings &settings,
-                                         const RecorderPaths &paths)
+                                         const RecorderPaths &paths, const TakeRequest &request)
 {
     const QString refusal = refusalOf(word);
     if (!refusal.isEmpty()) {
@@ -116,19 +95,21 @@ TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSet
         outcome.kind = Outcome::Kind::Deferred;
         return outcome;
     }
-    const QString playerError = finishPlayer();
+    QString captureError;
+    const bool finished = m_capture.finishTake(request.dropTailMs, &captureError);
     // The next take is most likely made in the format chosen now.
-    m_player.PrepareRecording(settings.format());
+    m_capture.prepare(settings.format());
     m_recording = false;
     Q_EMIT recordingChanged(false);
-    if (!playerError.isEmpty()) {
+    if (!finished) {
         m_workDir.reset();
-        tell(playerError);
+        tell(captureError);
         Outcome outcome;
         outcome.kind = Outcome::Kind::NotStored;
         return outcome;
     }
-    return storeOrDrop(word, withSuitableNoiseProfile(settings, paths), paths);
+    return storeOrDrop(word, withSuitableNoiseProfile(settings, paths), paths,
+                       request.refuseFaulty);
 }
 
 TakeRecorder::Outcome TakeRecorder::discard()
@@ -136,12 +117,7 @@ TakeRecorder::Outcome TakeRecorder::discard()
     Outcome outcome;
     if (!m_recording)
         return outcome;
-    try {
-        m_player.Stop();
-        m_player.Close();
-    } catch (const std::exception &) {
-        // Nothing of the recording is kept, whatever the player says.
-    }
+    m_capture.abandonTake();
     m_workDir.reset();
     m_recording = false;
     Q_EMIT recordingChanged(false);
@@ -156,7 +132,7 @@ TakeRecorder::Outcome TakeRecorder::discard()
 // (digital silence, while no noise has been measured) is no take at all.
 TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
                                                 const RecordingSettings &settings,
-                                                const RecorderPaths &paths)
+                                                const RecorderPaths &paths, bool refuseFaulty)
 {
     const TakeMeasures capture = MeasureTake(workFile("temp.wav"));
     keepCapture(settings);
@@ -173,10 +149,19 @@ TakeRecorder::Outcome TakeRecorder::storeOrDrop(const QString &word,
         outcome.kind = Outcome::Kind::Empty;
         return outcome;
     }
+    const TakeCheckResult check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)),
+                                            processed, capture.clippedSamples, level.peak);
+    const QStringList faulty{"empty", "short", "clipped"};
+    if (refuseFaulty && (faulty.contains(check.verdict) || m_capture.lastTakeClipped())) {
+        m_workDir.reset();
+        Outcome outcome;
+        outcome.kind = Outcome::Kind::Refused;
+        outcome.check = check;
+        return outcome;
+    }
     Outcome outcome = store(word, paths, std::move(chain.failedSteps));
     if (outcome.kind == Outcome::Kind::Stored)
-        outcome.check = JudgeTake(TakeNames::BareName(outcome.takePath), processed,
-                                  capture.clippedSamples, level.peak);
+        outcome.check = check;
     return outcome;
 }
 
@@ -194,23 +179,6 @@ RecordingSettings TakeRecorder::withSuitableNoiseProfile(const RecordingSettings
     RecordingSettings withoutNoiseReduction = settings;
     withoutNoiseReduction.removeNoise = false;
     return withoutNoiseReduction;
-}
-
-QString TakeRecorder::finishPlayer()
-{
-    try {
-        m_player.Stop();
-        m_player.Save();
-        m_player.Close();
-        return QString();
-    } catch (const std::exception &error) {
-        try {
-            m_player.Close();
-        } catch (const std::exception &) {
-            // Already reporting the first error.
-        }
-        return QString::fromUtf8(error.what());
-    }
 }
 
 TakeRecorder::ChainResult TakeRecorder::runChain(const RecordingSettings &settings,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MediaPlayer.h"
 #include "RecordingSettings.h"
+#include "SoundCapture.h"
 #include "TakeCheck.h"
 
 #include <QObject>
@@ -12,7 +12,18 @@
 
 class RecordingWorkFolder;
 class TakeStore;
+class SoundPlayback;
 class UserDialogs;
+
+// How a take is made when its commands come from the voice: started on the
+// voice, it keeps sound from before it; ended after a pause, it gives back
+// most of that pause; and one that would be no good is refused rather than
+// stored over the word's earlier take.
+struct TakeRequest {
+    int preRollMs = 0;
+    int dropTailMs = 0;
+    bool refuseFaulty = false;
+};
 
 // The record command: the first use records the word into a working file, the
 // second stops, cleans the take with the chosen SoX steps and stores it as
@@ -32,6 +43,7 @@ public:
             Deferred,   // the word shown cannot name a file; recording goes on
             Empty,      // no sound after the chain: nothing stored, an earlier take stays
             Discarded,  // recording thrown away: nothing stored, an earlier take stays
+            Refused,    // empty, short or clipped, as check tells: an earlier take stays
         };
         Kind kind = Kind::Ignored;
         QString takePath;
@@ -39,7 +51,9 @@ public:
         TakeCheckResult check;   // of the stored take
     };
 
-    TakeRecorder(MediaPlayer &player, UserDialogs &dialogs, QObject *parent = nullptr);
+    // Playback stops when a take starts: the microphone would hear it.
+    TakeRecorder(SoundCapture &capture, SoundPlayback &playback, UserDialogs &dialogs,
+                 QObject *parent = nullptr);
     ~TakeRecorder() override;
 
     bool isRecording() const { return m_recording; }
@@ -48,7 +62,7 @@ public:
 
     // Starts when idle, stops and stores when recording.
     Outcome toggle(const QString &word, const RecordingSettings &settings,
-                   const RecorderPaths &paths);
+                   const RecorderPaths &paths, TakeRequest request = TakeRequest());
 
     // Stops a recording and throws it away; does nothing when idle.
     Outcome discard();
@@ -63,11 +77,9 @@ Q_SIGNALS:
 
 private:
     Outcome start(const QString &word, const RecordingSettings &settings,
-                  const RecorderPaths &paths);
-    Outcome stop(const QString &word, const RecordingSettings &settings,
-                 const RecorderPaths &paths);
-    bool startPlayer(const QString &file);
-    QString finishPlayer();
+                  const RecorderPaths &paths, int preRollMs);
+    Outcome stop(const QString &word, const RecordingSettings &settings, const RecorderPaths &paths,
+                 const TakeRequest &request);
     // What the SoX steps did to the working take.
     struct ChainResult {
         QStringList failedSteps;
@@ -76,7 +88,7 @@ private:
     };
     ChainResult runChain(const RecordingSettings &settings, const RecorderPaths &paths);
     Outcome storeOrDrop(const QString &word, const RecordingSettings &settings,
-                        const RecorderPaths &paths);
+                        const RecorderPaths &paths, bool refuseFaulty);
     // Noise reduction only with a profile of the take's channels and rate; a
     // mismatch is explained before the take is processed without it.
     RecordingSettings withSuitableNoiseProfile(const RecordingSettings &settings,
@@ -88,7 +100,8 @@ private:
     QString workFile(const char *name) const;
     void tell(const QString &text);
 
-    MediaPlayer &m_player;
+    SoundCapture &m_capture;
+    SoundPlayback &m_playback;
     UserDialogs &m_dialogs;
     TakeStore *m_store = nullptr;
     bool m_recording = false;

@@ -139,6 +139,17 @@ bool WavStreamWriter::append(const QByteArray &data)
     return true;
 }
 
+bool WavStreamWriter::dropTail(qint64 bytes)
+{
+    if (!isOpen() || m_failed)
+        return false;
+    m_dataBytes = std::max<qint64>(0, m_dataBytes - bytes);
+    m_syncedBytes = std::min(m_syncedBytes, m_dataBytes);
+    if (!m_file.resize(HeaderBytes + m_dataBytes) || !m_file.seek(HeaderBytes + m_dataBytes))
+        m_failed = true;
+    return !m_failed;
+}
+
 bool WavStreamWriter::writeSizes()
 {
     const bool written =

@@ -32,6 +32,8 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     // Appends sample data laid out as the file stores it.
     bool append(const QByteArray &data);
+    // Takes back the last bytes of sound appended, at most all of it.
+    bool dropTail(qint64 bytes);
     // Writes the final sizes and closes the file.
     bool finish();
     qint64 dataBytes() const { return m_dataBytes; }

@@ -1,5 +1,7 @@
 #include "ProgramSettings.h"
 
+#include <algorithm>
+
 #include "SharedHelpers.h"
 
 ProgramSettings::ProgramSettings(QString programDir, QObject *parent)
@@ -49,6 +51,13 @@ template <typename Self, typename F> void ProgramSettings::ForEach(Self &self, F
     visit(self.listEncoding);
     visit(self.listDigest);
     visit(self.listRow);
+    visit(self.handsFree);
+    visit(self.pauseMs);
+}
+
+int ProgramSettings::sittingPauseMs() const
+{
+    return std::clamp(pauseMs.value(), ShortestPauseMs, LongestPauseMs);
 }
 
 void ProgramSettings::read(const IniFile &file)

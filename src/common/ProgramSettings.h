@@ -54,6 +54,14 @@ public:
     Setting<QString> listEncoding{"Session", "ListEncoding", QString()};
     Setting<QString> listDigest{"Session", "ListDigest", QString()};
     Setting<int> listRow{"Session", "ListRow", 0};
+    // A sitting that records on the voice, and the pause that ends a word in
+    // it (milliseconds, ShortestPauseMs to LongestPauseMs).
+    Setting<bool> handsFree{"Session", "HandsFree", false};
+    Setting<int> pauseMs{"Session", "PauseMs", 700};
+    static constexpr int ShortestPauseMs = 200;
+    static constexpr int LongestPauseMs = 5000;
+    // The pause as a sitting uses it: a stored value out of range is brought into it.
+    int sittingPauseMs() const;
 
     // The track bar position of an effect row (-10 ... 10); what a take
     // receives. Not stored: the text gives it back.

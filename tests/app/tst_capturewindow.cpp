@@ -3,7 +3,8 @@
 #include "MainWindow.h"
 #include "MainWindowParts.h"
 #include "ProgramSettings.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "RecordingsPanel.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
@@ -31,7 +32,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         LEXIVO_NEED_SOUND_SERVER();
-        m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
+        m_capture = std::make_unique<QtSoundCapture>(WavFormat{16, 1, 44100});
+        m_playback = std::make_unique<QtSoundPlayback>();
         const WavFormat format{16, 1, 44100};
         std::vector<float> square(22050, 0.0f);
         for (size_t i = 4410; i < square.size() - 4410; ++i)
@@ -66,13 +68,13 @@ private Q_SLOTS:
         Play("square.wav");
         QTRY_VERIFY_WITH_TIMEOUT(meter->shown().clipLit, 5000);
         QTest::keyClick(m_window.get(), Qt::Key_F2);
-        QVERIFY(m_player->lastTakeClipped());
+        QVERIFY(m_capture->lastTakeClipped());
         QVERIFY(m_dialogs->messages.isEmpty());
         // The take recorded under the light is marked in the list.
         QVERIFY(m_window->statusText(6).contains(QStringLiteral("Перегрузка")));
         QVERIFY(meter->shown().clipLit);
         // The take plays back into the microphone too: wait for its end.
-        QSignalSpy played(m_player.get(), &QtMediaPlayer::playbackFinished);
+        QSignalSpy played(m_playback.get(), &QtSoundPlayback::finished);
         QVERIFY(played.wait(5000));
         QTRY_VERIFY_WITH_TIMEOUT(meter->shown().peakDb < -60, 5000);
 
@@ -87,7 +89,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!meter->shown().clipLit);
         Play("tone.wav");
         QTest::keyClick(m_window.get(), Qt::Key_F2);
-        QVERIFY(!m_player->lastTakeClipped());
+        QVERIFY(!m_capture->lastTakeClipped());
         QVERIFY(!meter->shown().clipLit);
     }
 
@@ -126,11 +128,12 @@ private Q_SLOTS:
 private:
     void OpenWindow()
     {
-        m_window = std::make_unique<MainWindow>(*m_dialogs, *m_settings, *m_player, m_home.path());
+        m_window = std::make_unique<MainWindow>(*m_dialogs, *m_settings, *m_capture, *m_playback,
+                                                m_home.path());
         Parts(m_window).settingsTimer->stop();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
         m_window->replaceList({QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три"),
                                QStringLiteral("четыре")});
         Parts(m_window).wordList->setCurrentRow(0);
@@ -148,7 +151,8 @@ private:
 
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
-    std::unique_ptr<QtMediaPlayer> m_player;
+    std::unique_ptr<QtSoundCapture> m_capture;
+    std::unique_ptr<QtSoundPlayback> m_playback;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
     std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;

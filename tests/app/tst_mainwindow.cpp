@@ -1,5 +1,6 @@
 #include "CodecParametersWindow.h"
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
@@ -41,7 +42,8 @@ struct Fixture {
     QTemporaryDir home;
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
+    FakeSoundCapture capture;
+    FakeSoundPlayback player;
     std::unique_ptr<ProgramSettings> settings;
     std::unique_ptr<MainWindow> window;
 
@@ -52,7 +54,7 @@ struct Fixture {
     {
         window.reset();
         settings = std::make_unique<ProgramSettings>(home.path());
-        window = std::make_unique<MainWindow>(dialogs, *settings, player, takes.path());
+        window = std::make_unique<MainWindow>(dialogs, *settings, capture, player, takes.path());
     }
     QString iniPath() const { return home.filePath(QStringLiteral("Lexivo.ini")); }
     void writeIni(const QByteArray &content) const
@@ -894,9 +896,9 @@ void TestMainWindow::deleteAllStopsPlaybackFirst()
     Fixture f;
     f.touch(QStringLiteral("слово.wav"));
     Parts(f.window).recordingsPanel->reread();
-    f.player.setMode(MediaPlayer::Mode::Playing);
+    f.player.playing = true;
     Parts(f.window).deleteAllButton->click();
-    QCOMPARE(f.player.calls, (QStringList{"Stop", "Close"}));
+    QCOMPARE(f.player.calls, QStringList{"Stop"});
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("слово.wav"))));
 }
 
@@ -954,15 +956,12 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     Parts(w).recordingsPanel->reread();
     Parts(w).takeList->setCurrentRow(0);
     w.onTakeClicked();
-    QCOMPARE(Parts(w).waveformView->chart()->title(),
-             QStringLiteral("8000 Гц, 16-разрядный, стерео"));
-    QCOMPARE(f.player.fileName(), take.fileName());
-    QCOMPARE(f.player.calls, (QStringList{"Open " + take.fileName(), "Play " + take.fileName()}));
+    QCOMPARE(Parts(w).waveformView->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
+    QCOMPARE(f.player.calls, QStringList{"Play " + take.fileName()});
     QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
     f.player.calls.clear();
     Parts(w).playButton->click();
-    QCOMPARE(f.player.calls,
-             (QStringList{"Stop", "Open " + take.fileName(), "Play " + take.fileName()}));
+    QCOMPARE(f.player.calls, QStringList{"Play " + take.fileName()});
 }
 
 // F3 plays the take of the word in the field; a word without a take plays the
@@ -1018,9 +1017,12 @@ void TestMainWindow::menus_data()
                                            "Проигрывать после записи",
                                            "-",
                                            "Отменить изменение записи",
-                                           "Повторить изменение записи"}
-                            << QStringList{"F2",         "", "F3", "", "F4",     "",
-                                           "Ctrl+Right", "", "",   "", "Ctrl+Z", "Ctrl+Shift+Z"};
+                                           "Повторить изменение записи",
+                                           "-",
+                                           "Запись без рук",
+                                           ""}
+                            << QStringList{"F2", "", "F3", "", "F4", "", "Ctrl+Right", "", "", "",
+                                           "Ctrl+Z", "Ctrl+Shift+Z", "", "", ""};
     QTest::newRow("Экспорт") << "&Экспорт"
                              << QStringList{"Преобразование аудио файлов",
                                             "-",

@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
@@ -28,12 +29,13 @@ namespace
 {
 
 // The main window as a user meets it: shown, active, over a folder of takes,
-// with a fake player whose capture is a prepared tone and the real SoX.
+// with a fake capture whose capture is a prepared tone and the real SoX.
 struct Fixture {
     QTemporaryDir home;
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
+    FakeSoundCapture player;
+    FakeSoundPlayback playback;
     ProgramSettings settings{home.path()};
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ListEditorWindow> editor;
@@ -44,7 +46,7 @@ struct Fixture {
         touch(QStringLiteral("БА.wav"));
         settings.set(settings.soxPath, TestSox::Path());
         player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
-        window = std::make_unique<MainWindow>(dialogs, settings, player, takes.path());
+        window = std::make_unique<MainWindow>(dialogs, settings, player, playback, takes.path());
         Parts(window).settingsTimer->stop();
         editor = std::make_unique<ListEditorWindow>(dialogs, window.get());
         SecondaryWindows windows;

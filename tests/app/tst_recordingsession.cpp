@@ -2,7 +2,8 @@
 #include "MainWindow.h"
 #include "MainWindowParts.h"
 #include "ProgramSettings.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SoundServer.h"
@@ -52,7 +53,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_takesDir;
     QDir m_takes;
     QString m_sox;
-    std::unique_ptr<QtMediaPlayer> m_player;
+    std::unique_ptr<QtSoundCapture> m_capture;
+    std::unique_ptr<QtSoundPlayback> m_playback;
     FakeUserDialogs m_dialogs;
     std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
@@ -69,7 +71,8 @@ void TestRecordingSession::initTestCase()
     QVERIFY(run(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", file("speech.wav"), "мама"}));
     QVERIFY(run(m_sox, {file("speech.wav"), "-r", "44100", file("word.wav"), "pad", "0.3", "0.3"}));
     QVERIFY(run(m_sox, {"-n", "-r", "44100", "-c", "1", file("silence.wav"), "trim", "0", "0.8"}));
-    m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
+    m_capture = std::make_unique<QtSoundCapture>(WavFormat{16, 1, 44100});
+    m_playback = std::make_unique<QtSoundPlayback>();
 }
 
 void TestRecordingSession::init()
@@ -80,11 +83,12 @@ void TestRecordingSession::init()
     m_window.reset();
     m_settings = std::make_unique<ProgramSettings>(m_home.path());
     m_settings->set(m_settings->soxPath, m_sox);
-    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_player, m_takesDir->path());
+    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_capture, *m_playback,
+                                            m_takesDir->path());
     Parts(m_window).settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
     m_window->replaceList({"мама", "папа", "баба", "дед", "кот"});
     Parts(m_window).wordList->setCurrentRow(0);
 }

@@ -2,7 +2,8 @@
 #include "MainWindow.h"
 #include "MainWindowParts.h"
 #include "ProgramSettings.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SignalFiles.h"
@@ -55,7 +56,8 @@ private:
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
     QString m_sox;
-    std::unique_ptr<QtMediaPlayer> m_player;
+    std::unique_ptr<QtSoundCapture> m_capture;
+    std::unique_ptr<QtSoundPlayback> m_playback;
     FakeUserDialogs m_dialogs;
     std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
@@ -69,7 +71,8 @@ void TestRecordingWindow::initTestCase()
     // Half a second of silence, the word, half a second of silence.
     QVERIFY(run(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", file("speech.wav"), "мама"}));
     QVERIFY(run(m_sox, {file("speech.wav"), "-r", "44100", file("feed.wav"), "pad", "0.5", "0.5"}));
-    m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
+    m_capture = std::make_unique<QtSoundCapture>(WavFormat{16, 1, 44100});
+    m_playback = std::make_unique<QtSoundPlayback>();
 }
 
 void TestRecordingWindow::init()
@@ -78,11 +81,12 @@ void TestRecordingWindow::init()
     m_window.reset();
     m_settings = std::make_unique<ProgramSettings>(m_home.path());
     m_settings->set(m_settings->soxPath, m_sox);
-    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_player, m_home.path());
+    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_capture, *m_playback,
+                                            m_home.path());
     Parts(m_window).settingsTimer->stop();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
     m_window->replaceList({QStringLiteral("мама"), QStringLiteral("папа")});
     Parts(m_window).wordList->setCurrentRow(0);
 }
@@ -148,7 +152,7 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     QVERIFY(upper->count() > 100);
     QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
     QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("папа"));
-    QCOMPARE(m_player->mode(), MediaPlayer::Mode::Playing);
+    QVERIFY(m_playback->isPlaying());
 
     QByteArray played;
     QTRY_VERIFY_WITH_TIMEOUT((played += heard->readAll()).size() > format.bytesForDuration(900000),

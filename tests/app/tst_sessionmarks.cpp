@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
 #include "MainWindowParts.h"
@@ -31,13 +32,14 @@ namespace
 
 const QStringList Words{"А", "БА", "ВА", "ГА", "ДА"};
 
-// The main window over a folder of takes, with a fake player whose "capture"
+// The main window over a folder of takes, with a fake capture whose "capture"
 // is a prepared signal, and the real SoX.
 struct Fixture {
     QTemporaryDir home;
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
+    FakeSoundCapture player;
+    FakeSoundPlayback playback;
     ProgramSettings settings{home.path()};
     std::unique_ptr<MainWindow> window;
 
@@ -53,7 +55,7 @@ struct Fixture {
     void restart()
     {
         window.reset();
-        window = std::make_unique<MainWindow>(dialogs, settings, player, takes.path());
+        window = std::make_unique<MainWindow>(dialogs, settings, player, playback, takes.path());
         Parts(window).settingsTimer->stop();
         window->replaceList(Words);
         Parts(window).wordList->setCurrentRow(0);
@@ -287,11 +289,11 @@ void TestSessionMarks::playAfterTakeCanBeTurnedOff()
             play = action;
     QVERIFY(play && play->isCheckable() && play->isChecked());
     f.record();
-    QCOMPARE(f.player.calls.filter(QStringLiteral("Play ")).size(), 1);
+    QCOMPARE(f.playback.calls.filter(QStringLiteral("Play ")).size(), 1);
     play->trigger();
-    f.player.calls.clear();
+    f.playback.calls.clear();
     f.record();
-    QVERIFY(f.player.calls.filter(QStringLiteral("Play ")).isEmpty());
+    QVERIFY(f.playback.calls.filter(QStringLiteral("Play ")).isEmpty());
     QCOMPARE(f.window->statusText(1), "Файл: " + f.takes.filePath(QStringLiteral("БА.wav")));
     QCOMPARE(f.settings.playAfterTake.value(), false);
 }

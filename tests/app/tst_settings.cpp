@@ -12,6 +12,8 @@ class TestSettings : public QObject
 private Q_SLOTS:
     void missingFileGivesDefaults();
     void badValuesGiveDefaults();
+    void sittingPause_data();
+    void sittingPause();
     void roundTrip();
     void readAndWrittenAgainIsTheSameFile();
     void fileFromScratchIsInWritingOrder();
@@ -81,6 +83,29 @@ void TestSettings::badValuesGiveDefaults()
     QCOMPARE(s.removeNoise.value(), true);
     QCOMPARE(s.mp3Quality.value(), 10);
     QCOMPARE(s.oggQuality.value(), 4);
+}
+
+void TestSettings::sittingPause_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("handsFree");
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("missing") << QByteArray() << false << 700;
+    QTest::newRow("in range") << QByteArray("HandsFree=1\nPauseMs=1200\n") << true << 1200;
+    QTest::newRow("too short") << QByteArray("PauseMs=50\n") << false << 200;
+    QTest::newRow("too long") << QByteArray("PauseMs=90000\n") << false << 5000;
+    QTest::newRow("not a number") << QByteArray("HandsFree=ja\nPauseMs=1s\n") << false << 700;
+}
+
+void TestSettings::sittingPause()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, handsFree);
+    QFETCH(int, pauseMs);
+    ProgramSettings s;
+    s.read(IniFile(writeFile(QStringLiteral("sitting.ini"), "[Session]\n" + line)));
+    QCOMPARE(s.handsFree.value(), handsFree);
+    QCOMPARE(s.sittingPauseMs(), pauseMs);
 }
 
 void TestSettings::roundTrip()
@@ -190,7 +215,8 @@ void TestSettings::fileFromScratchIsInWritingOrder()
                                   "MP3_BitRate=128", "MP3_Quality=49", "OGG_Quality=4",
                                   "[Session]",       "SkipRecorded=0", "ResumeList=1",
                                   "PlayAfterTake=1", "ListFile=",      "ListEncoding=",
-                                  "ListDigest=",     "ListRow=0"};
+                                  "ListDigest=",     "ListRow=0",      "HandsFree=0",
+                                  "PauseMs=700"};
     QCOMPARE(lines, expected);
 }
 

@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
@@ -29,15 +30,16 @@ struct Program {
     QTemporaryDir home;
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
-    FakeMediaPlayer noisePlayer;
+    FakeSoundCapture capture;
+    FakeSoundPlayback playback;
+    FakeSoundCapture noiseCapture;
     ProgramSettings settings{home.path()};
     std::unique_ptr<ProgramWindows> windows;
 
     Program()
     {
-        windows =
-            std::make_unique<ProgramWindows>(dialogs, settings, player, noisePlayer, takes.path());
+        windows = std::make_unique<ProgramWindows>(dialogs, settings, capture, playback,
+                                                   noiseCapture, takes.path());
     }
     QWidget *window(const QString &name) const
     {

@@ -2,7 +2,8 @@
 // folder, then goes on recording until it is killed: the recording process
 // that the crash test kills. Arguments: the takes folder and the word.
 #include "FakeUserDialogs.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "SoundServer.h"
 #include "TakeRecorder.h"
 
@@ -18,12 +19,13 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3)
         return 2;
-    QtMediaPlayer player;
+    QtSoundCapture capture;
+    QtSoundPlayback playback;
     FakeUserDialogs dialogs;
-    TakeRecorder recorder(player, dialogs);
+    TakeRecorder recorder(capture, playback, dialogs);
     const RecorderPaths paths{arguments.at(1), arguments.at(1), QStringLiteral("sox")};
     const auto start = [&] {
-        if (!player.inputRunning()) {
+        if (!capture.inputRunning()) {
             QTimer::singleShot(50, &app, [] {});
             return false;
         }

@@ -1,6 +1,6 @@
 #include "FakeUserDialogs.h"
 #include "LeftoverRecording.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundPlayback.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
@@ -78,12 +78,10 @@ private Q_SLOTS:
         const TakeAudio audio = TakeReader::read(take, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(audio.samples, leftover.samples);
-        QtMediaPlayer player;
-        QSignalSpy finished(&player, &QtMediaPlayer::playbackFinished);
-        player.setFileName(take);
-        player.Open();
+        QtSoundPlayback player;
+        QSignalSpy finished(&player, &QtSoundPlayback::finished);
+        QVERIFY(player.play(take, nullptr));
         QCOMPARE(player.lengthMs(), qint64(audio.seconds() * 1000));
-        player.Play();
         QVERIFY(finished.wait(int(audio.seconds() * 1000) + 5000));
     }
 

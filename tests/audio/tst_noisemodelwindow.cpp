@@ -1,4 +1,4 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
 #include "FakeUserDialogs.h"
 #include "NoiseModelWindow.h"
 #include "RecordingSettings.h"
@@ -18,12 +18,12 @@ private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_player = std::make_unique<FakeMediaPlayer>();
-        m_player->signal.assign(22050, 0.01f);
+        m_capture = std::make_unique<FakeSoundCapture>();
+        m_capture->signal.assign(22050, 0.01f);
         m_dialogs = std::make_unique<FakeUserDialogs>();
         m_format = WavFormat{16, 1, 44100};
         m_window = std::make_unique<NoiseModelWindow>(
-            *m_dialogs, *m_player, [this] { return m_format; }, m_dir->path(),
+            *m_dialogs, *m_capture, [this] { return m_format; }, m_dir->path(),
             [] { return TestSox::Path(); });
         m_window->recorder().setTickInterval(50);
     }
@@ -57,8 +57,8 @@ private Q_SLOTS:
         QVERIFY(!m_window->isVisible());
         QVERIFY(finished.wait(10000));
 
-        QCOMPARE(m_player->calls.count(QStringLiteral("StartRecording")), 1);
-        QCOMPARE(m_player->openedFormat, (WavFormat{24, 2, 48000}));
+        QCOMPARE(m_capture->calls.filter(QStringLiteral("StartTake ")).size(), 1);
+        QCOMPARE(m_capture->openedFormat, (WavFormat{24, 2, 48000}));
         QVERIFY(m_window->statusText(0).isEmpty());
         QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
         QVERIFY(QFile::exists(NoiseProfilePath(m_dir->path())));
@@ -74,7 +74,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakeMediaPlayer> m_player;
+    std::unique_ptr<FakeSoundCapture> m_capture;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
     WavFormat m_format;
     std::unique_ptr<NoiseModelWindow> m_window;

@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
@@ -20,7 +21,7 @@ using Kind = TakeRecorder::Outcome::Kind;
 } // namespace
 
 // The format a noise profile was recorded in, and a take of another format
-// meeting it: real SoX profiles, a fake player.
+// meeting it: real SoX profiles, a fake capture.
 class TestNoiseProfileFormat : public QObject
 {
     Q_OBJECT
@@ -132,10 +133,11 @@ private Q_SLOTS:
         settings.ratePosition = ratePosition;
         settings.removeNoise = true;
         settings.normalize = true;
-        FakeMediaPlayer player;
-        player.signal = SignalFiles::ToneBetweenSilence(settings.format(), 0.2, 0.3, 0.25);
+        FakeSoundCapture capture;
+        FakeSoundPlayback playback;
+        capture.signal = SignalFiles::ToneBetweenSilence(settings.format(), 0.2, 0.3, 0.25);
         FakeUserDialogs dialogs;
-        TakeRecorder recorder(player, dialogs);
+        TakeRecorder recorder(capture, playback, dialogs);
         QCOMPARE(recorder.toggle(QStringLiteral("ТА"), settings, m_paths).kind, Kind::Started);
         const TakeRecorder::Outcome outcome =
             recorder.toggle(QStringLiteral("ТА"), settings, m_paths);

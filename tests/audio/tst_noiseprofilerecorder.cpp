@@ -1,4 +1,4 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
 #include "FakeUserDialogs.h"
 #include "NoiseProfileFormat.h"
 #include "NoiseProfileRecorder.h"
@@ -32,7 +32,7 @@ QByteArray ReadAll(const QString &path)
 
 } // namespace
 
-// The noise model with a fake player and the real SoX.
+// The noise model with a fake capture and the real SoX.
 class TestNoiseProfileRecorder : public QObject
 {
     Q_OBJECT
@@ -41,11 +41,11 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_sox = TestSox::Path();
-        m_player = std::make_unique<FakeMediaPlayer>();
-        m_player->signal = Noise(44100, 0.02, 7);
+        m_capture = std::make_unique<FakeSoundCapture>();
+        m_capture->signal = Noise(44100, 0.02, 7);
         m_dialogs = std::make_unique<FakeUserDialogs>();
-        m_recorder =
-            std::make_unique<NoiseProfileRecorder>(*m_player, *m_dialogs, [this] { return m_sox; });
+        m_recorder = std::make_unique<NoiseProfileRecorder>(*m_capture, *m_dialogs,
+                                                            [this] { return m_sox; });
         m_recorder->setTickInterval(20);
     }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         for (const QList<QVariant> &change : countdown)
             shown << change.first().toString();
         QCOMPARE(shown, (QStringList{"3", "2", "1", "0", ""}));
-        QCOMPARE(m_player->openedFormat, (WavFormat{bits, channels, rate}));
+        QCOMPARE(m_capture->openedFormat, (WavFormat{bits, channels, rate}));
         QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
         QVERIFY(ReadAll(NoiseProfilePath(m_dir->path())).startsWith("Channel 0:"));
         // Beside the profile, the format it was recorded in.
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QSignalSpy finished(m_recorder.get(), &NoiseProfileRecorder::finished);
         QVERIFY(m_recorder->start({}, m_dir->path()));
         QVERIFY(!m_recorder->start({}, m_dir->path()));
-        QCOMPARE(m_player->calls.count(QStringLiteral("StartRecording")), 1);
+        QCOMPARE(m_capture->calls.filter(QStringLiteral("StartTake ")).size(), 1);
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.size(), 1);
     }
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(m_recorder->start({}, m_dir->path()));
         QVERIFY(finished.wait(10000));
         const QByteArray first = ReadAll(NoiseProfilePath(m_dir->path()));
-        m_player->signal = Noise(44100, 0.2, 8);
+        m_capture->signal = Noise(44100, 0.2, 8);
         QVERIFY(m_recorder->start({}, m_dir->path()));
         QVERIFY(finished.wait(10000));
         const QByteArray second = ReadAll(NoiseProfilePath(m_dir->path()));
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void nothingRecordedWhenStartFails_data()
     {
         QTest::addColumn<bool>("missingFolder");
-        QTest::addColumn<QString>("openError");
+        QTest::addColumn<QString>("startError");
         QTest::addColumn<QString>("message");
         QTest::newRow("no program folder")
             << true << QString()
@@ -153,9 +153,9 @@ private Q_SLOTS:
     void nothingRecordedWhenStartFails()
     {
         QFETCH(bool, missingFolder);
-        QFETCH(QString, openError);
+        QFETCH(QString, startError);
         QFETCH(QString, message);
-        m_player->openError = openError;
+        m_capture->startError = startError;
         const QString folder =
             missingFolder ? m_dir->filePath(QStringLiteral("gone")) : m_dir->path();
 
@@ -175,7 +175,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_sox;
-    std::unique_ptr<FakeMediaPlayer> m_player;
+    std::unique_ptr<FakeSoundCapture> m_capture;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
     std::unique_ptr<NoiseProfileRecorder> m_recorder;
 };

@@ -1,5 +1,6 @@
 #include "FakeUserDialogs.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "TakeRecorder.h"
 
 #include <QDir>
@@ -17,9 +18,10 @@ private Q_SLOTS:
     void firstRecordCommandTellsWhy()
     {
         QTemporaryDir dir;
-        QtMediaPlayer player;
+        QtSoundCapture capture;
+        QtSoundPlayback playback;
         FakeUserDialogs dialogs;
-        TakeRecorder recorder(player, dialogs);
+        TakeRecorder recorder(capture, playback, dialogs);
         QSignalSpy changes(&recorder, &TakeRecorder::recordingChanged);
         const RecorderPaths paths{dir.path(), dir.path(), QStringLiteral("sox")};
 
@@ -30,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 0);
         QCOMPARE(dialogs.messages,
                  QStringList{"Нет устройства записи звука: подключите микрофон."});
-        QCOMPARE(player.mode(), MediaPlayer::Mode::NotReady);
+        QVERIFY(!capture.isRecording());
         QVERIFY(QDir(dir.path())
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());

@@ -1,6 +1,7 @@
 #include "FakeUserDialogs.h"
 #include "NoiseProfileRecorder.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
@@ -20,7 +21,7 @@
 using SignalFiles::Peak;
 using SignalFiles::Rms;
 
-// The record command and the noise model with the real player on the test
+// The record command and the noise model with the real capture on the test
 // sound server, speech from espeak-ng in the virtual microphone, real SoX.
 class TestRecordingSound : public QObject
 {
@@ -41,7 +42,8 @@ private Q_SLOTS:
                             "4", "whitenoise", "vol", "0.03"}));
         QVERIFY(Run(m_sox, {"-m", File("padded.wav"), File("noise.wav"), File("feed.wav"), "trim",
                             "0", "2.8"}));
-        m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
+        m_capture = std::make_unique<QtSoundCapture>(WavFormat{16, 1, 44100});
+        m_playback = std::make_unique<QtSoundPlayback>();
     }
 
     void storesTheSpokenWord()
@@ -73,7 +75,7 @@ private Q_SLOTS:
         if (m_plainNoise == 0)
             storesTheSpokenWord();
         FakeUserDialogs dialogs;
-        NoiseProfileRecorder noiseModel(*m_player, dialogs, [this] { return m_sox; });
+        NoiseProfileRecorder noiseModel(*m_capture, dialogs, [this] { return m_sox; });
         QSignalSpy finished(&noiseModel, &NoiseProfileRecorder::finished);
         QProcess feed;
         feed.start(QStringLiteral("paplay"), {File("noise.wav")});
@@ -107,7 +109,7 @@ private:
                      const char *feedFile = "feed.wav")
     {
         FakeUserDialogs dialogs;
-        TakeRecorder recorder(*m_player, dialogs);
+        TakeRecorder recorder(*m_capture, *m_playback, dialogs);
         TakeAudio take;
         if (recorder.toggle(word, settings, m_paths).kind != TakeRecorder::Outcome::Kind::Started)
             return take;
@@ -135,7 +137,8 @@ private:
     QTemporaryDir m_dir;
     QString m_sox;
     RecorderPaths m_paths;
-    std::unique_ptr<QtMediaPlayer> m_player;
+    std::unique_ptr<QtSoundCapture> m_capture;
+    std::unique_ptr<QtSoundPlayback> m_playback;
     double m_plainLength = 0;
     double m_plainNoise = 0;
     double m_plainSpeech = 0;

@@ -1,5 +1,5 @@
 #include "InputLevelMeter.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
@@ -24,14 +24,14 @@ private Q_SLOTS:
     {
         LEXIVO_NEED_SOUND_SERVER();
         QVERIFY(m_dir.isValid());
-        m_player = std::make_unique<QtMediaPlayer>(WavFormat{16, 1, 44100});
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->inputRunning(), 10000);
+        m_capture = std::make_unique<QtSoundCapture>(WavFormat{16, 1, 44100});
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
     }
 
     // The meter follows the input before any recording, as the speaker sets the gain.
     void meterMovesWhileNotRecording()
     {
-        InputLevelMeter meter(*m_player->inputLevel());
+        InputLevelMeter meter(*m_capture->inputLevel());
         QTRY_VERIFY_WITH_TIMEOUT(meter.shown().peakDb < -60, 5000);
         QProcess feed;
         feed.start(QStringLiteral("paplay"), {Feed("tone.wav", 0.1, 1.5, 0.5)});
@@ -43,7 +43,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(toneShown(), 5000);
         QVERIFY(std::abs(meter.shown().holdDb + 6) < 1);
         QVERIFY(!meter.shown().clipLit);
-        QCOMPARE(m_player->mode(), MediaPlayer::Mode::NotReady);
+        QVERIFY(!m_capture->isRecording());
         QVERIFY(feed.waitForFinished(10000));
         QTRY_VERIFY_WITH_TIMEOUT(meter.shown().peakDb < -60, 5000);
     }
@@ -53,12 +53,12 @@ private Q_SLOTS:
     void fullScaleLightsTheClipLight()
     {
         QVERIFY(Record(FullScaleSquare()));
-        QVERIFY(m_player->lastTakeClipped());
-        QVERIFY(m_player->inputLevel()->clipLit());
+        QVERIFY(m_capture->lastTakeClipped());
+        QVERIFY(m_capture->inputLevel()->clipLit());
 
         QVERIFY(Record(Feed("clean.wav", 0.1, 0.5, 0.5)));
-        QVERIFY(!m_player->lastTakeClipped());
-        QVERIFY(!m_player->inputLevel()->clipLit());
+        QVERIFY(!m_capture->lastTakeClipped());
+        QVERIFY(!m_capture->inputLevel()->clipLit());
     }
 
     // The take is on disk while it is recorded: the file grows, its header
@@ -67,9 +67,7 @@ private Q_SLOTS:
     {
         const QString take = m_dir.filePath(QStringLiteral("growing.wav"));
         QCOMPARE(CreateWavFile(take, 16, 1, 44100), 0);
-        m_player->setFileName(take);
-        m_player->Open();
-        m_player->StartRecording();
+        QVERIFY(m_capture->startTake(take, WavFormat{16, 1, 44100}, 0, nullptr));
         QProcess feed;
         feed.start(QStringLiteral("paplay"), {Feed("long.wav", 0.0, 3.0, 0.5)});
         const qint64 bytesPerSecond = 44100 * 2;
@@ -92,9 +90,7 @@ private Q_SLOTS:
             QCOMPARE(sofar.frames(), declared / 2);
         }
         QVERIFY(feed.waitForFinished(10000));
-        m_player->Stop();
-        m_player->Save();
-        m_player->Close();
+        QVERIFY(m_capture->finishTake(0, nullptr));
         QString error;
         const TakeAudio audio = TakeReader::read(take, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -109,17 +105,13 @@ private:
         const QString take = m_dir.filePath(QStringLiteral("take.wav"));
         if (CreateWavFile(take, 16, 1, 44100) != 0)
             return false;
-        m_player->setFileName(take);
-        m_player->Open();
-        m_player->StartRecording();
+        if (!m_capture->startTake(take, WavFormat{16, 1, 44100}, 0, nullptr))
+            return false;
         QProcess feed;
         QSignalSpy done(&feed, &QProcess::finished);
         feed.start(QStringLiteral("paplay"), {feedFile});
         const bool fed = done.wait(10000) && feed.exitCode() == 0;
-        m_player->Stop();
-        m_player->Save();
-        m_player->Close();
-        return fed;
+        return m_capture->finishTake(0, nullptr) && fed;
     }
 
     QString Feed(const char *name, double silence, double tone, double level)
@@ -143,7 +135,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<QtMediaPlayer> m_player;
+    std::unique_ptr<QtSoundCapture> m_capture;
 };
 
 LEXIVO_SOUND_TEST_MAIN(TestStreamedCapture)

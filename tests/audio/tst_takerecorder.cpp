@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
@@ -51,10 +52,11 @@ private Q_SLOTS:
         QDir(m_root->path()).mkpath(QStringLiteral("program"));
         m_paths = {m_root->filePath(QStringLiteral("takes")),
                    m_root->filePath(QStringLiteral("program")), m_sox};
-        m_player = std::make_unique<FakeMediaPlayer>();
-        m_player->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.4, 0.5, 0.25);
+        m_capture = std::make_unique<FakeSoundCapture>();
+        m_capture->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.4, 0.5, 0.25);
+        m_playback = std::make_unique<FakeSoundPlayback>();
         m_dialogs = std::make_unique<FakeUserDialogs>();
-        m_recorder = std::make_unique<TakeRecorder>(*m_player, *m_dialogs);
+        m_recorder = std::make_unique<TakeRecorder>(*m_capture, *m_playback, *m_dialogs);
     }
 
     void allOffStoresTheRecordingAsItIs()
@@ -67,7 +69,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_recorder->toggle(QStringLiteral("ДА"), settings, m_paths).kind, Kind::Started);
         QVERIFY(m_recorder->isRecording());
-        QCOMPARE(m_player->openedFormat, (WavFormat{24, 2, 48000}));
+        QCOMPARE(m_capture->openedFormat, (WavFormat{24, 2, 48000}));
         const TakeRecorder::Outcome outcome =
             m_recorder->toggle(QStringLiteral("ДА"), settings, m_paths);
 
@@ -78,12 +80,13 @@ private Q_SLOTS:
         QCOMPARE(changes.at(0).at(0).toBool(), true);
         QCOMPARE(changes.at(1).at(0).toBool(), false);
         QVERIFY(m_dialogs->messages.isEmpty());
-        const QStringList calls = m_player->calls.mid(1);
-        QCOMPARE(calls, (QStringList{"StartRecording", "Stop", "Save", "Close"}));
+        QCOMPARE(m_capture->calls.size(), 2);
+        QVERIFY(m_capture->calls.at(0).startsWith(QStringLiteral("StartTake ")));
+        QCOMPARE(m_capture->calls.at(1), QStringLiteral("FinishTake 0"));
         QString error;
         const TakeAudio take = TakeReader::read(outcome.takePath, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(take.frames(), qint64(m_player->signal.size()));
+        QCOMPARE(take.frames(), qint64(m_capture->signal.size()));
         QCOMPARE(take.channels, 2);
         QCOMPARE(take.bits, 24);
         QCOMPARE(TakesFolderEntries(), QStringList{"ДА.wav"});
@@ -166,7 +169,7 @@ private Q_SLOTS:
             QVERIFY(m_dialogs->messages.first().contains(failure));
         QString error;
         const TakeAudio take = TakeReader::read(outcome.takePath, &error);
-        QCOMPARE(take.frames(), qint64(m_player->signal.size()));
+        QCOMPARE(take.frames(), qint64(m_capture->signal.size()));
         // Normalisation still ran on the take when only the profile was missing.
         QCOMPARE(Peak(take) > 0.9, !noiseProfile);
         QCOMPARE(TakesFolderEntries(), QStringList{"дом.wav"});
@@ -174,21 +177,18 @@ private Q_SLOTS:
 
     void earlierTakeStaysWhenTheNewOneFails_data()
     {
-        QTest::addColumn<QString>("openError");
-        QTest::addColumn<QString>("recordError");
+        QTest::addColumn<QString>("startError");
         QTest::addColumn<QString>("saveError");
         QTest::addColumn<int>("secondKind");
         QTest::newRow("no input device")
-            << "Нет устройства записи" << QString() << QString() << int(Kind::NotStarted);
+            << "Нет устройства записи" << QString() << int(Kind::NotStarted);
         QTest::newRow("format refused")
-            << QString() << "Формат не поддерживается" << QString() << int(Kind::NotStarted);
-        QTest::newRow("save fails")
-            << QString() << QString() << "Не могу сохранить" << int(Kind::NotStored);
+            << "Формат не поддерживается" << QString() << int(Kind::NotStarted);
+        QTest::newRow("save fails") << QString() << "Не могу сохранить" << int(Kind::NotStored);
     }
     void earlierTakeStaysWhenTheNewOneFails()
     {
-        QFETCH(QString, openError);
-        QFETCH(QString, recordError);
+        QFETCH(QString, startError);
         QFETCH(QString, saveError);
         QFETCH(int, secondKind);
         const QString earlier = m_paths.recordDir + QStringLiteral("/кот.wav");
@@ -196,9 +196,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("earlier take");
         file.close();
-        m_player->openError = openError;
-        m_player->recordError = recordError;
-        m_player->saveError = saveError;
+        m_capture->startError = startError;
+        m_capture->saveError = saveError;
         QSignalSpy changes(m_recorder.get(), &TakeRecorder::recordingChanged);
 
         TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("кот"), {}, m_paths);
@@ -208,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(int(outcome.kind), secondKind);
         QVERIFY(!m_recorder->isRecording());
         QCOMPARE(changes.size(), secondKind == int(Kind::NotStarted) ? 0 : 2);
-        QCOMPARE(m_dialogs->messages, QStringList{openError + recordError + saveError});
+        QCOMPARE(m_dialogs->messages, QStringList{startError + saveError});
         QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
         QCOMPARE(TakesFolderEntries(), QStringList{"кот.wav"});
     }
@@ -231,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(!m_recorder->isRecording());
         QCOMPARE(m_dialogs->messages.size(), 1);
         QVERIFY(m_dialogs->messages.first().contains(QStringLiteral("не может быть именем файла")));
-        QVERIFY(m_player->calls.isEmpty());
+        QVERIFY(m_capture->calls.isEmpty());
         QVERIFY(TakesFolderEntries().isEmpty());
     }
 
@@ -259,11 +258,11 @@ private Q_SLOTS:
     void emptyWordDoesNothing()
     {
         QCOMPARE(m_recorder->toggle(QString(), {}, m_paths).kind, Kind::Ignored);
-        QVERIFY(m_player->calls.isEmpty());
+        QVERIFY(m_capture->calls.isEmpty());
         QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
         QCOMPARE(m_recorder->toggle(QString(), {}, m_paths).kind, Kind::Ignored);
         QVERIFY(m_recorder->isRecording());
-        QCOMPARE(m_player->mode(), MediaPlayer::Mode::Recording);
+        QVERIFY(m_capture->isRecording());
     }
 
     void refusedWordAtStopKeepsRecording()
@@ -271,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
         QCOMPARE(m_recorder->toggle(QStringLiteral("a/b"), {}, m_paths).kind, Kind::Deferred);
         QVERIFY(m_recorder->isRecording());
-        QCOMPARE(m_player->mode(), MediaPlayer::Mode::Recording);
+        QVERIFY(m_capture->isRecording());
         // The word shown when recording stops names the take.
         const TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("y"), {}, m_paths);
         QCOMPARE(outcome.kind, Kind::Stored);
@@ -295,11 +294,64 @@ private Q_SLOTS:
         QVERIFY(TakesFolderEntries().isEmpty());
     }
 
+    // A take started on the voice asks the capture for its lead-in, and one
+    // ended after a pause for that pause back.
+    void edgesReachTheCapture()
+    {
+        const TakeRequest edges{200, 550};
+        QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths, edges).kind, Kind::Started);
+        QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths, edges).kind, Kind::Stored);
+        QVERIFY(m_capture->calls.at(0).endsWith(QStringLiteral(" 200")));
+        QCOMPARE(m_capture->calls.at(1), QStringLiteral("FinishTake 550"));
+    }
+
+    // A take asked to be refused when faulty keeps the word's earlier take.
+    void faultyTakesAreRefusedWhenAsked_data()
+    {
+        QTest::addColumn<double>("toneSeconds");
+        QTest::addColumn<bool>("clipLatched");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("good take") << 0.5 << false << true << int(Kind::Stored) << "ok";
+        QTest::newRow("too short") << 0.03 << false << true << int(Kind::Refused) << "short";
+        QTest::newRow("clip light") << 0.5 << true << true << int(Kind::Refused) << "ok";
+        QTest::newRow("short, not asked") << 0.03 << false << false << int(Kind::Stored) << "short";
+    }
+    void faultyTakesAreRefusedWhenAsked()
+    {
+        QFETCH(double, toneSeconds);
+        QFETCH(bool, clipLatched);
+        QFETCH(bool, refuse);
+        QFETCH(int, kind);
+        QFETCH(QString, verdict);
+        const QString earlier = m_paths.recordDir + QStringLiteral("/кот.wav");
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier take");
+        file.close();
+        m_capture->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.3, toneSeconds, 0.25);
+        m_capture->clipped = clipLatched;
+        TakeRequest request;
+        request.refuseFaulty = refuse;
+
+        QCOMPARE(m_recorder->toggle(QStringLiteral("кот"), {}, m_paths, request).kind,
+                 Kind::Started);
+        const auto outcome = m_recorder->toggle(QStringLiteral("кот"), {}, m_paths, request);
+
+        QCOMPARE(int(outcome.kind), kind);
+        QCOMPARE(outcome.check.verdict, verdict);
+        QCOMPARE(ReadAll(earlier) == QByteArray("earlier take"), kind == int(Kind::Refused));
+        QCOMPARE(TakesFolderEntries(), QStringList{"кот.wav"});
+        QVERIFY(m_dialogs->messages.isEmpty());
+    }
+
     void playbackIsStoppedBeforeRecording()
     {
-        m_player->setMode(MediaPlayer::Mode::Playing);
+        m_playback->playing = true;
         QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
-        QCOMPARE(m_player->calls.mid(0, 2), (QStringList{"Stop", "Close"}));
+        QCOMPARE(m_playback->calls, QStringList{"Stop"});
+        QVERIFY(!m_playback->isPlaying());
     }
 
     void unusableTakesFolder_data()
@@ -353,7 +405,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("earlier take");
         file.close();
-        m_player->signal = signal;
+        m_capture->signal = signal;
         RecordingSettings settings;
         settings.deleteSilence = trim;
         settings.normalize = true;
@@ -374,7 +426,7 @@ private Q_SLOTS:
     // measured, it is a take, and a quiet one.
     void quietTakeIsStoredAndMarkedQuiet()
     {
-        m_player->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.5, 0.00316);
+        m_capture->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.5, 0.00316);
         RecordingSettings settings;
         settings.normalize = true;
 
@@ -395,7 +447,7 @@ private Q_SLOTS:
         file.write("earlier take");
         file.close();
         QCOMPARE(m_recorder->discard().kind, Kind::Ignored);
-        QVERIFY(m_player->calls.isEmpty());
+        QVERIFY(m_capture->calls.isEmpty());
         QCOMPARE(m_recorder->toggle(QStringLiteral("кот"), {}, m_paths).kind, Kind::Started);
         QSignalSpy changes(m_recorder.get(), &TakeRecorder::recordingChanged);
 
@@ -403,8 +455,8 @@ private Q_SLOTS:
 
         QCOMPARE(changes.size(), 1);
         QVERIFY(!m_recorder->isRecording());
-        QVERIFY(!m_player->calls.contains(QStringLiteral("Save")));
-        QCOMPARE(m_player->mode(), MediaPlayer::Mode::NotReady);
+        QCOMPARE(m_capture->calls.last(), QStringLiteral("AbandonTake"));
+        QVERIFY(!m_capture->isRecording());
         QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
         QCOMPARE(TakesFolderEntries(), QStringList{"кот.wav"});
         // The next F2 starts a new recording.
@@ -427,7 +479,8 @@ private Q_SLOTS:
         QFETCH(double, level);
         QFETCH(double, toneSeconds);
         QFETCH(QString, verdict);
-        m_player->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.3, toneSeconds, level);
+        m_capture->signal =
+            SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.3, toneSeconds, level);
         RecordingSettings settings;
         settings.deleteSilence = settings.normalize = true;
         const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("ба"), settings);
@@ -474,7 +527,8 @@ private:
     QString m_sox;
     std::unique_ptr<QTemporaryDir> m_root;
     RecorderPaths m_paths;
-    std::unique_ptr<FakeMediaPlayer> m_player;
+    std::unique_ptr<FakeSoundCapture> m_capture;
+    std::unique_ptr<FakeSoundPlayback> m_playback;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
     std::unique_ptr<TakeRecorder> m_recorder;
 };

@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "FaultySox.h"
 #include "LeftoverRecording.h"
@@ -66,10 +67,10 @@ private Q_SLOTS:
         QDir(m_root->path()).mkpath(QStringLiteral("program"));
         m_paths = {m_root->filePath(QStringLiteral("takes")),
                    m_root->filePath(QStringLiteral("program")), m_sox};
-        m_player = std::make_unique<FakeMediaPlayer>();
-        m_player->signal = SignalFiles::ToneBetweenSilence(Format, 0.4, 1.5, 0.25);
+        m_capture = std::make_unique<FakeSoundCapture>();
+        m_capture->signal = SignalFiles::ToneBetweenSilence(Format, 0.4, 1.5, 0.25);
         m_dialogs = std::make_unique<FakeUserDialogs>();
-        m_recorder = std::make_unique<TakeRecorder>(*m_player, *m_dialogs);
+        m_recorder = std::make_unique<TakeRecorder>(*m_capture, m_playback, *m_dialogs);
     }
 
     // Silence trim (two runs) and normalisation: three SoX calls, one of
@@ -206,7 +207,8 @@ private:
     QString m_sox;
     std::unique_ptr<QTemporaryDir> m_root;
     RecorderPaths m_paths;
-    std::unique_ptr<FakeMediaPlayer> m_player;
+    std::unique_ptr<FakeSoundCapture> m_capture;
+    FakeSoundPlayback m_playback;
     std::unique_ptr<FakeUserDialogs> m_dialogs;
     std::unique_ptr<TakeRecorder> m_recorder;
 };

@@ -1,4 +1,4 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "SignalFiles.h"
 #include "TakePlayback.h"
@@ -142,9 +142,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readable");
         QTest::addColumn<bool>("wasPlaying");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("idle player") << true << false << QStringList{"Open %1", "Play %1"};
-        QTest::newRow("playing player")
-            << true << true << QStringList{"Stop", "Open %1", "Play %1"};
+        QTest::newRow("idle playback") << true << false << QStringList{"Play %1"};
+        QTest::newRow("playing already") << true << true << QStringList{"Play %1"};
         QTest::newRow("unreadable take") << false << true << QStringList{};
     }
     void playsWhatItDraws()
@@ -158,9 +157,8 @@ private Q_SLOTS:
         if (readable)
             QVERIFY(SignalFiles::WriteWav(path, format,
                                           SignalFiles::ToneBetweenSilence(format, 0.1, 0.1, 0.5)));
-        FakeMediaPlayer player;
-        if (wasPlaying)
-            player.setMode(MediaPlayer::Mode::Playing);
+        FakeSoundPlayback player;
+        player.playing = wasPlaying;
         FakeUserDialogs dialogs;
 
         QCOMPARE(ShowAndPlayTake(path, *m_chart, player, dialogs, nullptr), readable);

@@ -1,5 +1,6 @@
 #include "ClickFeeder.h"
-#include "QtMediaPlayer.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
@@ -45,7 +46,7 @@ qint64 FirstLoud(const TakeAudio &take, float threshold)
 
 // The player against the private PulseAudio server, whose microphone hears
 // whatever is played into its sink.
-class TestQtMediaPlayer : public QObject
+class TestQtSoundDevices : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -72,19 +73,17 @@ private Q_SLOTS:
         QFETCH(int, rate);
         const QString take = m_dir.filePath(QStringLiteral("take.wav"));
         QCOMPARE(CreateWavFile(take, bits, channels, rate), 0);
-        QtMediaPlayer player;
+        QtSoundCapture capture;
+        QString failure;
 
-        player.setFileName(take);
-        player.Open();
         QElapsedTimer recording;
         recording.start();
-        player.StartRecording();
-        QCOMPARE(player.mode(), MediaPlayer::Mode::Recording);
+        QVERIFY2(capture.startTake(take, WavFormat{bits, channels, rate}, 0, &failure),
+                 qPrintable(failure));
+        QVERIFY(capture.isRecording());
         PlayIntoMicrophone(0.4, 0.5);
-        player.Stop();
+        QVERIFY2(capture.finishTake(0, &failure), qPrintable(failure));
         const double recordingSeconds = recording.nsecsElapsed() / 1e9;
-        player.Save();
-        player.Close();
 
         QString error;
         const TakeAudio audio = TakeReader::read(take, &error);
@@ -116,22 +115,18 @@ private Q_SLOTS:
     {
         const QString take = m_dir.filePath(QStringLiteral("click.wav"));
         QCOMPARE(CreateWavFile(take, 16, 1, 48000), 0);
-        QtMediaPlayer player(WavFormat{16, 1, 48000});
+        QtSoundCapture capture(WavFormat{16, 1, 48000});
         QAudioFormat format;
         format.setSampleRate(48000);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Float);
         ClickFeeder clicks(format);
         PlayIntoMicrophone(0.3, 0.0); // both streams are up and running
-        player.setFileName(take);
-        player.Open();
 
         clicks.arm();
-        player.StartRecording();
+        QVERIFY(capture.startTake(take, WavFormat{16, 1, 48000}, 0, nullptr));
         PlayIntoMicrophone(0.2, 0.0);
-        player.Stop();
-        player.Save();
-        player.Close();
+        QVERIFY(capture.finishTake(0, nullptr));
 
         QString error;
         const TakeAudio audio = TakeReader::read(take, &error);
@@ -151,24 +146,18 @@ private Q_SLOTS:
                                       SignalFiles::ToneBetweenSilence(format, 0.05, 0.4, 0.5)));
         const QString heard = m_dir.filePath(QStringLiteral("heard.wav"));
         QCOMPARE(CreateWavFile(heard, 16, 1, 44100), 0);
-        QtMediaPlayer listener(WavFormat{16, 1, 44100});
-        listener.setFileName(heard);
-        listener.Open();
-        listener.StartRecording();
+        QtSoundCapture listener(WavFormat{16, 1, 44100});
+        QVERIFY(listener.startTake(heard, WavFormat{16, 1, 44100}, 0, nullptr));
 
-        QtMediaPlayer player;
-        QSignalSpy finished(&player, &QtMediaPlayer::playbackFinished);
-        player.setFileName(tone);
-        player.Open();
+        QtSoundPlayback player;
+        QSignalSpy finished(&player, &QtSoundPlayback::finished);
+        QVERIFY(player.play(tone, nullptr));
         QCOMPARE(player.lengthMs(), qint64(500));
-        player.Play();
-        QCOMPARE(player.mode(), MediaPlayer::Mode::Playing);
+        QVERIFY(player.isPlaying());
         QVERIFY(finished.wait(5000));
         PlayIntoMicrophone(0.2, 0.0);
-        QVERIFY(player.mode() != MediaPlayer::Mode::Playing);
-        listener.Stop();
-        listener.Save();
-        listener.Close();
+        QVERIFY(!player.isPlaying());
+        QVERIFY(listener.finishTake(0, nullptr));
 
         QString error;
         const TakeAudio audio = TakeReader::read(heard, &error);
@@ -182,24 +171,69 @@ private Q_SLOTS:
         const WavFormat format{16, 1, 44100};
         QVERIFY(SignalFiles::WriteWav(tone, format,
                                       SignalFiles::ToneBetweenSilence(format, 0.0, 3.0, 0.5)));
-        QtMediaPlayer player;
-        player.setFileName(tone);
-        player.Open();
-        player.Play();
-        player.Stop();
-        QCOMPARE(player.mode(), MediaPlayer::Mode::Stopped);
-        player.Close();
-        QCOMPARE(player.mode(), MediaPlayer::Mode::NotReady);
+        QtSoundPlayback player;
+        QVERIFY(player.play(tone, nullptr));
+        QVERIFY(player.isPlaying());
+        player.stop();
+        QVERIFY(!player.isPlaying());
     }
 
     void badFilesAreReported()
     {
-        QtMediaPlayer player;
-        player.setFileName(m_dir.filePath(QStringLiteral("missing.wav")));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.Open());
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.StartRecording());
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.Play());
-        QCOMPARE(player.mode(), MediaPlayer::Mode::NotReady);
+        const QString missing = m_dir.filePath(QStringLiteral("missing.wav"));
+        QtSoundPlayback player;
+        QString failure;
+        QVERIFY(!player.play(missing, &failure));
+        QCOMPARE(failure, QStringLiteral("Не могу прочесть файл ") + missing);
+        QVERIFY(!player.isPlaying());
+        QtSoundCapture capture(WavFormat{16, 1, 44100});
+        QTRY_VERIFY_WITH_TIMEOUT(capture.inputRunning(), 10000);
+        const QString unwritable = m_dir.filePath(QStringLiteral("no/such/take.wav"));
+        QVERIFY(!capture.startTake(unwritable, WavFormat{16, 1, 44100}, 0, &failure));
+        QVERIFY2(
+            failure.startsWith(QStringLiteral("Не могу сохранить запись в файл ") + unwritable),
+            qPrintable(failure));
+        QVERIFY(!capture.isRecording());
+        QVERIFY(!capture.finishTake(0, &failure));
+    }
+
+    // A take started after the voice began keeps what the input heard just
+    // before, and one ended after a pause gives that pause back; meanwhile
+    // every block reaches a listener, recording or not.
+    void preRollTailAndListener()
+    {
+        const WavFormat format{16, 1, 44100};
+        QtSoundCapture capture(format);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.inputRunning(), 10000);
+        qint64 heardFrames = 0;
+        float loudest = 0;
+        capture.setBlockListener([&](const InputBlock &block) {
+            QCOMPARE(block.rate, 44100);
+            heardFrames += qint64(block.samples.size());
+            for (const float sample : block.samples)
+                loudest = std::max(loudest, std::abs(sample));
+        });
+        PlayIntoMicrophone(0.1, 0.3);
+        QVERIFY(heardFrames > 44100 * 3 / 10);
+        QVERIFY2(loudest > 0.35, qPrintable(QString::number(loudest)));
+
+        const QString take = m_dir.filePath(QStringLiteral("preroll.wav"));
+        QElapsedTimer recording;
+        recording.start();
+        QVERIFY(capture.startTake(take, format, 500, nullptr));
+        PlayIntoMicrophone(0.5, 0.0);
+        QVERIFY(capture.finishTake(300, nullptr));
+        const double recordingSeconds = recording.nsecsElapsed() / 1e9;
+        QString error;
+        const TakeAudio audio = TakeReader::read(take, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The whole ring of 500 ms, the time recorded less 300 ms; the tone that
+        // ended just before the take is at its start.
+        const double expected = 0.5 + recordingSeconds - 0.3;
+        QVERIFY2(
+            std::abs(audio.seconds() - expected) < InputBufferSeconds + 0.03,
+            qPrintable(QStringLiteral("%1 s, %2 s expected").arg(audio.seconds()).arg(expected)));
+        QVERIFY2(Peak(audio) > 0.35, qPrintable(QString::number(Peak(audio))));
     }
 
 private:
@@ -221,5 +255,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-LEXIVO_SOUND_TEST_MAIN(TestQtMediaPlayer)
-#include "tst_qtmediaplayer.moc"
+LEXIVO_SOUND_TEST_MAIN(TestQtSoundDevices)
+#include "tst_qtsounddevices.moc"

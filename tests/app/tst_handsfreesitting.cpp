@@ -1,0 +1,245 @@
+#include "FakeUserDialogs.h"
+#include "HandsFreeSitting.h"
+#include "MainWindow.h"
+#include "ProgramSettings.h"
+#include "QtSoundCapture.h"
+#include "QtSoundPlayback.h"
+#include "SoundServer.h"
+#include "SoundTestMain.h"
+#include "SpokenFeed.h"
+#include "TakeReader.h"
+#include "TestSox.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Hands-free sittings at the microphone of the test sound server: spoken
+// words played into it, the real capture, the real SoX.
+class TestHandsFreeSitting : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void oneTakePerWordInOrder();
+    void refusedTakeIsSaidAgain();
+    void backspaceRecordsThePreviousWordAgain();
+    void escapeDiscardsTheTakeAndEnds();
+
+private:
+    // Starts playing the feed into the microphone.
+    void play(const SpokenFeed &feed, const char *name);
+    // The record command starts the sitting; returns its finished spy.
+    std::unique_ptr<QSignalSpy> startSitting(const QStringList &words);
+    bool playedToTheEnd();
+    double seconds(const QString &word) const;
+    QString take(const QString &word) const { return m_takes.filePath(word + ".wav"); }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_takesDir;
+    QDir m_takes;
+    std::unique_ptr<QtSoundCapture> m_capture;
+    std::unique_ptr<QtSoundPlayback> m_playback;
+    FakeUserDialogs m_dialogs;
+    std::unique_ptr<ProgramSettings> m_settings;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QProcess> m_paplay;
+};
+
+void TestHandsFreeSitting::initTestCase()
+{
+    LEXIVO_NEED_SOUND_SERVER();
+    m_capture = std::make_unique<QtSoundCapture>(WavFormat{16, 1, 44100});
+    m_playback = std::make_unique<QtSoundPlayback>();
+}
+
+void TestHandsFreeSitting::init()
+{
+    m_dialogs.messages.clear();
+    m_takesDir = std::make_unique<QTemporaryDir>();
+    m_takes = QDir(m_takesDir->path());
+    m_settings = std::make_unique<ProgramSettings>(m_home.path());
+    m_settings->set(m_settings->soxPath, TestSox::Path());
+    m_settings->set(m_settings->handsFree, true);
+    m_window = std::make_unique<MainWindow>(m_dialogs, *m_settings, *m_capture, *m_playback,
+                                            m_takesDir->path());
+    Parts(m_window).settingsTimer->stop();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
+}
+
+void TestHandsFreeSitting::cleanup()
+{
+    if (m_paplay)
+        m_paplay->waitForFinished(20000);
+    m_paplay.reset();
+    m_window.reset();
+}
+
+void TestHandsFreeSitting::play(const SpokenFeed &feed, const char *name)
+{
+    const QString path = m_dir.filePath(QString::fromUtf8(name));
+    QVERIFY(feed.write(path));
+    m_paplay = std::make_unique<QProcess>();
+    m_paplay->start(QStringLiteral("paplay"), {path});
+    QVERIFY(m_paplay->waitForStarted(5000));
+}
+
+bool TestHandsFreeSitting::playedToTheEnd()
+{
+    if (m_paplay->state() != QProcess::NotRunning) {
+        QSignalSpy done(m_paplay.get(), &QProcess::finished);
+        if (!done.wait(30000))
+            return false;
+    }
+    return m_paplay->exitCode() == 0;
+}
+
+std::unique_ptr<QSignalSpy> TestHandsFreeSitting::startSitting(const QStringList &words)
+{
+    m_window->replaceList(words);
+    Parts(m_window).wordList->setCurrentRow(0);
+    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    SittingController *controller = m_window->handsFree().controller();
+    if (!controller)
+        return nullptr;
+    return std::make_unique<QSignalSpy>(controller, &SittingController::finished);
+}
+
+double TestHandsFreeSitting::seconds(const QString &word) const
+{
+    QString error;
+    const TakeAudio audio = TakeReader::read(take(word), &error);
+    return error ? 0 : audio.seconds();
+}
+
+void TestHandsFreeSitting::oneTakePerWordInOrder()
+{
+    const QStringList words{"кот", "собака", "лес"};
+    QString error;
+    const auto feed = SpokenFeed::Make(words, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting(words);
+    QVERIFY(finished);
+    QSignalSpy rows(Parts(m_window).wordList, &QListWidget::currentRowChanged);
+    QVERIFY(Parts(m_window).wordEdit->isReadOnly());
+    QVERIFY(!Parts(m_window).playButton->isEnabled());
+
+    play(*feed, "three.wav");
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
+
+    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 3 из 3"));
+    QTRY_COMPARE(m_window->statusText(6), QStringLiteral("Список записан: 3 из 3"));
+    for (size_t i = 0; i < feed->words.size(); ++i) {
+        const SpokenFeed::Word &word = feed->words[i];
+        const double spoken = double(word.end - word.start) / feed->rate;
+        // The word, 200 ms before it and 150 ms after, give or take the
+        // input's blocks: no pause of the feed, no second word.
+        QVERIFY2(seconds(word.text) > spoken + 0.2 && seconds(word.text) < spoken + 0.7,
+                 qPrintable(QStringLiteral("%1: %2 s spoken, %3 s taken")
+                                .arg(word.text)
+                                .arg(spoken)
+                                .arg(seconds(word.text))));
+    }
+    QCOMPARE(m_takes.entryList({"*.wav"}).size(), 3);
+    // The list moved on word by word.
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(!Parts(m_window).wordEdit->isReadOnly());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(playedToTheEnd());
+}
+
+// A clipped take is refused, the list stays on its word, and the word said
+// again is the one take stored.
+void TestHandsFreeSitting::refusedTakeIsSaidAgain()
+{
+    QString error;
+    auto feed = SpokenFeed::Make({"кот", "кот"}, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const SpokenFeed::Word &first = feed->words.front();
+    for (qint64 i = first.start; i < first.end; ++i)
+        feed->samples[size_t(i)] = (i / 50) % 2 ? 1.0f : -1.0f;
+    const auto finished = startSitting({"кот", "дом"});
+    QVERIFY(finished);
+    QSignalSpy status(m_window->handsFree().controller(), &SittingController::statusChanged);
+
+    play(*feed, "clipped.wav");
+    QVERIFY(playedToTheEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(Parts(m_window).wordList->currentRow(), 1, 5000);
+
+    bool refused = false;
+    for (const auto &call : status)
+        refused = refused || call.at(0).toString() == QStringLiteral("Повторите: перегрузка");
+    QVERIFY(refused);
+    QCOMPARE(m_takes.entryList({"*.wav"}), QStringList{"кот.wav"});
+    const double spoken = double(feed->words.back().end - feed->words.back().start) / feed->rate;
+    QVERIFY(seconds(QStringLiteral("кот")) < spoken + 0.7);
+    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
+    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 1 из 2"));
+}
+
+void TestHandsFreeSitting::backspaceRecordsThePreviousWordAgain()
+{
+    QString error;
+    const auto shortWord = SpokenFeed::Make({"кот"}, 1.0, 1.0, &error);
+    const auto longWord = SpokenFeed::Make({"достопримечательность"}, 0.0, 1.0, &error);
+    QVERIFY2(shortWord && longWord, qPrintable(error));
+    const auto finished = startSitting({"кот", "дом"});
+    QVERIFY(finished);
+
+    play(*shortWord, "short.wav");
+    QVERIFY(playedToTheEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(Parts(m_window).wordList->currentRow(), 1, 5000);
+    const double firstTake = seconds(QStringLiteral("кот"));
+    QVERIFY(firstTake > 0);
+
+    QTest::keyClick(Parts(m_window).wordEdit, Qt::Key_Backspace);
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
+    QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("кот"));
+    play(*longWord, "long.wav");
+    QVERIFY(playedToTheEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(Parts(m_window).wordList->currentRow(), 1, 5000);
+
+    QVERIFY2(seconds(QStringLiteral("кот")) > firstTake + 0.5,
+             qPrintable(QString::number(seconds(QStringLiteral("кот")))));
+    QCOMPARE(m_takes.entryList({"*.wav"}), QStringList{"кот.wav"});
+    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
+}
+
+void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
+{
+    QString error;
+    const auto feed = SpokenFeed::Make({"достопримечательность"}, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting({"кот", "дом"});
+    QVERIFY(finished);
+    QSignalSpy started(m_window->handsFree().controller(), &SittingController::takeStarted);
+
+    play(*feed, "long.wav");
+    QVERIFY(started.wait(10000));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 5000);
+
+    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 0 из 2"));
+    QVERIFY(m_takes.entryList({"*.wav"}).isEmpty());
+    QTRY_VERIFY(!m_window->handsFree().isRunning());
+    QVERIFY(playedToTheEnd());
+    QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+LEXIVO_SOUND_TEST_MAIN(TestHandsFreeSitting)
+#include "tst_handsfreesitting.moc"
+#include "MainWindowParts.h"

@@ -1,0 +1,191 @@
+#include "SittingController.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+
+constexpr int Rate = 16000;
+using State = SittingController::State;
+
+// Feeds the controller as the input would: 10 ms blocks of faint noise, with
+// a tone while the speaker speaks.
+class Speaker
+{
+public:
+    explicit Speaker(SittingController &controller) : m_controller(controller) {}
+
+    void quiet(double seconds) { feed(seconds, 0); }
+    void speak(double seconds) { feed(seconds, 0.3); }
+
+private:
+    void feed(double seconds, double level)
+    {
+        std::normal_distribution<float> noise(0, 0.001f);
+        for (int block = 0; block < int(seconds * 100); ++block) {
+            InputBlock input;
+            input.rate = Rate;
+            for (int i = 0; i < Rate / 100; ++i, ++m_at)
+                input.samples.push_back(noise(m_random) +
+                                        float(level * std::sin(2 * M_PI * 440 * m_at / Rate)));
+            m_controller.feed(input);
+        }
+    }
+
+    SittingController &m_controller;
+    std::mt19937 m_random{3};
+    qint64 m_at = 0;
+};
+
+struct Sitting {
+    explicit Sitting(const QStringList &list)
+        : controller(list, 700), speaker(controller),
+          started(&controller, &SittingController::takeStarted),
+          ended(&controller, &SittingController::takeEnded),
+          discarded(&controller, &SittingController::takeDiscarded),
+          words(&controller, &SittingController::wordChanged),
+          status(&controller, &SittingController::statusChanged),
+          finished(&controller, &SittingController::finished)
+    {
+        controller.start(0, Rate);
+        speaker.quiet(0.6);
+    }
+    // One word spoken, and the pause after it.
+    void say()
+    {
+        speaker.speak(0.4);
+        speaker.quiet(0.8);
+    }
+    QList<int> endedWords() const
+    {
+        QList<int> result;
+        for (const auto &call : ended)
+            result << call.at(0).toInt();
+        return result;
+    }
+
+    SittingController controller;
+    Speaker speaker;
+    QSignalSpy started;
+    QSignalSpy ended;
+    QSignalSpy discarded;
+    QSignalSpy words;
+    QSignalSpy status;
+    QSignalSpy finished;
+};
+
+} // namespace
+
+class TestSittingController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void listensRecordsAndMovesOn()
+    {
+        Sitting s({"кот", "дом", "лес"});
+        QCOMPARE(s.controller.state(), State::Listening);
+        QCOMPARE(s.status.last().at(0).toString(), QStringLiteral("Говорите: кот"));
+
+        s.speaker.speak(0.4);
+        QCOMPARE(s.controller.state(), State::Recording);
+        QCOMPARE(s.started.size(), 1);
+        QCOMPARE(s.started.at(0).at(0).toInt(), 0);
+        // 200 ms before the voice, plus what the attack took to notice it.
+        const int preRoll = s.started.at(0).at(1).toInt();
+        QVERIFY2(preRoll >= 200 && preRoll <= 260, qPrintable(QString::number(preRoll)));
+
+        s.speaker.quiet(0.8);
+        QCOMPARE(s.endedWords(), QList<int>{0});
+        // The pause that ended the word, less the 150 ms a take keeps.
+        const int dropTail = s.ended.at(0).at(1).toInt();
+        QVERIFY2(std::abs(dropTail - 550) <= 20, qPrintable(QString::number(dropTail)));
+        QCOMPARE(s.controller.currentWord(), 1);
+        QCOMPARE(s.controller.state(), State::Listening);
+        QCOMPARE(s.status.last().at(0).toString(), QStringLiteral("Говорите: дом"));
+
+        // The next word is heard while the first take is still being checked.
+        s.say();
+        s.say();
+        QCOMPARE(s.endedWords(), (QList<int>{0, 1, 2}));
+        QVERIFY(s.finished.isEmpty());
+        for (int word : {2, 0, 1})
+            s.controller.takeChecked(word, true, QString());
+        QCOMPARE(s.finished.size(), 1);
+        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 3 из 3"));
+        QCOMPARE(s.controller.state(), State::Idle);
+    }
+
+    // A refused take puts the list back on its word, even when a later take
+    // was checked first; the later word's stored take stays.
+    void refusedTakeGoesBackInWordOrder()
+    {
+        Sitting s({"кот", "дом", "лес"});
+        s.say();
+        s.say();
+        QCOMPARE(s.controller.currentWord(), 2);
+        s.controller.takeChecked(1, true, QString());
+        QCOMPARE(s.controller.currentWord(), 2);
+        s.controller.takeChecked(0, false, QStringLiteral("слишком коротко"));
+        QCOMPARE(s.controller.currentWord(), 0);
+        QCOMPARE(s.controller.state(), State::Refused);
+        QCOMPARE(s.status.last().at(0).toString(), QStringLiteral("Повторите: слишком коротко"));
+
+        s.say();
+        QCOMPARE(s.endedWords(), (QList<int>{0, 1, 0}));
+        s.controller.takeChecked(0, true, QString());
+        QCOMPARE(s.controller.currentWord(), 1);
+        s.controller.stop(true);
+        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 3"));
+    }
+
+    // A refusal that arrives while the next word is being recorded throws
+    // that recording away: it was meant for the wrong place.
+    void refusalWhileRecordingDiscardsTheTake()
+    {
+        Sitting s({"кот", "дом"});
+        s.say();
+        s.speaker.speak(0.2);
+        QCOMPARE(s.controller.state(), State::Recording);
+        s.controller.takeChecked(0, false, QStringLiteral("перегрузка"));
+        QCOMPARE(s.discarded.size(), 1);
+        QCOMPARE(s.discarded.at(0).at(0).toInt(), 1);
+        QCOMPARE(s.controller.currentWord(), 0);
+        s.speaker.quiet(0.8);
+        QCOMPARE(s.ended.size(), 1);
+        s.say();
+        QCOMPARE(s.endedWords(), (QList<int>{0, 0}));
+    }
+
+    void backspaceAndEscape()
+    {
+        Sitting s({"кот", "дом", "лес"});
+        s.say();
+        s.speaker.speak(0.2);
+        s.controller.goBack();
+        QCOMPARE(s.discarded.size(), 1);
+        QCOMPARE(s.controller.currentWord(), 0);
+        QCOMPARE(s.controller.state(), State::Listening);
+        s.speaker.quiet(0.8);
+        s.say();
+        QCOMPARE(s.endedWords(), (QList<int>{0, 0}));
+
+        s.speaker.speak(0.2);
+        s.controller.stop(false);
+        QCOMPARE(s.discarded.size(), 2);
+        QCOMPARE(s.ended.size(), 2);
+        QVERIFY(s.finished.isEmpty());
+        s.controller.takeChecked(0, true, QString());
+        s.controller.takeChecked(0, true, QString());
+        QCOMPARE(s.finished.size(), 1);
+        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 1 из 3"));
+        s.say();
+        QCOMPARE(s.started.size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSittingController)
+#include "tst_sittingcontroller.moc"
