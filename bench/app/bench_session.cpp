@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace lexivo;
+
 namespace
 {
 

@@ -34,6 +34,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace lexivo;
+
 namespace
 {
 

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace lexivo;
+
 namespace
 {
 

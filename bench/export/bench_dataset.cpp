@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace lexivo;
+
 namespace
 {
 

@@ -31,6 +31,8 @@
 #include <map>
 #include <vector>
 
+using namespace lexivo;
+
 namespace
 {
 

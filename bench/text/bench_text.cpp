@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace lexivo;
+
 namespace
 {
 

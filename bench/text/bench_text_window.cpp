@@ -20,6 +20,8 @@
 #include <functional>
 #include <sys/resource.h>
 
+using namespace lexivo;
+
 namespace
 {
 

@@ -33,6 +33,9 @@
 #include <optional>
 #include <unistd.h>
 
+namespace lexivo
+{
+
 namespace
 {
 
@@ -177,3 +180,5 @@ int RunLexivo(int argc, char **argv)
     }
     return 1;
 }
+
+} // namespace lexivo

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace lexivo;
+
 // The level meter and the crash recovery in the main window, with the real
 // player on the test sound server.
 class TestCaptureWindow : public QObject

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace lexivo;
+
 using namespace EffectRows;
 
 class TestEffectRows : public QObject

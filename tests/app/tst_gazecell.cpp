@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace lexivo;
+
 class TstGazeCell : public QObject
 {
     Q_OBJECT

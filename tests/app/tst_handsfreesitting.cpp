@@ -241,5 +241,7 @@ void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestHandsFreeSitting)
-#include "tst_handsfreesitting.moc"
 #include "MainWindowParts.h"
+#include "tst_handsfreesitting.moc"
+
+using namespace lexivo;

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+using namespace lexivo;
+
 namespace
 {
 // An object whose event handler fails, as a faulty command would.

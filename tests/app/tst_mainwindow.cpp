@@ -35,6 +35,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace lexivo;
+
 namespace
 {
 
@@ -956,7 +958,8 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     Parts(w).recordingsPanel->reread();
     Parts(w).takeList->setCurrentRow(0);
     w.onTakeClicked();
-    QCOMPARE(Parts(w).waveformView->chart()->title(), QStringLiteral("8000 Гц, 16-разрядный, стерео"));
+    QCOMPARE(Parts(w).waveformView->chart()->title(),
+             QStringLiteral("8000 Гц, 16-разрядный, стерео"));
     QCOMPARE(f.player.calls, QStringList{"Play " + take.fileName()});
     QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
     f.player.calls.clear();
@@ -1021,8 +1024,9 @@ void TestMainWindow::menus_data()
                                            "-",
                                            "Запись без рук",
                                            ""}
-                            << QStringList{"F2", "", "F3", "", "F4", "", "Ctrl+Right", "", "", "",
-                                           "Ctrl+Z", "Ctrl+Shift+Z", "", "", ""};
+                            << QStringList{"F2",         "", "F3", "", "F4",     "",
+                                           "Ctrl+Right", "", "",   "", "Ctrl+Z", "Ctrl+Shift+Z",
+                                           "",           "", ""};
     QTest::newRow("Экспорт") << "&Экспорт"
                              << QStringList{"Преобразование аудио файлов",
                                             "-",

@@ -94,5 +94,7 @@ void TestMainWindowLayout::everythingFitsWhole()
 }
 
 QTEST_MAIN(TestMainWindowLayout)
-#include "tst_mainwindowlayout.moc"
 #include "MainWindowParts.h"
+#include "tst_mainwindowlayout.moc"
+
+using namespace lexivo;

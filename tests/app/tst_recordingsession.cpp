@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using namespace lexivo;
+
 // A sitting at the microphone of the test sound server: F2, sound or silence
 // played into the microphone, F2 or Esc; the real player, the real SoX.
 class TestRecordingSession : public QObject

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+using namespace lexivo;
+
 using SignalFiles::Peak;
 using SignalFiles::Rms;
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 class TestSettings : public QObject
 {
     Q_OBJECT

@@ -212,5 +212,7 @@ void TestSpeakerWindow::reportsAFailedWrite()
 }
 
 QTEST_MAIN(TestSpeakerWindow)
-#include "tst_speakerwindow.moc"
 #include "MainWindowParts.h"
+#include "tst_speakerwindow.moc"
+
+using namespace lexivo;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 // Two claims in one process stand for two running copies: the lock file
 // names a live process either way.
 class TestTakesFolderClaim : public QObject

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+using namespace lexivo;
+
 int main(int argc, char **argv)
 {
     SoundServer::Start();

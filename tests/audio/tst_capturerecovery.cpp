@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 // A recording process killed with SIGKILL while it records a word through the
 // real player on the test sound server; the next start finds what it left.
 class TestCaptureRecovery : public QObject

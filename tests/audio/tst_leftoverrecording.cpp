@@ -12,6 +12,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+using namespace lexivo;
+
 namespace
 {
 

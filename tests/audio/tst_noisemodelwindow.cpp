@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 // The noise model window: its controls, its countdown and its buttons.
 class TestNoiseModelWindow : public QObject
 {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 // The real player on a machine without any sound server: the first F2 says
 // so and recording does not start.
 class TestNoSoundDevice : public QObject

@@ -6,6 +6,8 @@
 
 #include <clocale>
 
+using namespace lexivo;
+
 namespace
 {
 

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 // RunAndWait against the real SoX program.
 class TestProcessRunner : public QObject
 {

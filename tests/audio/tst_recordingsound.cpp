@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+using namespace lexivo;
+
 using SignalFiles::Peak;
 using SignalFiles::Rms;
 

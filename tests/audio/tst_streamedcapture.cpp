@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace lexivo;
+
 // The input of the real player on the private PulseAudio server: the level
 // meter, the clip light, and the take written while it is recorded.
 class TestStreamedCapture : public QObject

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace lexivo;
+
 using SignalFiles::Peak;
 
 Q_DECLARE_METATYPE(std::vector<float>)

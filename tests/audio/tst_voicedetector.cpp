@@ -5,6 +5,8 @@
 
 #include <random>
 
+using namespace lexivo;
+
 using Kind = VoiceDetector::Event::Kind;
 
 namespace

@@ -12,6 +12,8 @@
 #include <QValueAxis>
 #include <QtTest>
 
+using namespace lexivo;
+
 namespace
 {
 

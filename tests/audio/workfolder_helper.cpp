@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace lexivo;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);

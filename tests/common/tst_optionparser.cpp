@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace lexivo;
+
 // The option parser that every command line of the program uses.
 class TestOptionParser : public QObject
 {

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 class TestSharedHelpers : public QObject
 {
     Q_OBJECT

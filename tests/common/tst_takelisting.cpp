@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lexivo;
+
 class TestTakeListing : public QObject
 {
     Q_OBJECT

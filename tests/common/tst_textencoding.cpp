@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace lexivo;
+
 class TestTextEncoding : public QObject
 {
     Q_OBJECT

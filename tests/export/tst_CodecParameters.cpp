@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace lexivo;
+
 class TestCodecParameters : public QObject
 {
     Q_OBJECT

@@ -15,6 +15,8 @@
 
 #include <id3tag.h>
 
+using namespace lexivo;
+
 namespace
 {
 

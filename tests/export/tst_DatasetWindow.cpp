@@ -24,6 +24,8 @@
 
 #include <functional>
 
+using namespace lexivo;
+
 namespace
 {
 

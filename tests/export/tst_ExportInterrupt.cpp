@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+using namespace lexivo;
+
 // `lexivo export` stopped by SIGTERM or SIGINT in the middle of its SoX runs:
 // it stops them, removes its work folder, leaves no output and no older file
 // changed, and ends with 128 + the signal.

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace lexivo;
+
 namespace
 {
 

@@ -25,6 +25,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+using namespace lexivo;
+
 namespace
 {
 

@@ -9,6 +9,8 @@
 #include <QtTest>
 #include <csignal>
 
+using namespace lexivo;
+
 // A re-take killed at any moment leaves the word with its earlier take or
 // with the new one, never with none; the next look at the history finishes
 // or puts back what the killed move had begun.

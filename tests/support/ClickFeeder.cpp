@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace lexivo
+{
+
 namespace
 {
 
@@ -47,3 +50,5 @@ qint64 ClickFeeder::Samples::readData(char *data, qint64 maxSize)
     }
     return count * qint64(sizeof(float));
 }
+
+} // namespace lexivo

@@ -5,6 +5,9 @@
 #include <QIODevice>
 #include <QObject>
 
+namespace lexivo
+{
+
 // Keeps a stream into the default sink running, silent until armed, then
 // sounding one short click (10 ms at 48 kHz): the click starts the moment it
 // is armed, without the delay of opening a stream.
@@ -50,3 +53,5 @@ private:
     Samples m_samples;
     QAudioSink m_sink;
 };
+
+} // namespace lexivo

@@ -6,6 +6,9 @@
 #include <clocale>
 #include <cstdlib>
 
+namespace lexivo
+{
+
 bool UseCommaLocale(const QString &scratchFolder)
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -18,3 +21,5 @@ bool UseCommaLocale(const QString &scratchFolder)
     qputenv("LOCPATH", scratchFolder.toLocal8Bit());
     return std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
 }
+
+} // namespace lexivo

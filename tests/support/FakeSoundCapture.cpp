@@ -2,6 +2,9 @@
 
 #include "SignalFiles.h"
 
+namespace lexivo
+{
+
 bool FakeSoundCapture::startTake(const QString &path, const WavFormat &format, int preRollMs,
                                  QString *error)
 {
@@ -40,3 +43,5 @@ void FakeSoundCapture::abandonTake()
     calls << QStringLiteral("AbandonTake");
     m_recording = false;
 }
+
+} // namespace lexivo

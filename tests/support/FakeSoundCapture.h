@@ -7,6 +7,9 @@
 
 #include <vector>
 
+namespace lexivo
+{
+
 // A capture without sound hardware: a take "records" a prepared signal in the
 // format asked for, and every call is logged.
 class FakeSoundCapture final : public SoundCapture
@@ -35,3 +38,5 @@ private:
     QString m_path;
     bool m_recording = false;
 };
+
+} // namespace lexivo

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+namespace lexivo
+{
+
 // Playback without sound hardware: every call is logged, and a file "plays"
 // until stopped.
 class FakeSoundPlayback final : public SoundPlayback
@@ -25,3 +28,5 @@ public:
     }
     bool isPlaying() const override { return playing; }
 };
+
+} // namespace lexivo

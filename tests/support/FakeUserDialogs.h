@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+namespace lexivo
+{
+
 // Answers the program's dialogs for a test and records what it was shown.
 // File dialogs take their queued answers first, then `fileAnswer`; with
 // neither they are cancelled.
@@ -81,3 +84,5 @@ private:
         return choice;
     }
 };
+
+} // namespace lexivo

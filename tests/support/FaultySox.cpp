@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+namespace lexivo
+{
+
 namespace
 {
 
@@ -59,3 +62,5 @@ int FaultySox::calls() const
     QFile file(m_counter);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
 }
+
+} // namespace lexivo

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+namespace lexivo
+{
+
 // A stand-in for the SoX program: a script that runs the real SoX, except at
 // one numbered call, where it misbehaves as asked. Calls are counted across
 // processes in a file beside the script.
@@ -25,3 +28,5 @@ private:
     QString m_path;
     QString m_counter;
 };
+
+} // namespace lexivo

@@ -15,6 +15,9 @@
 
 #include <memory>
 
+namespace lexivo
+{
+
 // The main window's controls as a test reaches them: by their object names,
 // as a style sheet or an accessibility tool would.
 struct MainWindowParts {
@@ -83,3 +86,5 @@ inline MainWindowParts Parts(const std::unique_ptr<MainWindow> &window)
 {
     return MainWindowParts(*window);
 }
+
+} // namespace lexivo

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lexivo
+{
+
 namespace SignalFiles
 {
 
@@ -80,3 +83,5 @@ double Rms(const TakeAudio &take, double fromSeconds, double toSeconds)
 }
 
 } // namespace SignalFiles
+
+} // namespace lexivo

@@ -8,6 +8,9 @@
 
 #include <vector>
 
+namespace lexivo
+{
+
 // Synthetic takes for tests: interleaved samples in -1..1.
 namespace SignalFiles
 {
@@ -29,3 +32,5 @@ double Peak(const TakeAudio &take);
 double Rms(const TakeAudio &take, double fromSeconds, double toSeconds);
 
 } // namespace SignalFiles
+
+} // namespace lexivo

@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+namespace lexivo
+{
+
 namespace
 {
 
@@ -71,3 +74,5 @@ bool SmallDisk::fillLeaving(qint64 bytes)
             break;
     return freeBytes() <= bytes;
 }
+
+} // namespace lexivo

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace lexivo
+{
+
 // A memory file system of a given size mounted on a temporary folder, so that
 // writes into it really end in "No space left on device". Mounting needs root
 // (the CI runs tests as root); elsewhere isMounted() is false and whyNot() says
@@ -39,3 +42,5 @@ private:
         if (!(disk).isMounted())                                                                   \
             QSKIP(qPrintable((disk).whyNot()));                                                    \
     } while (false)
+
+} // namespace lexivo

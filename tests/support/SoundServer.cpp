@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace lexivo
+{
+
 namespace SoundServer
 {
 
@@ -33,3 +36,5 @@ bool Required()
 }
 
 } // namespace SoundServer
+
+} // namespace lexivo

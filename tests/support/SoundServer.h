@@ -5,6 +5,9 @@
 #include <QMediaDevices>
 #include <QString>
 
+namespace lexivo
+{
+
 // The private PulseAudio test server: started (or found running) through the
 // project's script, and made the server of this process. Call before any Qt
 // Multimedia object exists.
@@ -32,3 +35,5 @@ bool Required();
             QSKIP(why.constData());                                                                \
         }                                                                                          \
     } while (false)
+
+} // namespace lexivo

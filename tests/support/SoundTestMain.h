@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace lexivo
+{
+
 // Qt Multimedia's PulseAudio backend can crash while its global state is torn
 // down after main returns, its main loop thread still running. A test that
 // opens sound streams therefore ends its process as soon as its results are
@@ -37,3 +40,5 @@ template <typename Application, typename Test> int RunSoundTest(int argc, char *
         return RunSoundTest<QCoreApplication, TestClass>(argc, argv);                              \
     }
 #endif
+
+} // namespace lexivo

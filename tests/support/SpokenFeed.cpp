@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lexivo
+{
+
 namespace
 {
 
@@ -106,3 +109,5 @@ bool SpokenFeed::write(const QString &path) const
 {
     return SignalFiles::WriteWav(path, WavFormat{16, 1, rate}, samples);
 }
+
+} // namespace lexivo

@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+namespace lexivo
+{
+
 // A sitting as a microphone would hear it: words spoken by espeak-ng, a lead
 // of room noise, the given pause between words, and where each word's sound
 // really starts and ends. Mono, at espeak-ng's rate.
@@ -34,3 +37,5 @@ struct SpokenFeed {
     // Writes the feed as a 16-bit WAV file.
     bool write(const QString &path) const;
 };
+
+} // namespace lexivo

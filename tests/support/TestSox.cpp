@@ -2,6 +2,9 @@
 
 #include <QStandardPaths>
 
+namespace lexivo
+{
+
 namespace TestSox
 {
 
@@ -11,3 +14,5 @@ QString Path()
 }
 
 } // namespace TestSox
+
+} // namespace lexivo

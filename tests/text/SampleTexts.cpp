@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+namespace lexivo
+{
+
 namespace
 {
 
@@ -317,3 +320,5 @@ QByteArray Prose(qsizetype bytes, quint64 seed)
 }
 
 } // namespace SampleTexts
+
+} // namespace lexivo

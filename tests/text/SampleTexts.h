@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+namespace lexivo
+{
+
 // Large inputs for the text commands, made from a fixed seed so that every build
 // and every machine gets the same bytes: the regression test stores only hashes of
 // the outputs, and the benchmarks time the same inputs.
@@ -21,3 +24,5 @@ QByteArray WordList(int lines = 146000, quint64 seed = 146);
 QByteArray Prose(qsizetype bytes = 3500000, quint64 seed = 35);
 
 } // namespace SampleTexts
+
+} // namespace lexivo

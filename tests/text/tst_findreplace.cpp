@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace lexivo;
+
 Q_DECLARE_METATYPE(SearchDirection)
 
 class TestFindReplace : public QObject

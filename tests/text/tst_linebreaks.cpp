@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QTest>
 
+using namespace lexivo;
+
 // Line breaks on the way into the editor's form (CR LF) and out of it (LF, UTF-8).
 class TestLineBreaks : public QObject
 {

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace lexivo;
+
 namespace
 {
 

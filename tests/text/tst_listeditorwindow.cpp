@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace lexivo;
+
 Q_DECLARE_METATYPE(TextEncoding)
 
 class TestListEditorWindow : public QObject

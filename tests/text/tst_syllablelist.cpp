@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace lexivo;
+
 class TestSyllableList : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+using namespace lexivo;
+
 // Every "lexivo text" command on three inputs gives exactly the bytes kept in
 // tests/text/golden: standard output, standard error and the exit status of
 // each run, one plain file per input and command. The inputs are made from

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace lexivo;
+
 class TestUndoRedo : public QObject
 {
     Q_OBJECT

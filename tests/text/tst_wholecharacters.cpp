@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace lexivo;
+
 // Characters outside the Basic Multilingual Plane take two UTF-16 units (a
 // surrogate pair). No text routine may cut such a character in two: the halves
 // would be lost when the text is written out.

@@ -11,6 +11,9 @@
 
 #include <unistd.h>
 
+namespace lexivo
+{
+
 namespace FuzzInput
 {
 
@@ -43,3 +46,5 @@ inline QString AsFile(const QByteArray &bytes, const char *suffix)
 }
 
 } // namespace FuzzInput
+
+} // namespace lexivo

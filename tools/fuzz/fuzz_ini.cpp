@@ -4,6 +4,8 @@
 #include "IniFile.h"
 #include "ProgramSettings.h"
 
+using namespace lexivo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzInput::Bytes(data, size);

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+using namespace lexivo;
+
 namespace
 {
 

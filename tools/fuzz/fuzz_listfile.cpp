@@ -4,6 +4,8 @@
 #include "TextEncoding.h"
 #include "TextFile.h"
 
+using namespace lexivo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzInput::Bytes(data, size);

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+using namespace lexivo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzInput::Bytes(data, size);

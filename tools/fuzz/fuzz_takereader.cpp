@@ -3,6 +3,8 @@
 #include "SoxOutputCheck.h"
 #include "TakeReader.h"
 
+using namespace lexivo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = FuzzInput::AsFile(FuzzInput::Bytes(data, size), ".wav");

@@ -5,6 +5,8 @@
 #include "TextCommand.h"
 #include "TextSplitting.h"
 
+using namespace lexivo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)

@@ -6,6 +6,9 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+namespace lexivo
+{
+
 namespace EngineSteps
 {
 
@@ -37,3 +40,5 @@ void AwaitProcesses(BatchEngine &engine, int milliseconds)
 }
 
 } // namespace EngineSteps
+
+} // namespace lexivo

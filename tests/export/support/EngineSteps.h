@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace lexivo
+{
+
 class BatchEngine;
 
 // Steps an engine by hand, so that a test can stop it at a chosen point; the
@@ -21,3 +24,5 @@ void Turn(BatchEngine &engine);
 void AwaitProcesses(BatchEngine &engine, int milliseconds);
 
 } // namespace EngineSteps
+
+} // namespace lexivo

@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 
+namespace lexivo
+{
+
 namespace ExportRun
 {
 
@@ -17,3 +20,5 @@ Outcome Run(const QStringList &arguments, bool terminal)
 }
 
 } // namespace ExportRun
+
+} // namespace lexivo

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace lexivo
+{
+
 // `lexivo export` run in process, with what it wrote to its two outputs.
 namespace ExportRun
 {
@@ -16,3 +19,5 @@ struct Outcome {
 Outcome Run(const QStringList &arguments, bool terminal = false);
 
 } // namespace ExportRun
+
+} // namespace lexivo

@@ -3,6 +3,9 @@
 #include "TakeListing.h"
 #include "TakesFolderView.h"
 
+namespace lexivo
+{
+
 // The recordings panel for a test: a real folder, listed like the panel lists it,
 // with a count of re-reads.
 class FakeTakesFolder : public TakesFolderView
@@ -25,3 +28,5 @@ private:
     QString m_folder;
     QStringList m_names;
 };
+
+} // namespace lexivo

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QtTest>
 
+namespace lexivo
+{
+
 namespace
 {
 
@@ -48,3 +51,5 @@ QList<QStringList> Rows(const QString &path, QChar delimiter, Quoting quoting, i
 }
 
 } // namespace ManifestReader
+
+} // namespace lexivo

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace lexivo
+{
+
 // Reads manifests back with Python's csv module, a reader that shares no code
 // with the writers: what spreadsheets and pandas see.
 namespace ManifestReader
@@ -16,3 +19,5 @@ enum class Quoting { Rfc4180, None };
 QList<QStringList> Rows(const QString &path, QChar delimiter, Quoting quoting, int skipLines = 0);
 
 } // namespace ManifestReader
+
+} // namespace lexivo

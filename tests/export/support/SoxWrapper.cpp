@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+namespace lexivo
+{
+
 namespace SoxWrapper
 {
 
@@ -54,3 +57,5 @@ int ProcessesRunning(const QString &text)
 }
 
 } // namespace SoxWrapper
+
+} // namespace lexivo

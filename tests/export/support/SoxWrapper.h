@@ -2,6 +2,9 @@
 
 #include <QString>
 
+namespace lexivo
+{
+
 // A stand-in for the SoX program: an executable bash script whose `body` runs
 // with the real SoX in $SOX, the call's arguments in "$@", and in $INPUT and
 // $OUTPUT the first and the last file name of the call (without folder).
@@ -17,3 +20,5 @@ void MakeGate(const QString &path);
 int ProcessesRunning(const QString &text);
 
 } // namespace SoxWrapper
+
+} // namespace lexivo

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <vector>
 
+namespace lexivo
+{
+
 namespace TestTakes
 {
 
@@ -108,3 +111,5 @@ int WavBits(const QString &path)
 }
 
 } // namespace TestTakes
+
+} // namespace lexivo

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace lexivo
+{
+
 // Synthetic takes for the export tests: sine tones written as PCM WAV files.
 namespace TestTakes
 {
@@ -27,3 +30,5 @@ std::vector<float> Samples(const QString &path);
 int WavBits(const QString &path);
 
 } // namespace TestTakes
+
+} // namespace lexivo

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QWidget>
 
+namespace lexivo
+{
+
 // Driving a batch window by the names of its controls, as a user would.
 namespace WindowDriving
 {
@@ -49,3 +52,5 @@ inline bool WaitForMessage(FakeUserDialogs &dialogs)
 }
 
 } // namespace WindowDriving
+
+} // namespace lexivo

@@ -1,0 +1,54 @@
+#include "TakesFolderClaim.h"
+
+#include "UserDialogs.h"
+
+#include <QDir>
+#include <QLockFile>
+
+namespace lexivo
+{
+
+TakesFolderClaim::TakesFolderClaim() = default;
+
+TakesFolderClaim::~TakesFolderClaim() = default;
+
+bool TakesFolderClaim::claim(const QString &folder)
+{
+    const QString cleaned = QDir::cleanPath(QDir(folder).absolutePath());
+    if (m_lock && m_folder == cleaned)
+        return true;
+    // A folder left behind is free for another copy, whether or not this one gets the new one.
+    m_lock.reset();
+    m_folder.clear();
+    auto lock = std::make_unique<QLockFile>(QDir(cleaned).filePath(QStringLiteral(".lexivo.lock")));
+    // Only a copy that is gone leaves a lock to take over, however old it is.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return lock->error() != QLockFile::LockFailedError;
+    m_lock = std::move(lock);
+    m_folder = cleaned;
+    return true;
+}
+
+bool TakesFolderClaim::claimOrAsk(UserDialogs &dialogs, QString &folder)
+{
+    while (!claim(folder)) {
+        const QString question =
+            QStringLiteral("Папку записей \"%1\" уже использует другая запущенная копия Lexivo. "
+                           "Две копии, пишущие в одну папку, заменяют записи друг друга.\n"
+                           "Выберите другую папку или откройте эту только для просмотра.")
+                .arg(QDir::toNativeSeparators(folder));
+        const int answer =
+            dialogs.choose(nullptr, question,
+                           {QStringLiteral("Другая папка..."), QStringLiteral("Только просмотр")});
+        if (answer != 0)
+            return false;
+        const QString chosen =
+            dialogs.chooseFolder(nullptr, QStringLiteral("Папка записей"), folder);
+        if (!chosen.isEmpty())
+            folder = chosen;
+    }
+    return true;
+}
+
+} // namespace lexivo

@@ -1,0 +1,275 @@
+#include "HandsFreeSitting.h"
+
+#include "MainWindow.h"
+#include "ProgramSettings.h"
+#include "RecordingsPanel.h"
+#include "SoundCapture.h"
+#include "StoredVerdict.h"
+#include "TakeNames.h"
+#include "WordListMarks.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QWidgetAction>
+
+namespace lexivo
+{
+
+namespace
+{
+
+constexpr int SittingPanel = 6;
+
+// Colours that read on the dark theme, with light text on each.
+QString FieldStyle(SittingController::State state)
+{
+    switch (state) {
+    case SittingController::State::Calibrating:
+    case SittingController::State::Listening:
+        return QStringLiteral("QLineEdit { background: #1f5130; color: #e6ffe9; }");
+    case SittingController::State::Recording:
+        return QStringLiteral("QLineEdit { background: #7a1f1f; color: #ffffff; }");
+    case SittingController::State::Refused:
+        return QStringLiteral("QLineEdit { background: #7a5800; color: #fff6dc; }");
+    case SittingController::State::Idle:
+        break;
+    }
+    return QString();
+}
+
+// Why a take was refused, as "Повторите: …" ends. The clip light refuses a
+// take whose check found nothing else.
+QString RefusalOf(const QString &verdict)
+{
+    if (verdict == QStringLiteral("short"))
+        return QStringLiteral("слишком коротко");
+    if (verdict == QStringLiteral("empty"))
+        return QStringLiteral("в записи нет звука");
+    return QStringLiteral("перегрузка");
+}
+
+} // namespace
+
+class HandsFreeSitting::StatusDialogs : public UserDialogs
+{
+public:
+    explicit StatusDialogs(HandsFreeSitting &sitting) : m_sitting(sitting) {}
+
+    void message(QWidget *, const QString &text) override { m_sitting.tell(text); }
+    int choose(QWidget *, const QString &text, const QStringList &) override
+    {
+        m_sitting.tell(text);
+        return 0;
+    }
+    std::optional<FileChoice> openFile(QWidget *, const FileDialogRequest &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<FileChoice> saveFile(QWidget *, const FileDialogRequest &) override
+    {
+        return std::nullopt;
+    }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+    void beep() override {}
+    void openExternally(const QUrl &) override {}
+
+private:
+    HandsFreeSitting &m_sitting;
+};
+
+HandsFreeSitting::HandsFreeSitting(MainWindow &window, const SittingControls &controls,
+                                   ProgramSettings &settings, SoundCapture &capture,
+                                   SoundPlayback &playback, QMenu *recordingMenu)
+    : QObject(&window), m_window(window), m_controls(controls), m_settings(settings),
+      m_capture(capture), m_dialogs(std::make_unique<StatusDialogs>(*this)),
+      m_recorder(capture, playback, *m_dialogs)
+{
+    addMenuEntries(recordingMenu);
+    // Foot pedals send these keys.
+    for (const Qt::Key key : {Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPause,
+                              Qt::Key_MediaRecord}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), &window);
+        connect(shortcut, &QShortcut::activated, &window,
+                [this] { m_controls.recordButton->click(); });
+    }
+    controls.wordEdit->installEventFilter(this);
+}
+
+HandsFreeSitting::~HandsFreeSitting()
+{
+    m_capture.setBlockListener({});
+}
+
+void HandsFreeSitting::addMenuEntries(QMenu *menu)
+{
+    menu->addSeparator();
+    m_modeAction = menu->addAction(QStringLiteral("Запись без рук"));
+    m_modeAction->setCheckable(true);
+    m_modeAction->setChecked(m_settings.handsFree.value());
+    connect(m_modeAction, &QAction::toggled, this,
+            [this](bool on) { m_settings.set(m_settings.handsFree, on); });
+
+    auto *row = new QWidget(menu);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(24, 2, 8, 2);
+    auto *label = new QLabel(QStringLiteral("Пауза после слова, мс:"), row);
+    m_pauseField = new QSpinBox(row);
+    m_pauseField->setObjectName(QStringLiteral("pauseField"));
+    m_pauseField->setAccessibleName(QStringLiteral("Пауза после слова, мс"));
+    m_pauseField->setRange(ProgramSettings::ShortestPauseMs, ProgramSettings::LongestPauseMs);
+    m_pauseField->setSingleStep(100);
+    m_pauseField->setValue(m_settings.sittingPauseMs());
+    label->setBuddy(m_pauseField);
+    layout->addWidget(label);
+    layout->addWidget(m_pauseField);
+    auto *pause = new QWidgetAction(menu);
+    pause->setDefaultWidget(row);
+    menu->addAction(pause);
+    connect(m_pauseField, &QSpinBox::valueChanged, this,
+            [this](int ms) { m_settings.set(m_settings.pauseMs, ms); });
+    connect(&m_settings, &ProgramSettings::reloaded, this, [this] {
+        m_modeAction->setChecked(m_settings.handsFree.value());
+        m_pauseField->setValue(m_settings.sittingPauseMs());
+    });
+}
+
+bool HandsFreeSitting::toggle()
+{
+    if (m_controller) {
+        m_controller->stop(true);
+        return true;
+    }
+    if (!m_settings.handsFree.value())
+        return false;
+    start();
+    return true;
+}
+
+bool HandsFreeSitting::cancel()
+{
+    if (!m_controller)
+        return false;
+    m_controller->stop(false);
+    return true;
+}
+
+void HandsFreeSitting::start()
+{
+    m_words.clear();
+    for (int row = 0; row < m_controls.wordList->count(); ++row)
+        m_words << m_controls.wordList->item(row)->text();
+    if (m_words.isEmpty()) {
+        tell(QStringLiteral("Список слов пуст"));
+        return;
+    }
+    m_controller = std::make_unique<SittingController>(m_words, m_settings.sittingPauseMs());
+    SittingController *controller = m_controller.get();
+    connect(controller, &SittingController::stateChanged, this, &HandsFreeSitting::showState);
+    connect(controller, &SittingController::statusChanged, this, &HandsFreeSitting::tell);
+    connect(controller, &SittingController::wordChanged, this,
+            [this](int word) { m_controls.wordList->setCurrentRow(word); });
+    connect(controller, &SittingController::takeStarted, this, &HandsFreeSitting::startTake);
+    connect(controller, &SittingController::takeEnded, this, &HandsFreeSitting::endTake);
+    connect(controller, &SittingController::takeDiscarded, this, &HandsFreeSitting::discardTake);
+    connect(controller, &SittingController::finished, this, &HandsFreeSitting::end,
+            Qt::QueuedConnection);
+    m_fieldStyle = m_controls.wordEdit->styleSheet();
+    m_controls.wordEdit->setReadOnly(true);
+    m_controls.playButton->setEnabled(false);
+    m_capture.prepare(RecordingSettings::Of(m_settings).format());
+    m_capture.setBlockListener([controller](const InputBlock &block) { controller->feed(block); });
+    controller->start(std::max(0, m_controls.wordList->currentRow()),
+                      RecordingSettings::Of(m_settings).format().rate);
+}
+
+void HandsFreeSitting::end(const QString &summary)
+{
+    m_capture.setBlockListener({});
+    m_controller.reset();
+    m_controls.wordEdit->setReadOnly(false);
+    m_controls.wordEdit->setStyleSheet(m_fieldStyle);
+    m_controls.playButton->setEnabled(true);
+    tell(summary);
+}
+
+void HandsFreeSitting::startTake(int word, int preRollMs)
+{
+    TakeRequest request;
+    request.preRollMs = preRollMs;
+    const auto outcome = m_recorder.toggle(m_words.at(word), RecordingSettings::Of(m_settings),
+                                           RecorderPaths::Of(m_settings), request);
+    if (outcome.kind != TakeRecorder::Outcome::Kind::Started)
+        m_controller->stop(false);
+}
+
+void HandsFreeSitting::endTake(int word, int dropTailMs)
+{
+    if (!m_recorder.isRecording())
+        return;
+    TakeRequest request;
+    request.dropTailMs = dropTailMs;
+    request.refuseFaulty = true;
+    const auto outcome = m_recorder.toggle(m_words.at(word), RecordingSettings::Of(m_settings),
+                                           RecorderPaths::Of(m_settings), request);
+    using Kind = TakeRecorder::Outcome::Kind;
+    if (outcome.kind == Kind::Stored)
+        keepTake(outcome.takePath, outcome.check);
+    QString refusal;
+    if (outcome.kind == Kind::Refused)
+        refusal = RefusalOf(outcome.check.verdict);
+    else if (outcome.kind == Kind::Empty)
+        refusal = QStringLiteral("в записи нет звука");
+    else if (outcome.kind != Kind::Stored)
+        refusal = QStringLiteral("запись не сохранена");
+    if (m_controller)
+        m_controller->takeChecked(word, outcome.kind == Kind::Stored, refusal);
+}
+
+void HandsFreeSitting::discardTake()
+{
+    m_recorder.discard();
+}
+
+void HandsFreeSitting::keepTake(const QString &path, const TakeCheckResult &check)
+{
+    const StoredVerdict verdict{check.verdict, check.problem};
+    if (const QString error = verdict.write(path); !error.isEmpty())
+        tell(error);
+    const QString markError =
+        m_window.marks().markTakeProblem(TakeNames::WordOf(path), check.problem);
+    if (!markError.isEmpty())
+        tell(markError);
+    m_window.takesFolderView().reread();
+}
+
+void HandsFreeSitting::showState(SittingController::State state)
+{
+    m_controls.wordEdit->setStyleSheet(state == SittingController::State::Idle ? m_fieldStyle
+                                                                               : FieldStyle(state));
+}
+
+void HandsFreeSitting::tell(const QString &text)
+{
+    m_window.setStatusText(SittingPanel, text);
+}
+
+bool HandsFreeSitting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_controller && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
+        m_controller->goBack();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace lexivo

@@ -1,0 +1,761 @@
+#include "MainWindow.h"
+
+#include "CodecParametersWindow.h"
+#include "HandsFreeSitting.h"
+#include "IniFile.h"
+#include "InputLevelMeter.h"
+#include "LeftoverRecording.h"
+#include "ListEditorWindow.h"
+#include "ListSession.h"
+#include "MainWindowFocus.h"
+#include "MenuKeysFirst.h"
+#include "MenuShortcutGuard.h"
+#include "ProgramSettings.h"
+#include "RecordingSettingsStrip.h"
+#include "RecordingsPanel.h"
+#include "SharedHelpers.h"
+#include "StoredVerdict.h"
+#include "TakeListing.h"
+#include "TakeNames.h"
+#include "TakePlayback.h"
+#include "TakeRecorder.h"
+#include "TakeUndoKeys.h"
+#include "TextFile.h"
+#include "UserDialogs.h"
+#include "WaveformChart.h"
+#include "WordListMarks.h"
+#include "WordListNavigation.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace lexivo
+{
+
+namespace
+{
+
+constexpr int StatusPanelCount = 7;
+// Panels beside the word, file and count panels: how much of the list has takes, and what
+// became of the last take when it was not stored or has a problem.
+constexpr int ProgressPanel = 5;
+constexpr int TakePanel = 6;
+constexpr int MinWordFontSize = 8;
+constexpr int MaxWordFontSize = 60;
+
+QPushButton *Button(const QString &name, const QString &caption, QSize size, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (size.isValid())
+        button->setFixedSize(size);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCapture &capture,
+                       SoundPlayback &playback, const QString &startFolder, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_capture(capture),
+      m_playback(playback), m_list(settings)
+{
+    m_settings.setTakesFolder(QDir::cleanPath(startFolder));
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lexivo"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    m_recordingsPanel = new RecordingsPanel(m_settings, m_playback, this);
+    m_recordingsPanel->setObjectName(QStringLiteral("Panel3"));
+    m_recorder = new TakeRecorder(m_capture, m_playback, m_dialogs, this);
+    createStatusBar();
+
+    auto *central = new QWidget(this);
+    auto *columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(createWordListPanel());
+    columns->addWidget(createRecordingArea(), 1);
+    columns->addWidget(m_recordingsPanel);
+    auto *rows = new QVBoxLayout(central);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(createWordStrip());
+    rows->addLayout(columns, 1);
+    setCentralWidget(central);
+    createMenus();
+    new MenuShortcutGuard(this);
+    new MainWindowFocus(this);
+    resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+
+    connect(m_recorder, &TakeRecorder::recordingChanged, this, [this](bool recording) {
+        m_recordButton->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
+    });
+    connect(m_recordingsPanel, &RecordingsPanel::takeClicked, this, &MainWindow::onTakeClicked);
+    connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, &MainWindow::takesChanged);
+    connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, [this] {
+        m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
+    });
+    connect(m_marks, &WordListMarks::progressChanged, this,
+            [this](const QString &text) { setStatusText(ProgressPanel, text); });
+    connect(m_recordingsPanel, &RecordingsPanel::fileListChanged, this, [this](int count) {
+        setStatusText(3, QStringLiteral("Файлов в каталоге: ") + QString::number(count));
+    });
+    setStatusText(3, QStringLiteral("Файлов в каталоге: ") +
+                         QString::number(m_recordingsPanel->takeNames().size()));
+
+    findSoxIfUnset();
+    fitWordStripHeight();
+    m_wordList->addItems(ListSession::BuiltIn());
+    m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
+    selectPosition(0);
+
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setObjectName(QStringLiteral("Timer2"));
+    m_settingsTimer->setSingleShot(true);
+    m_settingsTimer->setInterval(1000);
+    connect(m_settingsTimer, &QTimer::timeout, this, &MainWindow::readSettings);
+    m_settingsTimer->start();
+    // Once the window is up: a recording that a crash left behind.
+    QTimer::singleShot(0, this, &MainWindow::offerLeftovers);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::showTakesFolder(const QString &folder)
+{
+    m_recordingsPanel->onFolderChosen(folder);
+}
+
+TakesFolderView &MainWindow::takesFolderView() const
+{
+    return *m_recordingsPanel;
+}
+
+void MainWindow::attachWindows(const SecondaryWindows &windows)
+{
+    m_windows = windows;
+    if (m_windows.editor)
+        connect(m_windows.editor, &ListEditorWindow::listAccepted, this, &MainWindow::onListEdited);
+}
+
+QWidget *MainWindow::createWordStrip()
+{
+    m_wordStrip = new QWidget(this);
+    m_wordStrip->setObjectName(QStringLiteral("Panel1"));
+    m_wordEdit = new QLineEdit(m_wordStrip);
+    m_wordEdit->setObjectName(QStringLiteral("Edit1"));
+    m_wordEdit->setFont(QFont(QStringLiteral("Tahoma"), 24));
+    m_wordEdit->setAccessibleName(QStringLiteral("Слово"));
+    m_smallerWordButton =
+        Button(QStringLiteral("BitBtn1"), QStringLiteral("▼"), QSize(), m_wordStrip);
+    m_largerWordButton =
+        Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
+    auto *layout = new QHBoxLayout(m_wordStrip);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+    layout->addWidget(m_wordEdit, 1);
+    if (LevelMeter *level = m_capture.inputLevel()) {
+        layout->addSpacing(6);
+        layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
+    }
+    m_smallerWordButton->setAccessibleName(QStringLiteral("Уменьшить шрифт слова"));
+    m_largerWordButton->setAccessibleName(QStringLiteral("Увеличить шрифт слова"));
+    for (QPushButton *button : {m_smallerWordButton, m_largerWordButton}) {
+        button->setFixedWidth(40);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        layout->addWidget(button);
+    }
+    m_wordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_smallerWordButton, &QPushButton::clicked, this, &MainWindow::onSmallerWordClicked);
+    connect(m_largerWordButton, &QPushButton::clicked, this, &MainWindow::onLargerWordClicked);
+    return m_wordStrip;
+}
+
+QWidget *MainWindow::createWordListPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFixedWidth(235);
+    auto *group = new QGroupBox(QStringLiteral("Список слов"), panel);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    m_wordList = new QListWidget(group);
+    m_wordList->setObjectName(QStringLiteral("ListBox1"));
+    m_wordList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_wordList->setUniformItemSizes(true);
+    m_marks = new WordListMarks(m_wordList, this);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_wordList);
+
+    m_editListButton =
+        Button(QStringLiteral("BitBtn3"), QStringLiteral("Редактировать"), QSize(110, 35), panel);
+    m_clearListButton =
+        Button(QStringLiteral("BitBtn7"), QStringLiteral("Очистить"), QSize(110, 35), panel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_editListButton);
+    buttons->addWidget(m_clearListButton);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttons);
+
+    connect(m_wordList, &QListWidget::currentRowChanged, this, &MainWindow::onWordSelected);
+    connect(m_wordList, &QListWidget::itemClicked, this, &MainWindow::onWordSelected);
+    connect(m_editListButton, &QPushButton::clicked, this, &MainWindow::onEditListClicked);
+    connect(m_clearListButton, &QPushButton::clicked, this, &MainWindow::onClearListClicked);
+    return panel;
+}
+
+QWidget *MainWindow::createRecordingArea()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel4"));
+    m_settingsStrip = new RecordingSettingsStrip(m_settings, m_dialogs, panel);
+    m_settingsStrip->setObjectName(QStringLiteral("RecordingSettings"));
+
+    m_waveform = new WaveformChart(panel);
+    m_waveformView = m_waveform->view();
+    // Until the first take a flat line from 0 to 1 at level 0 shows where it will be.
+    m_waveform->chart()->setTitle(QString());
+    m_waveform->series1()->append(0, 0);
+    m_waveform->series1()->append(1, 0);
+
+    m_backButton =
+        Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
+    m_recordButton =
+        Button(QStringLiteral("BitBtn4"), QStringLiteral("Запись"), QSize(120, 35), panel);
+    m_playButton =
+        Button(QStringLiteral("BitBtn5"), QStringLiteral("Проиграть"), QSize(120, 35), panel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_backButton);
+    buttons->addStretch();
+    buttons->addWidget(m_recordButton);
+    buttons->addWidget(m_playButton);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_settingsStrip);
+    layout->addWidget(m_waveformView, 1);
+    layout->addLayout(buttons);
+
+    connect(m_backButton, &QPushButton::clicked, this, &MainWindow::onBackClicked);
+    // The input follows the chosen format, so the next take starts without reopening it.
+    connect(m_settingsStrip, &RecordingSettingsStrip::formatChanged, this,
+            &MainWindow::prepareRecording);
+    connect(m_recordButton, &QPushButton::clicked, this, &MainWindow::onRecordClicked);
+    connect(m_playButton, &QPushButton::clicked, this, &MainWindow::onPlayClicked);
+    connect(m_settingsStrip, &RecordingSettingsStrip::noiseModelRequested, this,
+            [this] { showModally(m_windows.noiseModel); });
+    return panel;
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    // The path of the take played and the take panel share what the fixed
+    // panels leave of the window's width.
+    const int widths[StatusPanelCount] = {170, 0, 180, 190, 50, 150, 0};
+    const Qt::Alignment alignments[StatusPanelCount] = {
+        Qt::AlignCenter, Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignCenter,
+        Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignLeft};
+    for (int panel = 0; panel < StatusPanelCount; ++panel) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        if (widths[panel] > 0)
+            label->setFixedWidth(widths[panel]);
+        else
+            label->setMinimumWidth(60);
+        label->setAlignment(alignments[panel] | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::StyledPanel);
+        bar->addWidget(label, widths[panel] > 0 ? 0 : 1);
+        m_statusPanels.append(label);
+    }
+}
+
+void MainWindow::createMenus()
+{
+    struct Item {
+        const char *caption;
+        QKeySequence shortcut;
+        std::function<void()> run;
+    };
+    const auto addMenu = [this](const QString &title, const std::vector<Item> &items) -> QMenu * {
+        QMenu *menu = menuBar()->addMenu(title);
+        for (const Item &item : items) {
+            if (QString::fromUtf8(item.caption) == QLatin1String("-")) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setShortcut(item.shortcut);
+            connect(action, &QAction::triggered, this, item.run);
+        }
+        return menu;
+    };
+    addMenu(QStringLiteral("&Файл"), {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O),
+                                       [this] { onOpenListClicked(); }},
+                                      {"-", {}, {}},
+                                      {"Удалить файл", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                       [this] { m_recordingsPanel->onDeleteClicked(); }},
+                                      {"Удалить все", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                       [this] { m_recordingsPanel->onDeleteAllClicked(); }},
+                                      {"-", {}, {}},
+                                      {"Выход", {}, [this] { exitProgram(); }}});
+    addMenu(QStringLiteral("&Редактирование"),
+            {{"Редактировать список", QKeySequence(Qt::CTRL | Qt::Key_E),
+              [this] { onEditListClicked(); }},
+             {"-", {}, {}},
+             {"Очистить список", QKeySequence(Qt::CTRL | Qt::Key_N),
+              [this] { onClearListClicked(); }}});
+    QMenu *recording =
+        addMenu(QStringLiteral("&Запись"),
+                {{"Запись", QKeySequence(Qt::Key_F2), [this] { m_recordButton->click(); }},
+                 {"-", {}, {}},
+                 {"Проиграть", QKeySequence(Qt::Key_F3), [this] { m_playButton->click(); }},
+                 {"-", {}, {}},
+                 {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
+    addSessionCommands(recording);
+    new TakeUndoKeys(recording, *m_recordingsPanel, *m_recorder, m_dialogs);
+    m_handsFree =
+        new HandsFreeSitting(*this, {m_wordEdit, m_wordList, m_recordButton, m_playButton},
+                             m_settings, m_capture, m_playback, recording);
+    addMenu(
+        QStringLiteral("&Экспорт"),
+        {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
+          [this] { showModally(m_windows.conversion); }},
+         {"-", {}, {}},
+         {"Объединение аудио файлов", QKeySequence(Qt::Key_F6),
+          [this] { showModally(m_windows.merging); }},
+         {"-", {}, {}},
+         {"Создание базы данных SQLite с аудио файлами", QKeySequence(Qt::Key_F7),
+          [this] { showModally(m_windows.database); }},
+         {"-", {}, {}},
+         {"Набор данных", QKeySequence(Qt::Key_F8), [this] { showModally(m_windows.dataset); }}});
+    addMenu(QStringLiteral("&Настройки"),
+            {{"Утилиты", QKeySequence(Qt::CTRL | Qt::Key_U),
+              [this] { showModally(m_windows.soxSettings); }},
+             {"-", {}, {}},
+             {"Параметры аудио форматов", QKeySequence(Qt::CTRL | Qt::Key_P),
+              [this] { showModally(m_windows.codecs); }},
+             {"-", {}, {}},
+             {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),
+              [this] { restoreDefaults(); }}});
+    addMenu(QStringLiteral("&Помощь"),
+            {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
+             {"-", {}, {}},
+             {"Сетевая справка (обновляется)", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+              [this] { openWebHelp(); }},
+             {"-", {}, {}},
+             {"О программе", QKeySequence(Qt::CTRL | Qt::Key_F1),
+              [this] { showModally(m_windows.about); }}});
+}
+
+void MainWindow::addSessionCommands(QMenu *menu)
+{
+    menu->addSeparator();
+    const QKeySequence nextKey(Qt::CTRL | Qt::Key_Right);
+    menu->addAction(QStringLiteral("Следующее незаписанное"), nextKey, this,
+                    &MainWindow::nextUnrecordedClick);
+    new MenuKeysFirst(m_wordEdit, {nextKey});
+    m_skipRecorded = menu->addAction(QStringLiteral("Пропускать записанные"));
+    m_skipRecorded->setCheckable(true);
+    connect(m_skipRecorded, &QAction::toggled, this, [this](bool skip) {
+        m_marks->setSkipRecorded(skip);
+        m_settings.set(m_settings.skipRecorded, skip);
+    });
+    m_playAfterTake = menu->addAction(QStringLiteral("Проигрывать после записи"));
+    m_playAfterTake->setCheckable(true);
+    m_playAfterTake->setChecked(m_settings.playAfterTake.value());
+    connect(m_playAfterTake, &QAction::toggled, this,
+            [this](bool play) { m_settings.set(m_settings.playAfterTake, play); });
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &MainWindow::openMenuBar);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &MainWindow::discardRecording);
+}
+
+void MainWindow::openMenuBar()
+{
+    const QList<QAction *> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.constFirst());
+}
+
+void MainWindow::showModally(QDialog *window)
+{
+    if (window)
+        window->exec();
+}
+
+QString MainWindow::statusText(int panel) const
+{
+    return m_statusPanels.value(panel) ? m_statusPanels.at(panel)->text() : QString();
+}
+
+void MainWindow::setStatusText(int panel, const QString &text)
+{
+    if (QLabel *label = m_statusPanels.value(panel)) {
+        label->setText(text);
+        // A panel too narrow for its text shows the rest when pointed at.
+        label->setToolTip(text);
+    }
+}
+
+void MainWindow::fitWordStripHeight()
+{
+    const int size = m_wordEdit->font().pointSize();
+    m_wordStrip->setFixedHeight(size + size / 2 + 10);
+}
+
+void MainWindow::onWordSelected()
+{
+    const int position = m_wordList->currentRow();
+    if (position < 0)
+        return;
+    setStatusText(0, QStringLiteral("Строка %1 из %2").arg(position + 1).arg(m_wordList->count()));
+    m_wordEdit->setText(m_wordList->item(position)->text());
+}
+
+void MainWindow::selectPosition(int position)
+{
+    m_wordList->setCurrentRow(position);
+    onWordSelected();
+}
+
+void MainWindow::onBackClicked()
+{
+    const int position =
+        WordListNavigation::BackPosition(m_wordList->count(), m_wordList->currentRow());
+    if (position >= 0)
+        selectPosition(position);
+}
+
+void MainWindow::nextUnrecordedClick()
+{
+    const int position = m_marks->nextUnrecorded();
+    if (position >= 0)
+        selectPosition(position);
+}
+
+void MainWindow::advance()
+{
+    const int position = m_marks->advancePosition();
+    if (position < 0) {
+        m_dialogs.message(this, QStringLiteral("Конец текста"));
+        return;
+    }
+    selectPosition(position);
+}
+
+void MainWindow::onRecordClicked()
+{
+    if (m_handsFree->toggle())
+        return;
+    // A half-typed effect value is finished first, so that the take gets what the field shows.
+    if (!m_recorder->isRecording())
+        m_settingsStrip->finishEffectEditing();
+    const QString word = m_wordEdit->text();
+    const TakeRecorder::Outcome outcome =
+        m_recorder->toggle(word, RecordingSettings::Of(m_settings), RecorderPaths::Of(m_settings));
+    if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
+        setStatusText(TakePanel, QString());
+    if (outcome.kind == TakeRecorder::Outcome::Kind::Empty)
+        setStatusText(TakePanel, QStringLiteral("Запись не сохранена: в ней нет звука"));
+    if (outcome.kind == TakeRecorder::Outcome::Kind::Stored)
+        storeTake(outcome.takePath, outcome.check);
+}
+
+void MainWindow::discardRecording()
+{
+    if (m_handsFree->cancel())
+        return;
+    if (m_recorder->discard().kind == TakeRecorder::Outcome::Kind::Discarded)
+        setStatusText(TakePanel, QStringLiteral("Запись отменена"));
+}
+
+void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
+{
+    m_currentTake = path;
+    ++m_recordedCount;
+    setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_recordedCount));
+    m_recordingsPanel->reread();
+    const QString word = TakeNames::WordOf(path);
+    // The clip light sees every sample at full scale, also single ones that
+    // the check's runs of three leave out: a take recorded under it is marked.
+    StoredVerdict verdict{check.verdict, check.problem};
+    if (verdict.problem.isEmpty() && m_capture.lastTakeClipped())
+        verdict = {QStringLiteral("clipped"),
+                   QStringLiteral("Перегрузка: сигнал достигал предела")};
+    const QString &problem = verdict.problem;
+    if (const QString error = verdict.write(path); !error.isEmpty())
+        m_dialogs.message(this, error);
+    const QString markError = m_marks->markTakeProblem(word, problem);
+    QStringList news;
+    if (!problem.isEmpty())
+        news << word + QStringLiteral(": ") + problem;
+    if (!markError.isEmpty())
+        news << markError;
+    setStatusText(TakePanel, news.join(QStringLiteral("; ")));
+    if (m_settings.playAfterTake.value())
+        playCurrentTake();
+    else if (m_waveform->showFile(m_currentTake, m_dialogs, this))
+        setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
+    advance();
+}
+
+void MainWindow::setTakesReadOnly(bool readOnly)
+{
+    m_takesReadOnly = readOnly;
+    setWindowTitle(readOnly ? QStringLiteral("Lexivo - только просмотр")
+                            : QStringLiteral("Lexivo"));
+    m_recordButton->setEnabled(!readOnly);
+    m_recordingsPanel->setReadOnly(readOnly);
+    const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
+                                         QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                         QKeySequence(Qt::CTRL | Qt::Key_Delete)};
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>();
+    for (const QMenu *menu : menus)
+        for (QAction *action : menu->actions())
+            if (writing.contains(action->shortcut()))
+                action->setEnabled(!readOnly);
+}
+
+void MainWindow::offerLeftovers()
+{
+    // The leftovers belong to the copy that writes into the folder.
+    if (m_takesReadOnly)
+        return;
+    if (!OfferLeftoverRecordings(m_dialogs, this, m_settings.takesFolder()).isEmpty())
+        m_recordingsPanel->reread();
+}
+
+void MainWindow::onPlayClicked()
+{
+    const QString take = takeOfWord();
+    if (!take.isEmpty())
+        m_currentTake = take;
+    playCurrentTake();
+}
+
+QString MainWindow::takeOfWord() const
+{
+    const QString word = m_wordEdit->text();
+    if (word.isEmpty())
+        return QString();
+    const QString path = JoinPath(m_settings.takesFolder(), word + QStringLiteral(".wav"));
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+void MainWindow::onTakeClicked()
+{
+    m_currentTake = m_recordingsPanel->selectedTakePath();
+    playCurrentTake();
+}
+
+void MainWindow::playCurrentTake()
+{
+    if (m_recorder->isRecording())
+        return;
+    if (ShowAndPlayTake(m_currentTake, *m_waveform, m_playback, m_dialogs, this))
+        setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
+}
+
+void MainWindow::prepareRecording()
+{
+    m_capture.prepare(RecordingSettings::Of(m_settings).format());
+}
+
+void MainWindow::onClearListClicked()
+{
+    m_list.rememberLines();
+    m_wordList->clear();
+    m_marks->remark();
+    showListStart();
+}
+
+void MainWindow::onEditListClicked()
+{
+    if (!m_windows.editor)
+        return;
+    QStringList lines;
+    lines.reserve(m_wordList->count());
+    for (int row = 0; row < m_wordList->count(); ++row)
+        lines.append(m_wordList->item(row)->text());
+    m_windows.editor->loadLines(lines);
+    showModally(m_windows.editor);
+}
+
+void MainWindow::replaceList(const QStringList &lines)
+{
+    {
+        const QSignalBlocker blocker(m_wordList);
+        m_wordList->clear();
+        m_wordList->addItems(lines);
+    }
+    m_marks->remark();
+    showListStart();
+}
+
+void MainWindow::showListStart()
+{
+    // The field never keeps a word of the list before: F2 would record over its take.
+    if (m_wordList->count() == 0) {
+        m_wordEdit->clear();
+        return;
+    }
+    selectPosition(0);
+    if (m_skipRecorded->isChecked() && m_marks->recordedWords().isRecorded(m_wordEdit->text()))
+        nextUnrecordedClick();
+}
+
+void MainWindow::onListEdited(const QStringList &lines)
+{
+    m_list.rememberLines();
+    replaceList(lines);
+}
+
+void MainWindow::onOpenListClicked()
+{
+    const auto file =
+        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), m_list.encoding());
+    if (!file)
+        return;
+    replaceList(TextEncodings::SplitLines(file->text));
+    m_list.rememberFile(file->path);
+}
+
+void MainWindow::onSmallerWordClicked()
+{
+    QFont font = m_wordEdit->font();
+    if (font.pointSize() <= MinWordFontSize)
+        return;
+    font.setPointSize(font.pointSize() - 1);
+    m_wordEdit->setFont(font);
+    fitWordStripHeight();
+}
+
+void MainWindow::onLargerWordClicked()
+{
+    QFont font = m_wordEdit->font();
+    if (font.pointSize() >= MaxWordFontSize)
+        return;
+    font.setPointSize(font.pointSize() + 1);
+    m_wordEdit->setFont(font);
+    fitWordStripHeight();
+}
+
+void MainWindow::findSoxIfUnset()
+{
+    if (m_settings.soxPath.value().isEmpty())
+        m_settings.set(m_settings.soxPath, QStandardPaths::findExecutable(QStringLiteral("sox")));
+}
+
+void MainWindow::readSettings()
+{
+    m_settingsTimer->stop();
+    const IniFile file(m_settings.iniPath());
+    if (!file.exists())
+        return;
+    m_settings.read(file);
+    findSoxIfUnset();
+    m_skipRecorded->setChecked(m_settings.skipRecorded.value());
+    m_playAfterTake->setChecked(m_settings.playAfterTake.value());
+    resumeList();
+    // With the skip on, a sitting starts where the last one stopped.
+    if (m_settings.skipRecorded.value() && m_marks->recordedWords().isRecorded(m_wordEdit->text()))
+        nextUnrecordedClick();
+}
+
+void MainWindow::resumeList()
+{
+    if (!m_settings.resumeList.value())
+        return;
+    QString note;
+    if (const std::optional<QStringList> lines = m_list.resume(&note))
+        replaceList(*lines);
+    if (!note.isEmpty()) {
+        setStatusText(TakePanel, note);
+        return;
+    }
+    const int row = m_settings.listRow.value();
+    if (row >= 0 && row < m_wordList->count())
+        selectPosition(row);
+}
+
+bool MainWindow::writeSettings(QString *error)
+{
+    QStringList lines;
+    for (int row = 0; row < m_wordList->count(); ++row)
+        lines << m_wordList->item(row)->text();
+    if (!m_list.keep(lines, m_wordList->currentRow(), error))
+        return false;
+    IniFile file(m_settings.iniPath());
+    return m_settings.write(file, error);
+}
+
+void MainWindow::restoreDefaults()
+{
+    m_settings.restoreDefaults();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QString error;
+    if (!writeSettings(&error)) {
+        m_dialogs.message(this, QStringLiteral("Настройки не сохранены: не удалось записать "
+                                               "файл %1. Прежний файл настроек оставлен без "
+                                               "изменений.\n\n%2")
+                                    .arg(QDir::toNativeSeparators(m_settings.iniPath()), error));
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MainWindow::openHelp()
+{
+    // The page ships beside the program, or in share/lexivo of an installed
+    // copy; a --home folder may hold a page of its own.
+    const QString name = QStringLiteral("Lexivo.html");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString path = JoinPath(m_settings.programDir(), name);
+    for (const QString &folder :
+         {programFolder, JoinPath(programFolder, QStringLiteral("../share/lexivo"))}) {
+        if (!QFileInfo::exists(path))
+            path = QDir::cleanPath(JoinPath(folder, name));
+    }
+    m_dialogs.openExternally(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::openWebHelp()
+{
+    m_dialogs.openExternally(QUrl(QStringLiteral(LEXIVO_WEB_HELP_URL)));
+}
+
+void MainWindow::exitProgram()
+{
+    if (close())
+        QCoreApplication::exit(0);
+}
+
+} // namespace lexivo

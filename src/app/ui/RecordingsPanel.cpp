@@ -1,0 +1,237 @@
+#include "RecordingsPanel.h"
+
+#include "ProgramSettings.h"
+#include "SharedHelpers.h"
+#include "SoundPlayback.h"
+#include "TakeListing.h"
+#include "TakeNames.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace lexivo
+{
+
+RecordingsPanel::RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback,
+                                 QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_playback(playback),
+      m_folders(new QFileSystemModel(this))
+{
+    setFixedWidth(257);
+    m_folderLabel = new QLabel(this);
+    m_folderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    m_folderLabel->setWordWrap(true);
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_driveList = new QComboBox(this);
+    m_driveList->setObjectName(QStringLiteral("DriveComboBox1"));
+
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_folders->setRootPath(QDir::rootPath());
+    m_folderTree = new QTreeView(this);
+    m_folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
+    m_folderTree->setModel(m_folders);
+    m_folderTree->setHeaderHidden(true);
+    for (int column = 1; column < m_folders->columnCount(); ++column)
+        m_folderTree->hideColumn(column);
+
+    m_takeList = new QListWidget(this);
+    m_takeList->setObjectName(QStringLiteral("FileListBox1"));
+    m_takeList->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setHandleWidth(3);
+    splitter->addWidget(m_folderTree);
+    splitter->addWidget(m_takeList);
+    splitter->setSizes({237, 300});
+
+    m_deleteButton = new QPushButton(QStringLiteral("Удалить"), this);
+    m_deleteButton->setObjectName(QStringLiteral("BitBtn8"));
+    m_deleteAllButton = new QPushButton(QStringLiteral("Удалить все"), this);
+    m_deleteAllButton->setObjectName(QStringLiteral("BitBtn9"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *button : {m_deleteButton, m_deleteAllButton}) {
+        button->setFixedSize(120, 35);
+        buttons->addWidget(button);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_folderLabel);
+    layout->addWidget(m_driveList);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    fillDrives();
+    // The folder model reads folders in the background: the start folder can
+    // only be shown once its parents are read.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (takesFolder().startsWith(loaded))
+            showFolderInTree(takesFolder());
+    });
+    showFolderInTree(takesFolder());
+    showFolderPath();
+    reread();
+
+    connect(m_driveList, qOverload<int>(&QComboBox::activated), this,
+            &RecordingsPanel::onDriveChosen);
+    const auto chooseFolder = [this](const QModelIndex &index) {
+        if (QDir::cleanPath(m_folders->filePath(index)) != takesFolder())
+            onFolderChosen(m_folders->filePath(index));
+    };
+    connect(m_folderTree, &QTreeView::clicked, this, chooseFolder);
+    connect(m_folderTree, &QTreeView::activated, this, chooseFolder);
+    connect(m_takeList, &QListWidget::currentRowChanged, this,
+            [this] { Q_EMIT fileListChanged(m_takeList->count()); });
+    connect(m_takeList, &QListWidget::itemClicked, this,
+            [this] { Q_EMIT takeClicked(selectedTakePath()); });
+    connect(m_deleteButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteClicked);
+    connect(m_deleteAllButton, &QPushButton::clicked, this, &RecordingsPanel::onDeleteAllClicked);
+}
+
+void RecordingsPanel::fillDrives()
+{
+    const auto volumes = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo &volume : volumes) {
+        if (volume.isValid() && volume.isReady())
+            m_driveList->addItem(volume.rootPath());
+    }
+    const int current = m_driveList->findText(QStorageInfo(takesFolder()).rootPath());
+    m_driveList->setCurrentIndex(current);
+}
+
+void RecordingsPanel::onDriveChosen(int index)
+{
+    if (index >= 0)
+        onFolderChosen(m_driveList->itemText(index));
+}
+
+void RecordingsPanel::showFolderInTree(const QString &folder)
+{
+    const QModelIndex index = m_folders->index(folder);
+    m_folderTree->setCurrentIndex(index);
+    m_folderTree->expand(index);
+    m_folderTree->scrollTo(index);
+}
+
+QString RecordingsPanel::takesFolder() const
+{
+    return m_settings.takesFolder();
+}
+
+QStringList RecordingsPanel::takeNames() const
+{
+    QStringList names;
+    names.reserve(m_takeList->count());
+    for (int row = 0; row < m_takeList->count(); ++row)
+        names.append(m_takeList->item(row)->text());
+    return names;
+}
+
+void RecordingsPanel::reread()
+{
+    const QString selected =
+        m_takeList->currentItem() ? m_takeList->currentItem()->text() : QString();
+    const QSignalBlocker blocker(m_takeList);
+    m_takeList->clear();
+    m_takeList->addItems(ListTakes(takesFolder()));
+    const auto again = m_takeList->findItems(selected, Qt::MatchExactly);
+    if (!selected.isEmpty() && !again.isEmpty())
+        m_takeList->setCurrentItem(again.constFirst());
+    Q_EMIT fileListChanged(m_takeList->count());
+    Q_EMIT takesChanged();
+}
+
+void RecordingsPanel::onFolderChosen(const QString &folder)
+{
+    m_settings.setTakesFolder(QDir::cleanPath(folder));
+    showFolderInTree(takesFolder());
+    showFolderPath();
+    reread();
+}
+
+QString RecordingsPanel::selectedTakePath() const
+{
+    const QListWidgetItem *item = m_takeList->currentItem();
+    if (!item || !item->isSelected())
+        return QString();
+    return JoinPath(takesFolder(), item->text());
+}
+
+void RecordingsPanel::releasePlayer()
+{
+    m_playback.stop();
+}
+
+void RecordingsPanel::onDeleteClicked()
+{
+    const QString path = selectedTakePath();
+    removeTakes(path.isEmpty() ? QStringList() : QStringList{TakeNames::BareName(path)});
+}
+
+void RecordingsPanel::setReadOnly(bool readOnly)
+{
+    m_deleteButton->setEnabled(!readOnly);
+    m_deleteAllButton->setEnabled(!readOnly);
+}
+
+void RecordingsPanel::onDeleteAllClicked()
+{
+    removeTakes(takeNames());
+}
+
+void RecordingsPanel::removeTakes(const QStringList &names)
+{
+    releasePlayer();
+    QStringList words;
+    for (const QString &name : names)
+        words << TakeNames::WordOf(name);
+    QString error;
+    if (!words.isEmpty() && !m_changes.remove(takesFolder(), words, &error))
+        Q_EMIT takeChangeFailed(error);
+    onFolderChosen(takesFolder());
+}
+
+void RecordingsPanel::undoTakeChange()
+{
+    changeTakes(&TakeUndoStack::undo);
+}
+
+void RecordingsPanel::redoTakeChange()
+{
+    changeTakes(&TakeUndoStack::redo);
+}
+
+void RecordingsPanel::changeTakes(bool (TakeUndoStack::*change)(QString *))
+{
+    releasePlayer();
+    QString error;
+    const bool possible =
+        change == &TakeUndoStack::undo ? m_changes.canUndo() : m_changes.canRedo();
+    if (possible && !(m_changes.*change)(&error))
+        Q_EMIT takeChangeFailed(error);
+    reread();
+}
+
+void RecordingsPanel::showFolderPath()
+{
+    // A break may fall after any separator, so a long path wraps instead of hiding.
+    QString breakable = QDir::toNativeSeparators(takesFolder()).toHtmlEscaped();
+    breakable.replace(QLatin1Char('/'), QStringLiteral("/&#8203;"));
+    m_folderLabel->setText(QStringLiteral("Записи сохраняются в:<br><b>") + breakable +
+                           QStringLiteral("</b>"));
+    m_folderLabel->setToolTip(QDir::toNativeSeparators(takesFolder()));
+}
+
+} // namespace lexivo

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TakeUndoStack.h"
+#include "TakesFolderView.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QFileSystemModel;
+class QListWidget;
+class QPushButton;
+class QTreeView;
+
+namespace lexivo
+{
+
+class SoundPlayback;
+class ProgramSettings;
+
+// The folder of takes: its full path, a drive list, a folder tree and the
+// list of WAV files of the chosen folder, with the two delete buttons. The
+// folder shown is always the takes folder of the program's settings.
+class RecordingsPanel : public QWidget, public TakesFolderView
+{
+    Q_OBJECT
+public:
+    RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, QWidget *parent = nullptr);
+
+    QString takesFolder() const override;
+    QStringList takeNames() const override;
+    void reread() override;
+
+    // The tree's folder changes (a click on a folder is enough): new takes go
+    // there and the list is read again.
+    void onFolderChosen(const QString &folder);
+    // Full path of the selected take; empty with nothing selected.
+    QString selectedTakePath() const;
+    // Both move takes into the history, as a change that can be undone.
+    void onDeleteClicked();
+    void onDeleteAllClicked();
+    // Another running copy writes into the folder: nothing here deletes.
+    void setReadOnly(bool readOnly);
+    // The take changes of this run: deletes here, takes the recorder stores.
+    TakeUndoStack &takeChanges() { return m_changes; }
+    void undoTakeChange();
+    void redoTakeChange();
+
+Q_SIGNALS:
+    // Every re-reading of the list and every change of its selection.
+    void fileListChanged(int count);
+    // A click on a take: its full path.
+    void takeClicked(const QString &path);
+    // The list was read again, from the same folder or another.
+    void takesChanged();
+    // A take could not be moved; the text says which and why.
+    void takeChangeFailed(const QString &error);
+
+private:
+    void fillDrives();
+    void onDriveChosen(int index);
+    void showFolderInTree(const QString &folder);
+    void releasePlayer();
+    void showFolderPath();
+    void removeTakes(const QStringList &names);
+    void changeTakes(bool (TakeUndoStack::*change)(QString *));
+
+    QLabel *m_folderLabel = nullptr; // the full path of the takes folder
+    QComboBox *m_driveList = nullptr;
+    QTreeView *m_folderTree = nullptr;
+    QListWidget *m_takeList = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_deleteAllButton = nullptr;
+    ProgramSettings &m_settings;
+    SoundPlayback &m_playback;
+    QFileSystemModel *m_folders;
+    TakeUndoStack m_changes;
+};
+
+} // namespace lexivo

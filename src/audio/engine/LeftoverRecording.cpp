@@ -1,0 +1,181 @@
+#include "LeftoverRecording.h"
+
+#include "FileReplacement.h"
+#include "RecordingWorkFolder.h"
+#include "SharedHelpers.h"
+#include "TakeNames.h"
+#include "TakeRecorder.h"
+#include "UserDialogs.h"
+#include "WavStreamWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lexivo
+{
+
+namespace
+{
+
+const qint64 WordBytesMax = 4096;
+
+// The noise recorder's work folders live in the program's folder, which is
+// often the takes folder too; they hold no word.
+const QString NoisePrefix = QStringLiteral(".lexivo-noise-");
+
+double SecondsOf(const FolderLock &folder)
+{
+    const int descriptor = folder.open(RecordingWorkFolder::TakeName, O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0)
+        return 0;
+    SF_INFO info{};
+    SNDFILE *file = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
+    if (!file)
+        return 0;
+    sf_close(file);
+    return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0;
+}
+
+// A real folder of this user, not a link to one.
+bool IsOwnFolder(const QString &path)
+{
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+
+QString Question(const LeftoverRecording &leftover, bool earlierTake)
+{
+    QString text = QStringLiteral("Программа была прервана во время записи слова \"") +
+                   leftover.word() + QStringLiteral("\". Осталась запись длиной ") +
+                   QLocale().toString(leftover.seconds(), 'f', 1) +
+                   QStringLiteral(" с.\nСохранить её как запись этого слова или удалить?");
+    if (earlierTake)
+        text += QStringLiteral("\nУ слова уже есть запись: \"Оставить прежнюю\" не меняет её, "
+                               "а новая запись остаётся в папке ") +
+                leftover.workDir() + QLatin1Char('.');
+    return text;
+}
+
+enum class Answer { Keep, Discard, SetAside };
+
+Answer Ask(UserDialogs &dialogs, QWidget *parent, const LeftoverRecording &leftover,
+           bool earlierTake)
+{
+    const QString question = Question(leftover, earlierTake);
+    if (!earlierTake) {
+        // Closing the box keeps the sound: a recording thrown away is lost for good.
+        const int answer = dialogs.choose(parent, question,
+                                          {QStringLiteral("Сохранить"), QStringLiteral("Удалить")});
+        return answer == 1 ? Answer::Discard : Answer::Keep;
+    }
+    // The take already stored may be the better one: only a choice replaces it.
+    const int answer = dialogs.choose(parent, question,
+                                      {QStringLiteral("Оставить прежнюю"),
+                                       QStringLiteral("Заменить"), QStringLiteral("Удалить")});
+    if (answer == 1)
+        return Answer::Keep;
+    return answer == 2 ? Answer::Discard : Answer::SetAside;
+}
+
+} // namespace
+
+QList<LeftoverRecording> LeftoverRecording::findIn(const QString &takesFolder)
+{
+    QList<LeftoverRecording> found;
+    const QDir folder(takesFolder);
+    const QStringList dirs =
+        folder.entryList({QStringLiteral(".lexivo-*")},
+                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : dirs) {
+        const QString workDir = folder.filePath(name);
+        if (name.startsWith(NoisePrefix) || !IsOwnFolder(workDir))
+            continue;
+        // Only a running program holds the lock: its recording is no leftover.
+        std::optional<FolderLock> lock = FolderLock::Take(workDir);
+        if (!lock || lock->has(RecordingWorkFolder::KeptName))
+            continue;
+        if (!lock->has(RecordingWorkFolder::WordName) && !lock->has(RecordingWorkFolder::TakeName))
+            lock->removeAll();
+        else
+            found.append(LeftoverRecording(std::move(*lock)));
+    }
+    return found;
+}
+
+LeftoverRecording::LeftoverRecording(FolderLock lock)
+    : m_lock(std::make_shared<FolderLock>(std::move(lock))),
+      m_word(QString::fromUtf8(m_lock->read(RecordingWorkFolder::WordName, WordBytesMax)))
+{
+    // A work folder from before words were noted is named after itself.
+    if (!TakeRecorder::refusalOf(m_word).isEmpty() || m_word.isEmpty())
+        m_word = QFileInfo(m_lock->path()).fileName().mid(1);
+    if (m_lock->hasRegularFile(RecordingWorkFolder::TakeName)) {
+        WavStreamWriter::repair(takePath());
+        m_seconds = SecondsOf(*m_lock);
+    }
+}
+
+QString LeftoverRecording::takePath() const
+{
+    return JoinPath(m_lock->path(), RecordingWorkFolder::TakeName);
+}
+
+bool LeftoverRecording::keep(QString *error) const
+{
+    const QString target =
+        JoinPath(QFileInfo(m_lock->path()).path(), TakeNames::FileNameFor(m_word));
+    if (!ReplaceFile(takePath(), target, error))
+        return false;
+    discard();
+    return true;
+}
+
+void LeftoverRecording::discard() const
+{
+    m_lock->removeAll();
+}
+
+void LeftoverRecording::keepAside() const
+{
+    m_lock->write(RecordingWorkFolder::KeptName, QByteArray("set aside at start\n"));
+}
+
+QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
+                                    const QString &takesFolder)
+{
+    QStringList kept;
+    for (const LeftoverRecording &leftover : LeftoverRecording::findIn(takesFolder)) {
+        if (leftover.seconds() <= 0) {
+            leftover.discard();
+            continue;
+        }
+        const QString target = JoinPath(takesFolder, TakeNames::FileNameFor(leftover.word()));
+        const Answer answer = Ask(dialogs, parent, leftover, QFileInfo::exists(target));
+        if (answer == Answer::Discard) {
+            leftover.discard();
+            continue;
+        }
+        if (answer == Answer::SetAside) {
+            leftover.keepAside();
+            continue;
+        }
+        QString error;
+        if (leftover.keep(&error))
+            kept.append(target);
+        else
+            dialogs.message(parent, QStringLiteral("Не могу сохранить запись в файл ") +
+                                        TakeNames::FileNameFor(leftover.word()) +
+                                        QStringLiteral(": ") + error);
+    }
+    return kept;
+}
+
+} // namespace lexivo

@@ -1,0 +1,35 @@
+#include "ProcessRunner.h"
+
+#include <QProcess>
+
+namespace lexivo
+{
+
+RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolder)
+{
+    RunResult result;
+    if (command.program().isEmpty()) {
+        result.errorOutput = QStringLiteral("Не указан путь к программе SoX");
+        return result;
+    }
+    QProcess process;
+    process.setProgram(command.program());
+    process.setArguments(command.arguments());
+    process.setWorkingDirectory(workingFolder);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        result.errorOutput = process.errorString();
+        return result;
+    }
+    result.started = true;
+    process.waitForFinished(-1);
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = result.crashed ? -1 : process.exitCode();
+    result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return result;
+}
+
+} // namespace lexivo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "SoundCapture.h"
+#include "VoiceDetector.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <deque>
+#include <map>
+#include <optional>
+
+namespace lexivo
+{
+
+// A hands-free sitting over a word list: it listens to the open input, starts
+// the current word's take on the voice and ends it after a pause, then moves
+// on and listens for the next word while the ended take is still being
+// cleaned and checked. The checks come back in any order and are applied in
+// word order: a refused take puts the list back on its word at once. The
+// controller only decides; its owner records, stores and shows.
+class SittingController : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Idle, Calibrating, Listening, Recording, Refused };
+
+    // What a take keeps of the input around the word.
+    static constexpr int PreRollMs = 200;
+    static constexpr int PostRollMs = 150;
+
+    SittingController(const QStringList &words, int pauseMs, QObject *parent = nullptr);
+
+    // Starts at the given word; the first half second of input sets the floor.
+    void start(int word, int rate);
+    void feed(const InputBlock &block);
+    // The ended take of word was stored, or refused for the reason given.
+    void takeChecked(int word, bool stored, const QString &refusal);
+    // Back one word: a take being recorded is thrown away, and the next
+    // utterance replaces the earlier word's take.
+    void goBack();
+    // Ends the sitting; a take being recorded is kept when keepTake.
+    void stop(bool keepTake);
+
+    State state() const { return m_state; }
+    int currentWord() const { return m_word; }
+    bool isRunning() const { return m_state != State::Idle; }
+
+Q_SIGNALS:
+    void stateChanged(SittingController::State state);
+    void wordChanged(int word);
+    void takeStarted(int word, int preRollMs);
+    void takeEnded(int word, int dropTailMs);
+    void takeDiscarded(int word);
+    void statusChanged(const QString &text);
+    void finished(const QString &summary);
+
+private:
+    void voiceStarted(qint64 frame);
+    void voiceEnded(qint64 frame);
+    void applyResults();
+    void refuse(int word, const QString &refusal);
+    void moveTo(int word);
+    void setState(State state);
+    void listen();
+    void finishIfDone();
+    int msBehind(qint64 frame) const;
+
+    QStringList m_words;
+    int m_pauseMs;
+    int m_rate = 0;
+    std::optional<VoiceDetector> m_detector;
+    State m_state = State::Idle;
+    int m_word = 0;
+    int m_recordingWord = -1;
+    std::deque<int> m_pending;                         // ended takes, in order
+    std::map<int, std::pair<bool, QString>> m_results; // checks not applied yet
+    QSet<int> m_stored;
+    bool m_stopped = false;
+};
+
+} // namespace lexivo

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "RecordingSettings.h"
+#include "SoundCapture.h"
+#include "TakeCheck.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace lexivo
+{
+
+class RecordingWorkFolder;
+class TakeStore;
+class SoundPlayback;
+class UserDialogs;
+
+// How a take is made when its commands come from the voice: started on the
+// voice, it keeps sound from before it; ended after a pause, it gives back
+// most of that pause; and one that would be no good is refused rather than
+// stored over the word's earlier take.
+struct TakeRequest {
+    int preRollMs = 0;
+    int dropTailMs = 0;
+    bool refuseFaulty = false;
+};
+
+// The record command: the first use records the word into a working file, the
+// second stops, cleans the take with the chosen SoX steps and stores it as
+// <word>.wav in the takes folder. Working files live in a hidden folder of
+// their own, so they never collide with a take nor show in the takes list.
+class TakeRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    struct Outcome {
+        enum class Kind {
+            Ignored,    // empty word: nothing happened, a recording goes on
+            Started,    // recording runs
+            NotStarted, // refused or failed; the user was told, still idle
+            Stored,     // the take is at takePath
+            NotStored,  // recording ended but no take was stored; user told
+            Deferred,   // the word shown cannot name a file; recording goes on
+            Empty,      // no sound after the chain: nothing stored, an earlier take stays
+            Discarded,  // recording thrown away: nothing stored, an earlier take stays
+            Refused,    // empty, short or clipped, as check tells: an earlier take stays
+        };
+        Kind kind = Kind::Ignored;
+        QString takePath;
+        QStringList failedSteps; // the SoX steps the take went without
+        TakeCheckResult check;   // of the stored take
+    };
+
+    // Playback stops when a take starts: the microphone would hear it.
+    TakeRecorder(SoundCapture &capture, SoundPlayback &playback, UserDialogs &dialogs,
+                 QObject *parent = nullptr);
+    ~TakeRecorder() override;
+
+    bool isRecording() const { return m_recording; }
+    // Where stored takes go; without one a take simply replaces the earlier one.
+    void setStore(TakeStore *store) { m_store = store; }
+
+    // Starts when idle, stops and stores when recording.
+    Outcome toggle(const QString &word, const RecordingSettings &settings,
+                   const RecorderPaths &paths, TakeRequest request = TakeRequest());
+
+    // Stops a recording and throws it away; does nothing when idle.
+    Outcome discard();
+
+    // Why a word cannot name a take; empty when it can.
+    static QString refusalOf(const QString &word);
+
+Q_SIGNALS:
+    // Emitted when recording has started, and when it has stopped, before the
+    // SoX steps run: the record button shows this state.
+    void recordingChanged(bool recording);
+
+private:
+    Outcome start(const QString &word, const RecordingSettings &settings,
+                  const RecorderPaths &paths, int preRollMs);
+    Outcome stop(const QString &word, const RecordingSettings &settings, const RecorderPaths &paths,
+                 const TakeRequest &request);
+    // What the SoX steps did to the working take.
+    struct ChainResult {
+        QStringList failedSteps;
+        std::optional<TakeMeasures> beforeNormalisation;
+        bool changedTake = false;
+    };
+    ChainResult runChain(const RecordingSettings &settings, const RecorderPaths &paths);
+    Outcome storeOrDrop(const QString &word, const RecordingSettings &settings,
+                        const RecorderPaths &paths, bool refuseFaulty);
+    // Noise reduction only with a profile of the take's channels and rate; a
+    // mismatch is explained before the take is processed without it.
+    RecordingSettings withSuitableNoiseProfile(const RecordingSettings &settings,
+                                               const RecorderPaths &paths);
+    // The capture before the SoX steps, and the settings, for the store to keep.
+    void keepCapture(const RecordingSettings &settings);
+    Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
+    Outcome keepEarlierTake(const QString &target, Outcome outcome);
+    QString workFile(const char *name) const;
+    void tell(const QString &text);
+
+    SoundCapture &m_capture;
+    SoundPlayback &m_playback;
+    UserDialogs &m_dialogs;
+    TakeStore *m_store = nullptr;
+    bool m_recording = false;
+    std::unique_ptr<RecordingWorkFolder> m_workDir;
+};
+
+} // namespace lexivo

@@ -1,6 +1,0 @@
-#pragma once
-
-class QApplication;
-
-// The program's dark look: the Fusion style with a charcoal palette.
-void ApplyCarbonStyle(QApplication &app);

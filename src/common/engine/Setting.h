@@ -1,0 +1,133 @@
+#pragma once
+
+#include "IniFile.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace lexivo
+{
+
+// One value of the settings file: its section, its key and its default live
+// together, so that reading, writing and restoring the default cannot drift
+// apart. A value read and left unchanged is written back in the very text it
+// was read in, so that a file read and written again is the same file.
+template <typename T> class Setting
+{
+public:
+    Setting(const char *section, const char *key, T defaultValue)
+        : m_section(QString::fromLatin1(section)), m_key(QString::fromLatin1(key)),
+          m_default(defaultValue), m_value(std::move(defaultValue))
+    {
+    }
+
+    const T &value() const { return m_value; }
+    const T &defaultValue() const { return m_default; }
+    const QString &section() const { return m_section; }
+    const QString &key() const { return m_key; }
+
+    // True when the value changed.
+    bool set(const T &value)
+    {
+        if (value == m_value)
+            return false;
+        m_value = value;
+        return true;
+    }
+    bool reset() { return set(m_default); }
+
+    // A missing key, or text that is not a value of the type, gives the default.
+    void read(const IniFile &file)
+    {
+        const QString missing = QStringLiteral("\x01");
+        const QString text = file.readString(m_section, m_key, missing);
+        m_read.reset();
+        m_value = m_default;
+        if (text == missing)
+            return;
+        if (const std::optional<T> value = Parse(text)) {
+            m_value = *value;
+            m_read = Read{text, m_value};
+        }
+    }
+
+    // Sets the key in the file's memory; the file's commit writes it.
+    void stage(IniFile &file) const
+    {
+        const bool unchanged = m_read && m_read->value == m_value;
+        file.stage(m_section, m_key, unchanged ? m_read->text : Text(m_value));
+    }
+
+private:
+    struct Read {
+        QString text;
+        T value;
+    };
+
+    static std::optional<T> Parse(const QString &text);
+    static QString Text(const T &value);
+
+    QString m_section;
+    QString m_key;
+    T m_default;
+    T m_value;
+    std::optional<Read> m_read;
+};
+
+template <> inline std::optional<QString> Setting<QString>::Parse(const QString &text)
+{
+    return text;
+}
+
+template <> inline QString Setting<QString>::Text(const QString &value)
+{
+    return value;
+}
+
+template <> inline std::optional<int> Setting<int>::Parse(const QString &text)
+{
+    int value = 0;
+    if (!IniFile::parseInteger(text, &value))
+        return std::nullopt;
+    return value;
+}
+
+template <> inline QString Setting<int>::Text(const int &value)
+{
+    return QString::number(value);
+}
+
+template <> inline std::optional<bool> Setting<bool>::Parse(const QString &text)
+{
+    int value = 0;
+    if (!IniFile::parseInteger(text, &value))
+        return std::nullopt;
+    return value != 0;
+}
+
+template <> inline QString Setting<bool>::Text(const bool &value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A position in a fixed list, stored as the position because the settings file
+// keeps it so. A stored position outside the list is kept as it is: the list then
+// shows nothing chosen, and the file gets the same position back.
+class ChoiceSetting : public Setting<int>
+{
+public:
+    ChoiceSetting(const char *section, const char *key, int defaultPosition, int count)
+        : Setting<int>(section, key, defaultPosition), m_count(count)
+    {
+    }
+
+    int count() const { return m_count; }
+    bool isChosen() const { return value() >= 0 && value() < m_count; }
+
+private:
+    int m_count;
+};
+
+} // namespace lexivo

@@ -1,0 +1,92 @@
+#include "ConversionWindow.h"
+
+#include "BatchWindowParts.h"
+#include "CodecParameters.h"
+#include "OutputPathCheck.h"
+#include "ProgramSettings.h"
+#include "TakesFolderView.h"
+#include "UserDialogs.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace lexivo
+{
+
+ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                                   TakesFolderView &takes, QWidget *parent)
+    : BatchWindow(dialogs, settings, takes, parent), m_target(this),
+      m_comboBox1(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Преобразование аудио файлов"));
+    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    m_comboBox1->addItems({QStringLiteral("ogg"), QStringLiteral("mp3")});
+    m_format.layout()->addRow(QStringLiteral("Формат"), m_comboBox1);
+
+    QPushButton *convert =
+        BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Преобразовать"));
+    QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
+    QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_target.group(), 1);
+    top->addLayout(m_format.layout());
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(m_progressBar);
+    layout->addLayout(BatchWindowParts::ButtonRow({convert, cancel, closeButton}));
+    layout->addWidget(m_statusBar.widget());
+    resize(640, 420);
+
+    connect(convert, &QPushButton::clicked, this, &ConversionWindow::onStartClicked);
+    connect(cancel, &QPushButton::clicked, this, &ConversionWindow::onCancelClicked);
+    connect(closeButton, &QPushButton::clicked, this, &ConversionWindow::onCloseClicked);
+}
+
+void ConversionWindow::onShown()
+{
+    m_statusBar.setText(QString());
+    m_progressBar->setValue(0);
+}
+
+void ConversionWindow::onStartClicked()
+{
+    if (isRunning())
+        return;
+    if (refused(OutputPathCheck::ForConversion(currentSettings(), m_takes.takeNames())))
+        return;
+    m_engine.prepare(m_takes.takeNames(), [this] { return currentSettings(); });
+    m_progressBar->setMaximum(int(m_takes.takeNames().size()));
+    startRun();
+}
+
+void ConversionWindow::onCancelClicked()
+{
+    cancelRun();
+}
+
+ConversionSettings ConversionWindow::currentSettings() const
+{
+    ConversionSettings settings;
+    settings.soxPath = m_settings.soxPath.value();
+    settings.takesFolder = m_takes.takesFolder();
+    settings.targetFolder = m_target.folder();
+    const FileType type = m_comboBox1->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
+    settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
+    return settings;
+}
+
+void ConversionWindow::showEvent(QShowEvent *event)
+{
+    onShown();
+    QDialog::showEvent(event);
+}
+
+} // namespace lexivo

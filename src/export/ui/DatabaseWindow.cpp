@@ -1,0 +1,93 @@
+#include "DatabaseWindow.h"
+
+#include "BatchWindowParts.h"
+#include "CodecParameters.h"
+#include "OutputPathCheck.h"
+#include "ProgramSettings.h"
+#include "SharedHelpers.h"
+#include "TakesFolderView.h"
+#include "UserDialogs.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace lexivo
+{
+
+const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных SQLite (*.db)");
+
+DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings,
+                               TakesFolderView &takes, QWidget *parent)
+    : BatchWindow(dialogs, settings, takes, parent), m_comboBox1(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
+    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    m_comboBox1->addItems(DatabaseEngine::TypeItems());
+    m_format.layout()->addRow(QStringLiteral("Тип аудио"), m_comboBox1);
+
+    auto *progress = new QGroupBox(QStringLiteral("Прогресс выполнения"), this);
+    (new QVBoxLayout(progress))->addWidget(m_progressBar);
+    QPushButton *exportButton =
+        BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Экспортировать"));
+    QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
+    QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_format.layout());
+    layout->addWidget(progress);
+    layout->addLayout(BatchWindowParts::ButtonRow({exportButton, cancel, closeButton}));
+    layout->addWidget(m_statusBar.widget());
+    resize(560, 300);
+
+    connect(exportButton, &QPushButton::clicked, this, &DatabaseWindow::onStartClicked);
+    connect(cancel, &QPushButton::clicked, this, &DatabaseWindow::onCancelClicked);
+    connect(closeButton, &QPushButton::clicked, this, &DatabaseWindow::onCloseClicked);
+}
+
+void DatabaseWindow::onStartClicked()
+{
+    if (isRunning())
+        onCancelClicked();
+    FileDialogRequest request;
+    request.title = QStringLiteral("Создание базы данных SQLite с аудио файлами");
+    request.filter = SaveFilter;
+    const auto choice = m_dialogs.saveFile(this, request);
+    if (!choice)
+        return;
+    const QString path = WithExtension(choice->path, QStringLiteral(".db"));
+    m_takes.reread();
+    if (refused(OutputPathCheck::ForDatabase(m_takes.takesFolder(), m_takes.takeNames(), path)))
+        return;
+    m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(),
+                     [this] { return currentSettings(); });
+    m_engine.setLossConfirmation([this](const QString &question) {
+        return m_dialogs.choose(this, question,
+                                {QStringLiteral("Заменить"), QStringLiteral("Оставить")}) == 0;
+    });
+    if (startRun())
+        m_progressBar->setMaximum(m_engine.maximum());
+}
+
+void DatabaseWindow::onCancelClicked()
+{
+    if (isRunning())
+        cancelRun();
+}
+
+DatabaseSettings DatabaseWindow::currentSettings() const
+{
+    DatabaseSettings settings;
+    settings.soxPath = m_settings.soxPath.value();
+    const FileType type =
+        OutputFormat::TypeNamed(m_comboBox1->currentText()).value_or(FileType::Wav);
+    settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
+    return settings;
+}
+
+} // namespace lexivo

@@ -1,0 +1,107 @@
+#include "HistoryCommandLine.h"
+
+#include "CommandLineDriver.h"
+#include "OptionParser.h"
+#include "TakeHistory.h"
+
+#include <QFileInfo>
+
+namespace lexivo
+{
+
+namespace
+{
+
+QString HistoryUsage()
+{
+    return QStringLiteral(
+        "Использование:\n"
+        "  lexivo history TAKES [WORD]\n"
+        "Выводит версии записей папки TAKES (или одного слова WORD), по строке на версию,\n"
+        "через табуляцию: слово, id версии, дата (ISO 8601), длительность в секундах,\n"
+        "вердикт проверки, есть ли исходная запись (yes/no).\n"
+        "  -h, --help        эта справка\n");
+}
+
+QString RestoreUsage()
+{
+    return QStringLiteral("Использование:\n"
+                          "  lexivo restore TAKES WORD [VERSION]\n"
+                          "Возвращает слову WORD последнюю версию записи или версию VERSION;\n"
+                          "нынешняя запись становится версией.\n"
+                          "  -h, --help        эта справка\n");
+}
+
+QString Line(const TakeVersion &version)
+{
+    return QStringList{version.word,
+                       version.id,
+                       version.recorded.toUTC().toString(Qt::ISODate),
+                       QString::number(version.seconds, 'f', 3),
+                       version.verdict.isEmpty() ? QStringLiteral("-") : version.verdict,
+                       version.hasRaw ? QStringLiteral("yes") : QStringLiteral("no")}
+        .join(QLatin1Char('\t'));
+}
+
+int PrintHistory(const CommandLineDriver &driver, const TakeHistory &history,
+                 const QStringList &arguments)
+{
+    const QStringList words = arguments.size() > 1 ? arguments.mid(1) : history.words();
+    for (const QString &word : words) {
+        const QList<TakeVersion> versions = history.versions(word);
+        if (versions.isEmpty() && arguments.size() > 1) {
+            driver.refusal(QStringLiteral("у слова \"%1\" нет версий").arg(word));
+            return CommandLineDriver::ExitFailures;
+        }
+        for (const TakeVersion &version : versions)
+            CommandLineDriver::WriteLine(driver.out(), Line(version));
+    }
+    return CommandLineDriver::ExitSuccess;
+}
+
+int Restore(const CommandLineDriver &driver, TakeHistory &history, const QStringList &arguments)
+{
+    const QString word = arguments.at(1);
+    const QList<TakeVersion> versions = history.versions(word);
+    if (versions.isEmpty()) {
+        driver.refusal(QStringLiteral("у слова \"%1\" нет версий").arg(word));
+        return CommandLineDriver::ExitFailures;
+    }
+    const QString id = arguments.size() > 2 ? arguments.at(2) : versions.constLast().id;
+    QString displaced;
+    QString error;
+    if (!history.restore(word, id, &displaced, &error)) {
+        driver.refusal(error);
+        return CommandLineDriver::ExitFailures;
+    }
+    if (!displaced.isEmpty())
+        CommandLineDriver::WriteLine(
+            driver.out(), QStringLiteral("Прежняя запись стала версией %1").arg(displaced));
+    return CommandLineDriver::ExitSuccess;
+}
+
+} // namespace
+
+int RunHistoryCommandLine(const QString &command, const QStringList &arguments, QIODevice &out,
+                          QIODevice &err)
+{
+    const bool restoring = command == QLatin1String("restore");
+    const CommandLineDriver driver(QStringLiteral("lexivo ") + command,
+                                   restoring ? RestoreUsage() : HistoryUsage(), out, err);
+    const OptionParser::Parsed parsed = OptionParser({}).parse(arguments);
+    if (parsed.help)
+        return driver.help();
+    if (!parsed.error.isEmpty())
+        return driver.usageError(parsed.error);
+    const qsizetype count = parsed.arguments.size();
+    if (restoring ? (count < 2 || count > 3) : (count < 1 || count > 2))
+        return driver.usageError(QStringLiteral("неверное число аргументов"));
+    const QString folder = parsed.arguments.at(0);
+    if (!QFileInfo(folder).isDir())
+        return driver.usageError(QStringLiteral("нет папки с записями \"%1\"").arg(folder));
+    TakeHistory history(folder);
+    return restoring ? Restore(driver, history, parsed.arguments)
+                     : PrintHistory(driver, history, parsed.arguments);
+}
+
+} // namespace lexivo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ProcessingChain.h"
+#include "RecordingSettings.h"
+#include "SoxPool.h"
+
+#include <QObject>
+#include <QPair>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace lexivo
+{
+
+class TakeUndoStack;
+
+// Cleans takes again from their raw captures with the given settings, as
+// many SoX runs at once as the pool allows. Each new take replaces the old
+// one, which becomes a version; the whole run is one change of the undo stack.
+class TakeReprocessor : public QObject
+{
+    Q_OBJECT
+public:
+    struct Summary {
+        int done = 0;
+        QStringList withoutRaw; // takes recorded before raw captures were kept
+        QStringList failed;     // "word: reason"
+    };
+
+    TakeReprocessor(RecordingSettings settings, RecorderPaths paths, TakeUndoStack &undo,
+                    QObject *parent = nullptr);
+    ~TakeReprocessor() override;
+
+    void setJobs(int jobs) { m_pool.setJobs(jobs); }
+    // Starts on `words` of the takes folder; empty: every take.
+    void start(const QStringList &words);
+    const Summary &summary() const { return m_summary; }
+
+Q_SIGNALS:
+    void progress(int finished, int total);
+    void finished();
+
+private:
+    struct Take {
+        QString word;
+        std::unique_ptr<QTemporaryDir> work;
+        std::vector<ProcessingStep> steps;
+        std::size_t next = 0;
+    };
+    std::optional<SoxJob> nextTake();
+    SoxJob jobFor(Take &take);
+    void stepEnded(const QString &word, const SoxRun &run);
+    void conclude(const QString &word, const QString &failure);
+
+    RecordingSettings m_settings;
+    RecorderPaths m_paths;
+    TakeUndoStack &m_undo;
+    SoxPool m_pool;
+    QStringList m_queue;
+    int m_total = 0;
+    int m_finished = 0;
+    std::map<QString, Take> m_running;
+    QList<QPair<QString, QString>> m_replaced;
+    Summary m_summary;
+};
+
+} // namespace lexivo
