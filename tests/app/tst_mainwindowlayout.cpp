@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
@@ -64,9 +65,10 @@ void TestMainWindowLayout::everythingFitsWhole()
     QTemporaryDir home;
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
+    FakeSoundCapture capture;
+    FakeSoundPlayback playback;
     ProgramSettings settings{home.path()};
-    MainWindow window(dialogs, settings, player, takes.path());
+    MainWindow window(dialogs, settings, capture, playback, takes.path());
     Parts(window).settingsTimer->stop();
     if (size.isValid())
         window.resize(size);

@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
@@ -30,15 +31,17 @@ struct Program {
     QTemporaryDir root;
     QString takes = root.filePath(QStringLiteral("Записи Алёны"));
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
-    FakeMediaPlayer noisePlayer;
+    FakeSoundCapture capture;
+    FakeSoundPlayback playback;
+    FakeSoundCapture noiseCapture;
     ProgramSettings settings{home.path()};
     std::unique_ptr<ProgramWindows> windows;
 
     Program()
     {
         QDir().mkpath(takes);
-        windows = std::make_unique<ProgramWindows>(dialogs, settings, player, noisePlayer, takes);
+        windows = std::make_unique<ProgramWindows>(dialogs, settings, capture, playback,
+                                                   noiseCapture, takes);
     }
     template <typename T> T *child(const char *name) const
     {
