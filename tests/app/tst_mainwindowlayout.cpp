@@ -2,6 +2,7 @@
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace lexivo;
 
 namespace
 {
@@ -96,7 +99,4 @@ void TestMainWindowLayout::everythingFitsWhole()
 }
 
 QTEST_MAIN(TestMainWindowLayout)
-#include "MainWindowParts.h"
 #include "tst_mainwindowlayout.moc"
-
-using namespace lexivo;

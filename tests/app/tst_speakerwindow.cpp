@@ -1,6 +1,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
 #include "RecordingsPanel.h"
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace lexivo;
 
 namespace
 {
@@ -215,7 +218,4 @@ void TestSpeakerWindow::reportsAFailedWrite()
 }
 
 QTEST_MAIN(TestSpeakerWindow)
-#include "MainWindowParts.h"
 #include "tst_speakerwindow.moc"
-
-using namespace lexivo;

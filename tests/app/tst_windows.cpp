@@ -1,6 +1,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
 #include "RecordingSettingsStrip.h"
