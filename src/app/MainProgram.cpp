@@ -149,8 +149,13 @@ int RunWindows(QtUserDialogs &dialogs)
                      [&mainWindow](bool canWrite) { mainWindow.setTakesReadOnly(!canWrite); });
     QObject::connect(&follower, &TakesFolderFollower::folderChosen, &mainWindow,
                      &MainWindow::showTakesFolder);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // A small screen gets a window that it shows whole, down to the smallest
+        // size at which every control is.
+        const QRect available = screen->availableGeometry();
+        mainWindow.resize(mainWindow.size().boundedTo(available.size()));
+        mainWindow.move(available.center() - mainWindow.rect().center());
+    }
     mainWindow.show();
     return QApplication::exec();
 }
