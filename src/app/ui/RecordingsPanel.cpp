@@ -6,6 +6,7 @@
 #include "TakeListing.h"
 #include "TakeNames.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,12 @@ QString RecordingsPanel::selectedTakePath() const
     if (!item || !item->isSelected())
         return QString();
     return JoinPath(takesFolder(), item->text());
+}
+
+void RecordingsPanel::addTakeAction(QAction *action)
+{
+    m_takeList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_takeList->addAction(action);
 }
 
 void RecordingsPanel::releasePlayer()

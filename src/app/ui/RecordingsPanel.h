@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QFileSystemModel;
@@ -39,6 +40,8 @@ public:
     // Both move takes into the history, as a change that can be undone.
     void onDeleteClicked();
     void onDeleteAllClicked();
+    // A command of the take list's context menu, about the selected take.
+    void addTakeAction(QAction *action);
     // Another running copy writes into the folder: nothing here deletes.
     void setReadOnly(bool readOnly);
     // The take changes of this run: deletes here, takes the recorder stores.
