@@ -5,6 +5,7 @@
 #include "UserDialogs.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -27,7 +28,24 @@ QPushButton *Button(const char *name, const QString &text, QWidget *parent)
     return button;
 }
 
+// The check's verdicts are kept as codes, which `lexivo check` prints.
+QString ShownVerdict(const QString &verdict)
+{
+    static const QHash<QString, QString> shown{
+        {QStringLiteral("ok"), QStringLiteral("в порядке")},
+        {QStringLiteral("clipped"), QStringLiteral("перегрузка")},
+        {QStringLiteral("quiet"), QStringLiteral("тихо")},
+        {QStringLiteral("short"), QStringLiteral("слишком коротко")},
+        {QStringLiteral("empty"), QStringLiteral("нет звука")},
+        {QStringLiteral("unreadable"), QStringLiteral("не читается")}};
+    if (verdict.isEmpty())
+        return QStringLiteral("—");
+    return shown.value(verdict, verdict);
+}
+
 } // namespace
+
+const QString TakeHistoryWindow::DateFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
 TakeHistoryWindow::TakeHistoryWindow(UserDialogs &dialogs, SoundPlayback &playback,
                                      RecordingsPanel &panel, QWidget *parent)
@@ -87,10 +105,10 @@ void TakeHistoryWindow::fill()
     const QLocale locale;
     for (const TakeVersion &version : m_versions) {
         auto *item = new QTreeWidgetItem(m_list);
-        item->setText(0, locale.toString(version.recorded, QLocale::ShortFormat));
+        item->setText(0, version.recorded.toString(TakeHistoryWindow::DateFormat));
         item->setText(1, version.seconds > 0 ? locale.toString(version.seconds, 'f', 2)
                                              : QStringLiteral("не читается"));
-        item->setText(2, version.verdict.isEmpty() ? QStringLiteral("—") : version.verdict);
+        item->setText(2, ShownVerdict(version.verdict));
         item->setText(3, version.hasRaw ? QStringLiteral("есть") : QStringLiteral("нет"));
     }
     if (!m_versions.isEmpty())

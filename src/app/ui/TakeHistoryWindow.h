@@ -21,6 +21,9 @@ class TakeHistoryWindow : public QDialog
 {
     Q_OBJECT
 public:
+    // Seconds count: two re-takes can be a few seconds apart.
+    static const QString DateFormat;
+
     TakeHistoryWindow(UserDialogs &dialogs, SoundPlayback &playback, RecordingsPanel &panel,
                       QWidget *parent = nullptr);
 

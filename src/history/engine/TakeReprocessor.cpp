@@ -32,8 +32,10 @@ void TakeReprocessor::start(const QStringList &words)
         for (const QString &name : ListTakes(m_paths.recordDir))
             m_queue << TakeNames::WordOf(name);
     m_total = int(m_queue.size());
+    m_finished = 0;
+    m_ended = false;
     if (m_total == 0) {
-        Q_EMIT finished();
+        end();
         return;
     }
     m_pool.start([this] { return nextTake(); });
@@ -138,7 +140,7 @@ void TakeReprocessor::conclude(const QString &word, const QString &failure)
 
 void TakeReprocessor::stop()
 {
-    if (m_finished == m_total)
+    if (m_ended)
         return;
     m_pool.cancel();
     // A take is replaced in one step when its last run has ended, so the
@@ -155,6 +157,9 @@ void TakeReprocessor::stop()
 
 void TakeReprocessor::end()
 {
+    if (m_ended)
+        return;
+    m_ended = true;
     if (!m_replaced.isEmpty())
         m_undo.push(m_paths.recordDir, m_replaced);
     m_replaced.clear();

@@ -68,6 +68,9 @@ private:
     QStringList m_queue;
     int m_total = 0;
     int m_finished = 0;
+    // No run, or its end reported: a stop from a progress handler must not
+    // end the run a second time.
+    bool m_ended = true;
     std::map<QString, Take> m_running;
     QList<QPair<QString, QString>> m_replaced;
     Summary m_summary;
