@@ -84,6 +84,7 @@ struct Fixture {
     // Records the word in the field; the list then moves on.
     void record() const
     {
+        activate();
         Parts(*window).wordList->setFocus();
         press(Qt::Key_F2);
         press(Qt::Key_F2);
@@ -104,8 +105,15 @@ struct Fixture {
             }
         QFAIL(qPrintable(caption));
     }
+    // The keys reach the main window once a closed dialog has handed it back the focus.
+    void activate() const
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
     void undo(Qt::KeyboardModifiers redo = Qt::NoModifier) const
     {
+        activate();
         Parts(*window).wordList->setFocus();
         press(Qt::Key_Z, Qt::ControlModifier | redo);
     }
@@ -170,8 +178,9 @@ void TestTakeHistoryWindows::historyListsPlaysAndRestoresVersions()
     QCOMPARE(Row(list, 1).mid(1), (QStringList{"не читается", "—", "нет"}));
 
     list->setCurrentItem(list->topLevelItem(0));
+    const qsizetype calls = f.playback.calls.size();
     f.child<QPushButton>("PlayVersionButton")->click();
-    QCOMPARE(f.playback.calls.size(), 1);
+    QCOMPARE(f.playback.calls.size(), calls + 1);
     const QString played = f.playback.calls.last().mid(5);
     QVERIFY2(played.contains(TakeHistory::FolderName), qPrintable(played));
     QCOMPARE(ReadAll(played), first);
