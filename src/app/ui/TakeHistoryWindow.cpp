@@ -61,6 +61,8 @@ TakeHistoryWindow::TakeHistoryWindow(UserDialogs &dialogs, SoundPlayback &playba
     resize(560, 320);
     m_wordLabel->setObjectName(QStringLiteral("HistoryWordLabel"));
     m_list->setObjectName(QStringLiteral("VersionList"));
+    // The label above names the word only once a word is shown.
+    m_list->setAccessibleName(QStringLiteral("Прежние записи"));
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("Дата и время"), QStringLiteral("Длительность, с"),
                              QStringLiteral("Проверка"), QStringLiteral("Исходная запись")});
