@@ -147,6 +147,7 @@ private Q_SLOTS:
     void recleanWithAFasterTempoIsUndone_data();
     void recleanWithAFasterTempoIsUndone();
     void stopKeepsEveryTakeWhole();
+    void aReadOnlyFolderIsOnlyPlayed();
 };
 
 // Two re-takes of a word: its versions are listed newest first with their
@@ -345,6 +346,24 @@ void TestTakeHistoryWindows::stopKeepsEveryTakeWhole()
     for (const QString &word : words)
         QCOMPARE(ReadAll(f.take(word)), before[word]);
     QCOMPARE(Parts(*f.window).recordingsPanel->takeNames().size(), 7);
+}
+
+// Another running copy writes into the folder: versions play, nothing moves.
+void TestTakeHistoryWindows::aReadOnlyFolderIsOnlyPlayed()
+{
+    Fixture f;
+    f.recordWord(0);
+    f.window->setTakesReadOnly();
+    Parts(*f.window).wordList->setCurrentRow(0);
+    f.command(QStringLiteral("История записей…"));
+    QCOMPARE(f.child<QTreeWidget>("VersionList")->topLevelItemCount(), 1);
+    QVERIFY(f.child<QPushButton>("PlayVersionButton")->isEnabled());
+    QVERIFY(!f.child<QPushButton>("RestoreVersionButton")->isEnabled());
+    QVERIFY(!f.child<QPushButton>("ClearHistoryButton")->isEnabled());
+    f.child<TakeHistoryWindow>("TakeHistoryWindow")->close();
+    f.command(QStringLiteral("Обработать заново…"));
+    QVERIFY(!f.child<QPushButton>("StartButton")->isEnabled());
+    QVERIFY(!f.child<QLabel>("ReprocessSummary")->text().isEmpty());
 }
 
 QTEST_MAIN(TestTakeHistoryWindows)

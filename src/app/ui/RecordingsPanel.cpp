@@ -189,6 +189,7 @@ void RecordingsPanel::onDeleteClicked()
 
 void RecordingsPanel::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
     m_deleteButton->setEnabled(!readOnly);
     m_deleteAllButton->setEnabled(!readOnly);
 }

@@ -44,6 +44,7 @@ public:
     void addTakeAction(QAction *action);
     // Another running copy writes into the folder: nothing here deletes.
     void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
     // The take changes of this run: deletes here, takes the recorder stores.
     TakeUndoStack &takeChanges() { return m_changes; }
     void undoTakeChange();
@@ -78,6 +79,7 @@ private:
     SoundPlayback &m_playback;
     QFileSystemModel *m_folders;
     TakeUndoStack m_changes;
+    bool m_readOnly = false;
 };
 
 } // namespace lexivo

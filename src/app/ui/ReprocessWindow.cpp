@@ -99,8 +99,11 @@ void ReprocessWindow::prepare()
         m_allTakes->setChecked(true);
     m_progress->setValue(0);
     m_summary->clear();
-    m_startButton->setEnabled(true);
+    m_startButton->setEnabled(!m_panel.isReadOnly());
     m_stopButton->setEnabled(false);
+    if (m_panel.isReadOnly())
+        m_summary->setText(QStringLiteral("В эту папку записывает другая запущенная копия "
+                                          "программы: здесь записи можно только слушать."));
 }
 
 void ReprocessWindow::reject()

@@ -128,8 +128,11 @@ const TakeVersion *TakeHistoryWindow::selectedVersion() const
 void TakeHistoryWindow::updateButtons()
 {
     const bool selected = selectedVersion() != nullptr;
+    // Another running copy writes into a read-only folder: versions are only played.
+    const bool writable = !m_panel.isReadOnly();
     m_playButton->setEnabled(selected);
-    m_restoreButton->setEnabled(selected);
+    m_restoreButton->setEnabled(selected && writable);
+    m_clearButton->setEnabled(writable);
 }
 
 void TakeHistoryWindow::play()
