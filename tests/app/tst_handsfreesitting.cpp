@@ -1,6 +1,7 @@
 #include "FakeUserDialogs.h"
 #include "HandsFreeSitting.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "QtSoundCapture.h"
 #include "QtSoundPlayback.h"
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace lexivo;
 
 // Hands-free sittings at the microphone of the test sound server: spoken
 // words played into it, the real capture, the real SoX.
@@ -121,7 +124,7 @@ double TestHandsFreeSitting::seconds(const QString &word) const
 {
     QString error;
     const TakeAudio audio = TakeReader::read(take(word), &error);
-    return error ? 0 : audio.seconds();
+    return error.isEmpty() ? audio.seconds() : 0;
 }
 
 void TestHandsFreeSitting::oneTakePerWordInOrder()
@@ -241,7 +244,4 @@ void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestHandsFreeSitting)
-#include "MainWindowParts.h"
 #include "tst_handsfreesitting.moc"
-
-using namespace lexivo;

@@ -1,6 +1,8 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace lexivo;
 
 namespace
 {
@@ -64,9 +68,10 @@ void TestMainWindowLayout::everythingFitsWhole()
     QTemporaryDir home;
     QTemporaryDir takes;
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
+    FakeSoundCapture capture;
+    FakeSoundPlayback playback;
     ProgramSettings settings{home.path()};
-    MainWindow window(dialogs, settings, player, takes.path());
+    MainWindow window(dialogs, settings, capture, playback, takes.path());
     Parts(window).settingsTimer->stop();
     if (size.isValid())
         window.resize(size);
@@ -94,7 +99,4 @@ void TestMainWindowLayout::everythingFitsWhole()
 }
 
 QTEST_MAIN(TestMainWindowLayout)
-#include "MainWindowParts.h"
 #include "tst_mainwindowlayout.moc"
-
-using namespace lexivo;

@@ -1,5 +1,7 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
 #include "RecordingsPanel.h"
@@ -21,6 +23,8 @@
 
 #include <memory>
 
+using namespace lexivo;
+
 namespace
 {
 
@@ -30,15 +34,17 @@ struct Program {
     QTemporaryDir root;
     QString takes = root.filePath(QStringLiteral("Записи Алёны"));
     FakeUserDialogs dialogs;
-    FakeMediaPlayer player;
-    FakeMediaPlayer noisePlayer;
+    FakeSoundCapture capture;
+    FakeSoundPlayback playback;
+    FakeSoundCapture noiseCapture;
     ProgramSettings settings{home.path()};
     std::unique_ptr<ProgramWindows> windows;
 
     Program()
     {
         QDir().mkpath(takes);
-        windows = std::make_unique<ProgramWindows>(dialogs, settings, player, noisePlayer, takes);
+        windows = std::make_unique<ProgramWindows>(dialogs, settings, capture, playback,
+                                                   noiseCapture, takes);
     }
     template <typename T> T *child(const char *name) const
     {
@@ -212,7 +218,4 @@ void TestSpeakerWindow::reportsAFailedWrite()
 }
 
 QTEST_MAIN(TestSpeakerWindow)
-#include "MainWindowParts.h"
 #include "tst_speakerwindow.moc"
-
-using namespace lexivo;

@@ -1,6 +1,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "MainWindowParts.h"
 #include "ProgramSettings.h"
 #include "ProgramWindows.h"
 #include "RecordingSettingsStrip.h"
@@ -299,9 +300,11 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs_data()
     QVERIFY(controls.size() > 20);
     const QList<QAction *> actions = ShortcutActions(mainWindow);
     QVERIFY(actions.size() >= 17);
-    // In a text field, the keys that delete text delete text, never takes.
-    const QList<QKeySequence> editingKeys = {QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                                             QKeySequence(Qt::SHIFT | Qt::Key_Delete)};
+    // In a text field, the keys that delete text delete text, never takes, and
+    // undo and redo are the field's own.
+    const QList<QKeySequence> editingKeys = {
+        QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
     for (const QWidget *control : controls) {
         const bool textField = qobject_cast<const QLineEdit *>(control) != nullptr;
         for (const QAction *action : actions) {

@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "SignalFiles.h"
 #include "TakeHistory.h"
@@ -52,10 +53,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("program"))));
         m_sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
         QVERIFY(!m_sox.isEmpty());
-        FakeMediaPlayer player;
-        player.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.3, 1.0, 0.4);
+        FakeSoundCapture capture;
+        capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.3, 1.0, 0.4);
+        FakeSoundPlayback playback;
         FakeUserDialogs dialogs;
-        TakeRecorder recorder(player, dialogs);
+        TakeRecorder recorder(capture, playback, dialogs);
         recorder.setStore(&m_undo);
         for (const QString &word : Words) {
             recorder.toggle(word, RecordingSettings(), paths());

@@ -1,4 +1,5 @@
-#include "FakeMediaPlayer.h"
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "LeftoverRecording.h"
 #include "RawCapture.h"
@@ -268,10 +269,11 @@ private Q_SLOTS:
         QVERIFY(!sox.isEmpty());
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("program")));
         const RecorderPaths paths{m_takes, m_dir->filePath(QStringLiteral("program")), sox};
-        FakeMediaPlayer player;
-        player.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.4, 1.0, 0.25);
+        FakeSoundCapture capture;
+        capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.4, 1.0, 0.25);
+        FakeSoundPlayback playback;
         FakeUserDialogs dialogs;
-        TakeRecorder recorder(player, dialogs);
+        TakeRecorder recorder(capture, playback, dialogs);
         TakeUndoStack stack;
         recorder.setStore(&stack);
         RecordingSettings settings;
@@ -291,7 +293,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(RawCapture::Unpack(RawCapture::In(history.currentFolder(QStringLiteral("кот"))),
                                    unpacked, &error));
-        QVERIFY(ReadAll(unpacked).endsWith(SignalFiles::PcmBytes(Mono16, player.signal)));
+        QVERIFY(ReadAll(unpacked).endsWith(SignalFiles::PcmBytes(Mono16, capture.signal)));
         // The silence trim shortened the stored take; the capture keeps it all.
         QVERIFY(versions[0].seconds < 1.3);
         QVERIFY(QDir(m_takes)

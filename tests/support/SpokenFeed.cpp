@@ -102,7 +102,7 @@ std::vector<float> SpokenFeed::SoxNoise(const QString &colour, int rate, double 
         return {};
     QString error;
     const TakeAudio audio = TakeReader::read(path, &error);
-    return error ? std::vector<float>() : audio.samples;
+    return error.isEmpty() ? audio.samples : std::vector<float>();
 }
 
 bool SpokenFeed::write(const QString &path) const

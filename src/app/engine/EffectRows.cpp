@@ -25,7 +25,7 @@ int TruncateDecimal(double product)
 
 int PitchValue(int position)
 {
-    return ::PitchValue(TrackBarPosition{position, TrackMin, TrackMax});
+    return lexivo::PitchValue(TrackBarPosition{position, TrackMin, TrackMax});
 }
 
 QString PitchText(int position)

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "SpeakerProfileFile.h"
 #include "SpeakerWindow.h"
+#include "TakesFolderView.h"
 
 #include <QAction>
 #include <QDir>

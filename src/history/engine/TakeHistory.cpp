@@ -225,7 +225,7 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
         recover(word);
         return false;
     }
-    if (!ReplaceFile(newTake, take, *error)) {
+    if (!ReplaceFile(newTake, take, error)) {
         *error =
             FileErrorText::WithReason(QStringLiteral("Не могу сохранить запись"), take, *error);
         recover(word);

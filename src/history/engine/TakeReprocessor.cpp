@@ -106,7 +106,7 @@ void TakeReprocessor::stepEnded(const QString &word, const SoxRun &run)
         return;
     }
     if (!ReplaceFile(take.work->filePath(QStringLiteral("temp2.wav")),
-                     take.work->filePath(QStringLiteral("temp.wav")), error)) {
+                     take.work->filePath(QStringLiteral("temp.wav")), &error)) {
         conclude(word, error);
         return;
     }
