@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace lexivo;
@@ -233,6 +234,7 @@ void TestTakeHistoryWindows::clearingTheHistoryAsksFirst()
     const qint64 size = history.diskSize();
     QVERIFY(size > 0);
 
+    Parts(*f.window).wordList->setCurrentRow(0);
     f.command(QStringLiteral("История записей…"));
     auto *list = f.child<QTreeWidget>("VersionList");
     QCOMPARE(list->topLevelItemCount(), 1);
@@ -320,9 +322,15 @@ void TestTakeHistoryWindows::stopKeepsEveryTakeWhole()
 
     f.command(QStringLiteral("Обработать заново…"));
     auto *stop = f.child<QPushButton>("StopButton");
+    // Progress is reported as each take is done; the first one replaced stops the run.
+    const auto anyReplaced = [&] {
+        return std::any_of(words.cbegin(), words.cend(), [&](const QString &word) {
+            return ReadAll(f.take(word)) != before[word];
+        });
+    };
     connect(f.child<QProgressBar>("ReprocessProgress"), &QProgressBar::valueChanged, stop,
-            [stop](int value) {
-                if (value == 1)
+            [stop, anyReplaced] {
+                if (stop->isEnabled() && anyReplaced())
                     stop->click();
             });
     QSignalSpy reread(Parts(*f.window).recordingsPanel, &RecordingsPanel::takesChanged);

@@ -120,7 +120,7 @@ void TakeHistoryWindow::fill()
 
 const TakeVersion *TakeHistoryWindow::selectedVersion() const
 {
-    const QTreeWidgetItem *item = m_list->currentItem();
+    QTreeWidgetItem *item = m_list->currentItem();
     const int row = item && item->isSelected() ? m_list->indexOfTopLevelItem(item) : -1;
     return row >= 0 && row < m_versions.size() ? &m_versions.at(row) : nullptr;
 }
