@@ -170,6 +170,10 @@ void TestWindows::captions_data()
                             << "Параметры аудио форматов";
     QTest::newRow("speaker") << "SpeakerWindow"
                              << "Диктор";
+    QTest::newRow("take history") << "TakeHistoryWindow"
+                                  << "История записей";
+    QTest::newRow("reclean") << "ReprocessWindow"
+                             << "Обработать заново";
     QTest::newRow("find") << "FindDialog1"
                           << "Найти";
     QTest::newRow("replace") << "ReplaceDialog1"

@@ -15,6 +15,7 @@
 #include "RecordingsPanel.h"
 #include "SharedHelpers.h"
 #include "StoredVerdict.h"
+#include "TakeHistoryCommands.h"
 #include "TakeListing.h"
 #include "TakeNames.h"
 #include "TakePlayback.h"
@@ -336,6 +337,9 @@ void MainWindow::createMenus()
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
     new TakeUndoKeys(recording, *m_recordingsPanel, *m_recorder, m_dialogs);
+    new TakeHistoryCommands(recording, m_wordEdit, m_wordList,
+                            {*m_recordingsPanel, *m_recorder, m_settings, m_playback, m_dialogs},
+                            this);
     m_handsFree =
         new HandsFreeSitting(*this, {m_wordEdit, m_wordList, m_recordButton, m_playButton},
                              m_settings, m_capture, m_playback, recording);

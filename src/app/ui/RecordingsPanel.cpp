@@ -6,6 +6,7 @@
 #include "TakeListing.h"
 #include "TakeNames.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,12 @@ QString RecordingsPanel::selectedTakePath() const
     return JoinPath(takesFolder(), item->text());
 }
 
+void RecordingsPanel::addTakeAction(QAction *action)
+{
+    m_takeList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_takeList->addAction(action);
+}
+
 void RecordingsPanel::releasePlayer()
 {
     m_playback.stop();
@@ -182,6 +189,7 @@ void RecordingsPanel::onDeleteClicked()
 
 void RecordingsPanel::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
     m_deleteButton->setEnabled(!readOnly);
     m_deleteAllButton->setEnabled(!readOnly);
 }

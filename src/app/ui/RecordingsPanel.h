@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QFileSystemModel;
@@ -39,8 +40,11 @@ public:
     // Both move takes into the history, as a change that can be undone.
     void onDeleteClicked();
     void onDeleteAllClicked();
+    // A command of the take list's context menu, about the selected take.
+    void addTakeAction(QAction *action);
     // Another running copy writes into the folder: nothing here deletes.
     void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
     // The take changes of this run: deletes here, takes the recorder stores.
     TakeUndoStack &takeChanges() { return m_changes; }
     void undoTakeChange();
@@ -75,6 +79,7 @@ private:
     SoundPlayback &m_playback;
     QFileSystemModel *m_folders;
     TakeUndoStack m_changes;
+    bool m_readOnly = false;
 };
 
 } // namespace lexivo

@@ -32,8 +32,10 @@ void TakeReprocessor::start(const QStringList &words)
         for (const QString &name : ListTakes(m_paths.recordDir))
             m_queue << TakeNames::WordOf(name);
     m_total = int(m_queue.size());
+    m_finished = 0;
+    m_ended = false;
     if (m_total == 0) {
-        Q_EMIT finished();
+        end();
         return;
     }
     m_pool.start([this] { return nextTake(); });
@@ -132,11 +134,36 @@ void TakeReprocessor::conclude(const QString &word, const QString &failure)
         m_running.erase(found);
     }
     Q_EMIT progress(++m_finished, m_total);
-    if (m_finished == m_total) {
-        if (!m_replaced.isEmpty())
-            m_undo.push(m_paths.recordDir, m_replaced);
-        Q_EMIT finished();
-    }
+    if (m_finished == m_total)
+        end();
+}
+
+void TakeReprocessor::stop()
+{
+    if (m_ended)
+        return;
+    m_pool.cancel();
+    // A take is replaced in one step when its last run has ended, so the
+    // takes under way still have their earlier take in place; dropping their
+    // work folders drops only links and partial outputs.
+    for (const auto &running : m_running)
+        m_summary.stopped << running.first;
+    m_summary.stopped << m_queue;
+    m_running.clear();
+    m_queue.clear();
+    m_finished = m_total;
+    end();
+}
+
+void TakeReprocessor::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (!m_replaced.isEmpty())
+        m_undo.push(m_paths.recordDir, m_replaced);
+    m_replaced.clear();
+    Q_EMIT finished();
 }
 
 } // namespace lexivo

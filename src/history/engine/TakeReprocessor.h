@@ -28,6 +28,7 @@ public:
         int done = 0;
         QStringList withoutRaw; // takes recorded before raw captures were kept
         QStringList failed;     // "word: reason"
+        QStringList stopped;    // left as they were by stop()
     };
 
     TakeReprocessor(RecordingSettings settings, RecorderPaths paths, TakeUndoStack &undo,
@@ -37,6 +38,10 @@ public:
     void setJobs(int jobs) { m_pool.setJobs(jobs); }
     // Starts on `words` of the takes folder; empty: every take.
     void start(const QStringList &words);
+    // Kills the SoX runs under way; the takes they were cleaning, and those
+    // not begun, stay as they were. The takes already replaced stay replaced,
+    // as one change of the undo stack, and finished() follows.
+    void stop();
     const Summary &summary() const { return m_summary; }
 
 Q_SIGNALS:
@@ -54,6 +59,7 @@ private:
     SoxJob jobFor(Take &take);
     void stepEnded(const QString &word, const SoxRun &run);
     void conclude(const QString &word, const QString &failure);
+    void end();
 
     RecordingSettings m_settings;
     RecorderPaths m_paths;
@@ -62,6 +68,9 @@ private:
     QStringList m_queue;
     int m_total = 0;
     int m_finished = 0;
+    // No run, or its end reported: a stop from a progress handler must not
+    // end the run a second time.
+    bool m_ended = true;
     std::map<QString, Take> m_running;
     QList<QPair<QString, QString>> m_replaced;
     Summary m_summary;
