@@ -1,19 +1,22 @@
-// `lexivo reprocess` on 2,049 takes with a four-effect chain (silence trim,
-// normalisation, tempo, pitch) against the same SoX commands run by
-// `xargs -P$(nproc)`, one shell script per take, in the same run.
+// `lexivo reprocess` on 2,049 takes (or as many as the first argument says) with a four-effect
+// chain (silence trim, normalisation, tempo, pitch) against the same SoX commands run by `xargs
+// -P$(nproc)`, one shell script per take, in the same run.
 #include "ProcessingChain.h"
 #include "RawCapture.h"
 #include "SignalFiles.h"
 #include "TakeHistory.h"
 
 #include <QCoreApplication>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace lexivo;
@@ -21,7 +24,6 @@ using namespace lexivo;
 namespace
 {
 
-const int Takes = 2049;
 const WavFormat Format{16, 1, 44100};
 
 QString Quoted(QString text)
@@ -57,6 +59,8 @@ bool WriteText(const QString &path, const QByteArray &text)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // bench_reprocess [TAKES]: 2,049 takes unless told; a smaller run for a quick figure.
+    const int takeCount = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2049;
     // Each figure reaches a file as soon as it is known.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
@@ -78,7 +82,7 @@ int main(int argc, char **argv)
     const TakeHistory history(takes);
     QString error;
     QStringList list;
-    for (int i = 0; i < Takes; ++i) {
+    for (int i = 0; i < takeCount; ++i) {
         const QString word = QStringLiteral("слог%1").arg(i);
         const QString current = history.currentFolder(word);
         const QString copy = scripts + QStringLiteral("/%1.wav").arg(i);
@@ -126,7 +130,7 @@ int main(int argc, char **argv)
     std::printf("the same chain on both sides: %s\n", sameChain ? "yes" : "no");
     std::printf("re-clean of %d takes, 4 effects, %d cores: lexivo reprocess %.1f s (exit %d), "
                 "xargs -P%d %.1f s (exit %d): ratio %.2fx (goal at most 1.1x)\n",
-                Takes, cores, lexivoSeconds, reprocess.exitCode(), cores, xargsSeconds,
+                takeCount, cores, lexivoSeconds, reprocess.exitCode(), cores, xargsSeconds,
                 reference.exitCode(), lexivoSeconds / xargsSeconds);
     return 0;
 }
