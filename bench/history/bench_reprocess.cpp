@@ -7,14 +7,12 @@
 #include "TakeHistory.h"
 
 #include <QCoreApplication>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <algorithm>
 
 #include <algorithm>
 #include <cstdio>
