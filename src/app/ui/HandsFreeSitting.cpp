@@ -91,8 +91,11 @@ HandsFreeSitting::HandsFreeSitting(MainWindow &window, const SittingControls &co
                                    SoundPlayback &playback, QMenu *recordingMenu)
     : QObject(&window), m_window(window), m_controls(controls), m_settings(settings),
       m_capture(capture), m_dialogs(std::make_unique<StatusDialogs>(*this)),
-      m_recorder(capture, playback, *m_dialogs)
+      m_recorder(capture, playback, *m_dialogs),
+      m_queue([this](TakeQueue::Done done) { takeProcessed(std::move(done)); })
 {
+    // A take said again keeps the earlier one in the history, as after F2.
+    m_recorder.setStore(&controls.recordingsPanel->takeChanges());
     addMenuEntries(recordingMenu);
     // Foot pedals send these keys.
     for (const Qt::Key key : {Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPause,
@@ -154,6 +157,13 @@ bool HandsFreeSitting::toggle()
     return true;
 }
 
+void HandsFreeSitting::finishBeforeQuit()
+{
+    if (m_controller)
+        m_controller->stop(true);
+    m_queue.finishAll();
+}
+
 bool HandsFreeSitting::cancel()
 {
     if (!m_controller)
@@ -173,6 +183,8 @@ void HandsFreeSitting::start()
     }
     m_controller = std::make_unique<SittingController>(m_words, m_settings.sittingPauseMs());
     SittingController *controller = m_controller.get();
+    // On as after an F2 take, skipping recorded words when the user asks.
+    controller->setNextWord([this](int) { return m_window.marks().advancePosition(); });
     connect(controller, &SittingController::stateChanged, this, &HandsFreeSitting::showState);
     connect(controller, &SittingController::statusChanged, this, &HandsFreeSitting::tell);
     connect(controller, &SittingController::wordChanged, this,
@@ -218,8 +230,24 @@ void HandsFreeSitting::endTake(int word, int dropTailMs)
     TakeRequest request;
     request.dropTailMs = dropTailMs;
     request.refuseFaulty = true;
-    const auto outcome = m_recorder.toggle(m_words.at(word), RecordingSettings::Of(m_settings),
-                                           RecorderPaths::Of(m_settings), request);
+    TakeRecorder::Ending ending =
+        m_recorder.end(m_words.at(word), RecordingSettings::Of(m_settings),
+                       RecorderPaths::Of(m_settings), request);
+    if (ending.job)
+        m_queue.add(word, std::move(*ending.job));
+    else
+        report(word, ending.outcome);
+}
+
+void HandsFreeSitting::takeProcessed(TakeQueue::Done done)
+{
+    for (const QString &news : std::as_const(done.news))
+        tell(news);
+    report(done.word, m_recorder.complete(std::move(done.take)));
+}
+
+void HandsFreeSitting::report(int word, const TakeRecorder::Outcome &outcome)
+{
     using Kind = TakeRecorder::Outcome::Kind;
     if (outcome.kind == Kind::Stored)
         keepTake(outcome.takePath, outcome.check);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SittingController.h"
+#include "TakeQueue.h"
 #include "TakeRecorder.h"
 #include "UserDialogs.h"
 
@@ -21,6 +22,7 @@ namespace lexivo
 
 class MainWindow;
 class ProgramSettings;
+class RecordingsPanel;
 class SoundCapture;
 class SoundPlayback;
 
@@ -30,6 +32,7 @@ struct SittingControls {
     QListWidget *wordList;
     QPushButton *recordButton;
     QPushButton *playButton;
+    RecordingsPanel *recordingsPanel;
 };
 
 // The hands-free mode of the main window: with "Запись без рук" on, the
@@ -52,6 +55,9 @@ public:
     bool toggle();
     // Esc: ends a running sitting; false when none runs.
     bool cancel();
+    // The program is closing: a take being recorded ends as after a pause,
+    // and every take ended is stored before this returns.
+    void finishBeforeQuit();
     bool isRunning() const { return m_controller != nullptr; }
     SittingController *controller() const { return m_controller.get(); }
 
@@ -67,6 +73,8 @@ private:
     void end(const QString &summary);
     void startTake(int word, int preRollMs);
     void endTake(int word, int dropTailMs);
+    void takeProcessed(TakeQueue::Done done);
+    void report(int word, const TakeRecorder::Outcome &outcome);
     void discardTake();
     void keepTake(const QString &path, const TakeCheckResult &check);
     void showState(SittingController::State state);
@@ -78,6 +86,8 @@ private:
     SoundCapture &m_capture;
     std::unique_ptr<StatusDialogs> m_dialogs;
     TakeRecorder m_recorder;
+    // Cleans and checks ended takes while the next word is heard.
+    TakeQueue m_queue;
     QAction *m_modeAction = nullptr;
     QSpinBox *m_pauseField = nullptr;
     QStringList m_words;

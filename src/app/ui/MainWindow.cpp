@@ -340,9 +340,9 @@ void MainWindow::createMenus()
     new TakeHistoryCommands(recording, m_wordEdit, m_wordList,
                             {*m_recordingsPanel, *m_recorder, m_settings, m_playback, m_dialogs},
                             this);
-    m_handsFree =
-        new HandsFreeSitting(*this, {m_wordEdit, m_wordList, m_recordButton, m_playButton},
-                             m_settings, m_capture, m_playback, recording);
+    m_handsFree = new HandsFreeSitting(
+        *this, {m_wordEdit, m_wordList, m_recordButton, m_playButton, m_recordingsPanel},
+        m_settings, m_capture, m_playback, recording);
     addMenu(
         QStringLiteral("&Экспорт"),
         {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
@@ -733,6 +733,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_handsFree->finishBeforeQuit();
     event->accept();
 }
 

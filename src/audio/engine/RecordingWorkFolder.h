@@ -38,6 +38,8 @@ public:
     QString filePath(const QString &name) const;
     // Leaves the folder for the user, with `reason` noted in it.
     void keepOnPurpose(const QString &reason);
+    // Leaves the folder as a crash would, for the next start to offer its take.
+    void leaveForRecovery() { m_kept = true; }
 
 private:
     explicit RecordingWorkFolder(FolderLock lock) : m_lock(std::move(lock)) {}

@@ -65,7 +65,8 @@ void SittingController::voiceEnded(qint64 frame)
     m_pending.push_back(word);
     // On to the next word first: a check that comes back at once, refusing
     // the take, then brings the list back.
-    moveTo(word + 1);
+    const int next = m_nextWord(word);
+    moveTo(next < 0 ? int(m_words.size()) : next);
     listen();
     Q_EMIT takeEnded(word, std::max(0, msBehind(frame) - PostRollMs));
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -31,6 +32,10 @@ public:
     static constexpr int PostRollMs = 150;
 
     SittingController(const QStringList &words, int pauseMs, QObject *parent = nullptr);
+
+    // Where the list goes after a take of the given word: the next word by
+    // default; a position past the list, or a negative one, ends the list.
+    void setNextWord(std::function<int(int word)> next) { m_nextWord = std::move(next); }
 
     // Starts at the given word; the first half second of input sets the floor.
     void start(int word, int rate);
@@ -69,6 +74,7 @@ private:
 
     QStringList m_words;
     int m_pauseMs;
+    std::function<int(int)> m_nextWord = [](int word) { return word + 1; };
     int m_rate = 0;
     std::optional<VoiceDetector> m_detector;
     State m_state = State::Idle;

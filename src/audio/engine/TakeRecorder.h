@@ -3,6 +3,7 @@
 #include "RecordingSettings.h"
 #include "SoundCapture.h"
 #include "TakeCheck.h"
+#include "TakeProcessing.h"
 
 #include <QObject>
 #include <QStringList>
@@ -67,6 +68,19 @@ public:
     Outcome toggle(const QString &word, const RecordingSettings &settings,
                    const RecorderPaths &paths, TakeRequest request = TakeRequest());
 
+    // A recording ended: either its outcome is known already, or the job holds
+    // the take for ProcessTake, and complete() stores what that made.
+    struct Ending {
+        Outcome outcome;
+        std::optional<TakeJob> job;
+    };
+    // Stops recording without processing the take, so that the next take can
+    // start while this one is cleaned elsewhere. Ignored when idle.
+    Ending end(const QString &word, const RecordingSettings &settings, const RecorderPaths &paths,
+               const TakeRequest &request);
+    // Stores a processed take over its word's earlier one, or tells why not.
+    Outcome complete(ProcessedTake take);
+
     // Stops a recording and throws it away; does nothing when idle.
     Outcome discard();
 
@@ -83,24 +97,8 @@ private:
                   const RecorderPaths &paths, int preRollMs);
     Outcome stop(const QString &word, const RecordingSettings &settings, const RecorderPaths &paths,
                  const TakeRequest &request);
-    // What the SoX steps did to the working take.
-    struct ChainResult {
-        QStringList failedSteps;
-        std::optional<TakeMeasures> beforeNormalisation;
-        bool changedTake = false;
-    };
-    ChainResult runChain(const RecordingSettings &settings, const RecorderPaths &paths);
-    Outcome storeOrDrop(const QString &word, const RecordingSettings &settings,
-                        const RecorderPaths &paths, bool refuseFaulty);
-    // Noise reduction only with a profile of the take's channels and rate; a
-    // mismatch is explained before the take is processed without it.
-    RecordingSettings withSuitableNoiseProfile(const RecordingSettings &settings,
-                                               const RecorderPaths &paths);
-    // The capture before the SoX steps, and the settings, for the store to keep.
-    void keepCapture(const RecordingSettings &settings);
-    Outcome store(const QString &word, const RecorderPaths &paths, QStringList failedSteps);
-    Outcome keepEarlierTake(const QString &target, Outcome outcome);
-    QString workFile(const char *name) const;
+    Outcome store(ProcessedTake take);
+    Outcome keepEarlierTake(const QString &target, RecordingWorkFolder &workDir, Outcome outcome);
     void tell(const QString &text);
 
     SoundCapture &m_capture;

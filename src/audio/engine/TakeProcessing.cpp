@@ -1,0 +1,171 @@
+#include "TakeProcessing.h"
+
+#include "FileReplacement.h"
+#include "NoiseProfileFormat.h"
+#include "ProcessRunner.h"
+#include "ProcessingChain.h"
+#include "RawCapture.h"
+#include "SharedHelpers.h"
+#include "SoxOutputCheck.h"
+#include "TakeNames.h"
+#include "WavFile.h"
+#include "WholeFileWrite.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace lexivo
+{
+
+namespace
+{
+
+// What the SoX steps did to the working take.
+struct ChainResult {
+    QStringList failedSteps;
+    std::optional<TakeMeasures> beforeNormalisation;
+    bool changedTake = false;
+};
+
+class Processing
+{
+public:
+    Processing(TakeJob job, const TakeProcessingVoice &voice)
+        : m_job(std::move(job)), m_voice(voice)
+    {
+    }
+
+    ProcessedTake run();
+
+private:
+    RecordingSettings withSuitableNoiseProfile() const;
+    void keepCapture(const RecordingSettings &settings) const;
+    ChainResult runChain(const RecordingSettings &settings) const;
+    ProcessedTake result(ProcessedTake::Kind kind);
+    QString workFile(const char *name) const;
+
+    TakeJob m_job;
+    const TakeProcessingVoice &m_voice;
+};
+
+// Clipping is counted in the raw capture, which normalisation would hide.
+// Normalisation lifts hiss to full scale, so whether the take holds sound, and
+// how loud it was, is told by its level before normalisation. A quiet take is
+// kept and marked: only one that never rises above the noise of the input
+// (digital silence, while no noise has been measured) is no take at all.
+ProcessedTake Processing::run()
+{
+    const RecordingSettings settings = withSuitableNoiseProfile();
+    const TakeMeasures capture = MeasureTake(workFile("temp.wav"));
+    keepCapture(settings);
+    ChainResult chain = runChain(settings);
+    // Without a step that changed it, the take is still the capture just read.
+    const TakeMeasures processed = chain.changedTake ? MeasureTake(workFile("temp.wav")) : capture;
+    const TakeMeasures &level = chain.beforeNormalisation ? *chain.beforeNormalisation : processed;
+    const auto profile = NoiseProfileFormat::Read(m_job.paths.programDir);
+    const double noisePeak = profile ? profile->noisePeak : 0;
+    if (processed.readable() &&
+        (processed.frames == 0 || level.frames == 0 || level.peak <= noisePeak))
+        return result(ProcessedTake::Kind::Empty);
+    ProcessedTake take = result(ProcessedTake::Kind::Ready);
+    take.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(m_job.word)), processed,
+                           capture.clippedSamples, level.peak);
+    take.failedSteps = std::move(chain.failedSteps);
+    const QStringList faulty{"empty", "short", "clipped"};
+    if (m_job.refuseFaulty && (faulty.contains(take.check.verdict) || m_job.clipLight)) {
+        take.kind = ProcessedTake::Kind::Refused;
+        take.workDir.reset();
+    }
+    return take;
+}
+
+ProcessedTake Processing::result(ProcessedTake::Kind kind)
+{
+    ProcessedTake take;
+    take.kind = kind;
+    take.word = m_job.word;
+    take.paths = m_job.paths;
+    if (kind == ProcessedTake::Kind::Ready)
+        take.workDir = std::move(m_job.workDir);
+    return take;
+}
+
+// Noise reduction only with a profile of the take's channels and rate; a
+// mismatch is explained before the take is processed without it.
+RecordingSettings Processing::withSuitableNoiseProfile() const
+{
+    const auto profile = NoiseProfileFormat::Read(m_job.paths.programDir);
+    const auto take = ReadWavFormat(workFile("temp.wav"));
+    if (!m_job.settings.removeNoise || !profile || !take)
+        return m_job.settings;
+    const QString mismatch = profile->mismatchWith(*take);
+    if (mismatch.isEmpty())
+        return m_job.settings;
+    m_voice.tell(mismatch);
+    RecordingSettings withoutNoiseReduction = m_job.settings;
+    withoutNoiseReduction.removeNoise = false;
+    return withoutNoiseReduction;
+}
+
+// The capture before the SoX steps, and the settings, for the store to keep.
+void Processing::keepCapture(const RecordingSettings &settings) const
+{
+    if (!m_job.keepCapture)
+        return;
+    QString error;
+    const QString folder = m_job.workDir->path();
+    const QString settingsFile = JoinPath(folder, RawCapture::SettingsName);
+    if (!RawCapture::Keep(workFile("temp.wav"), folder, &error))
+        m_voice.tell(error + QStringLiteral("\nЗапись будет сохранена без исходной записи."));
+    else if (!WriteWholeFile(settingsFile, RawCapture::SettingsText(settings).toUtf8(), &error))
+        m_voice.tell(QStringLiteral("Не могу записать файл ") + settingsFile +
+                     QStringLiteral(": ") + error);
+}
+
+ChainResult Processing::runChain(const RecordingSettings &settings) const
+{
+    const QString take = workFile("temp.wav");
+    const QString output = workFile("temp2.wav");
+    const RecorderPaths &paths = m_job.paths;
+    ChainResult result;
+    // The length of the take as the last step's check decoded it, so that no
+    // step decodes its input again.
+    std::optional<double> takeSeconds;
+    for (const ProcessingStep &step : ProcessingChain(settings, paths, take, output)) {
+        if (step.normalises)
+            result.beforeNormalisation = MeasureTake(take);
+        if (step.confirm && m_voice.confirm)
+            m_voice.confirm(step.command.text());
+        QFile::remove(output);
+        if (step.keepsLength && !takeSeconds)
+            takeSeconds = SoxOutputCheck::DecodedSeconds(take);
+        const SoxOutputCheck check =
+            SoxOutputCheck::Of(RunAndWait(step.command, paths.programDir), output,
+                               step.keepsLength ? takeSeconds : std::nullopt);
+        QString renameError;
+        if (check.ok() && ReplaceFile(output, take, &renameError)) {
+            result.changedTake = true;
+            takeSeconds = check.seconds();
+            continue;
+        }
+        QFile::remove(output);
+        result.failedSteps << step.name + QStringLiteral(": ") +
+                                  (check.ok() ? renameError : check.reason());
+    }
+    return result;
+}
+
+QString Processing::workFile(const char *name) const
+{
+    return JoinPath(m_job.workDir->path(), QString::fromLatin1(name));
+}
+
+} // namespace
+
+ProcessedTake ProcessTake(TakeJob job, const TakeProcessingVoice &voice)
+{
+    return Processing(std::move(job), voice).run();
+}
+
+} // namespace lexivo
