@@ -8,6 +8,7 @@
 #include "SoundServer.h"
 #include "SoundTestMain.h"
 #include "SpokenFeed.h"
+#include "TakeHistory.h"
 #include "TakeReader.h"
 #include "TestSox.h"
 
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace lexivo;
 
@@ -37,8 +40,15 @@ private Q_SLOTS:
     void refusedTakeIsSaidAgain();
     void backspaceRecordsThePreviousWordAgain();
     void escapeDiscardsTheTakeAndEnds();
+    void nextWordIsHeardWhileATakeIsCleaned();
+    void closingStoresEveryEndedTake();
 
 private:
+    // Normalisation through a SoX that holds the first run on a take at a
+    // named pipe until the test writes to it; returns the pipe's path.
+    QString holdFirstCleaning();
+    // The record command is at the word of the given position in the list.
+    bool startedWord(const QSignalSpy &started, int word) const;
     // Starts playing the feed into the microphone.
     void play(const SpokenFeed &feed, const char *name);
     // The record command starts the sitting; returns its finished spy.
@@ -218,6 +228,11 @@ void TestHandsFreeSitting::backspaceRecordsThePreviousWordAgain()
     QVERIFY2(seconds(QStringLiteral("кот")) > firstTake + 0.5,
              qPrintable(QString::number(seconds(QStringLiteral("кот")))));
     QCOMPARE(m_takes.entryList({"*.wav"}), QStringList{"кот.wav"});
+    // The first take is kept, as after F2.
+    const QList<TakeVersion> versions = TakeHistory(m_takes.path()).versions(QStringLiteral("кот"));
+    QCOMPARE(versions.size(), 1);
+    QString readError;
+    QCOMPARE(TakeReader::read(versions.front().takePath(), &readError).seconds(), firstTake);
     QTest::keyClick(m_window.get(), Qt::Key_F2);
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
 }
@@ -241,6 +256,97 @@ void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
     QTRY_VERIFY(!m_window->handsFree().isRunning());
     QVERIFY(playedToTheEnd());
     QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+QString TestHandsFreeSitting::holdFirstCleaning()
+{
+    const QString gate = m_dir.filePath(QStringLiteral("gate"));
+    QFile::remove(gate);
+    if (::mkfifo(QFile::encodeName(gate).constData(), 0600) != 0)
+        return QString();
+    const QString script = m_dir.filePath(QStringLiteral("held-sox.sh"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    // The timeout only keeps a stuck run from outliving a failed test.
+    file.write(
+        QStringLiteral("#!/bin/bash\n"
+                       "case \"$*\" in *.lexivo-*)\n"
+                       "  if [ -p '%1' ]; then timeout 60 cat '%1' >/dev/null; rm -f '%1'; fi;;\n"
+                       "esac\n"
+                       "exec '%2' \"$@\"\n")
+            .arg(gate, TestSox::Path())
+            .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_settings->set(m_settings->soxPath, script);
+    m_settings->set(m_settings->normalize, true);
+    return gate;
+}
+
+bool TestHandsFreeSitting::startedWord(const QSignalSpy &started, int word) const
+{
+    return std::any_of(started.begin(), started.end(),
+                       [word](const QList<QVariant> &call) { return call.at(0).toInt() == word; });
+}
+
+// The first take's cleaning is held: the second word is heard and recorded
+// meanwhile, and both takes land in order once it goes on.
+void TestHandsFreeSitting::nextWordIsHeardWhileATakeIsCleaned()
+{
+    const QString gate = holdFirstCleaning();
+    QVERIFY(!gate.isEmpty());
+    QString error;
+    const auto feed = SpokenFeed::Make({"кот", "собака"}, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting({"кот", "собака"});
+    QVERIFY(finished);
+    QSignalSpy started(m_window->handsFree().controller(), &SittingController::takeStarted);
+
+    play(*feed, "two.wav");
+    QTRY_VERIFY_WITH_TIMEOUT(startedWord(started, 1), 15000);
+    QVERIFY(QFileInfo::exists(gate));
+    QVERIFY(!QFileInfo::exists(take(QStringLiteral("кот"))));
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
+
+    QFile open(gate);
+    QVERIFY(open.open(QIODevice::WriteOnly));
+    open.write("go\n");
+    open.close();
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
+    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 2"));
+    QCOMPARE(m_takes.entryList({"*.wav"}), (QStringList{"кот.wav", "собака.wav"}));
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(playedToTheEnd());
+}
+
+// Closing the window mid-sitting waits for the take being cleaned and keeps it.
+void TestHandsFreeSitting::closingStoresEveryEndedTake()
+{
+    const QString gate = holdFirstCleaning();
+    QVERIFY(!gate.isEmpty());
+    QString error;
+    const auto feed = SpokenFeed::Make({"кот", "достопримечательность"}, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting({"кот", "дом", "лес"});
+    QVERIFY(finished);
+    QSignalSpy started(m_window->handsFree().controller(), &SittingController::takeStarted);
+
+    play(*feed, "closing.wav");
+    QTRY_VERIFY_WITH_TIMEOUT(startedWord(started, 1), 15000);
+    QVERIFY(!QFileInfo::exists(take(QStringLiteral("кот"))));
+    // The gate opens from another process, once the close already waits.
+    QProcess opener;
+    opener.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("echo go > '%1'").arg(gate)});
+    QVERIFY(opener.waitForStarted(5000));
+    QVERIFY(m_window->close());
+    QVERIFY(opener.waitForFinished(10000));
+
+    QVERIFY(QFileInfo::exists(take(QStringLiteral("кот"))));
+    // The word being said when the window closed was ended as after a
+    // pause: stored, or refused as too short; no work folder is left behind.
+    QCOMPARE(m_takes.entryList({".lexivo-*"}, QDir::Dirs | QDir::Hidden), QStringList());
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestHandsFreeSitting)

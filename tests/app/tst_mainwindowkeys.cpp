@@ -1,6 +1,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "HandsFreeSitting.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
 #include "MainWindowParts.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void altChordsNeverTypeIntoAField();
     void ctrlZUndoesTakeChanges();
     void ctrlZInTheWordFieldIsTheFieldsOwn();
+    void mediaKeysActAsF2_data();
+    void mediaKeysActAsF2();
 };
 
 namespace
@@ -121,6 +124,47 @@ QByteArray ReadAll(const QString &path)
 }
 
 } // namespace
+
+void TestMainWindowKeys::mediaKeysActAsF2_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("handsFree");
+    const std::pair<const char *, Qt::Key> keys[] = {{"play", Qt::Key_MediaPlay},
+                                                     {"play/pause", Qt::Key_MediaTogglePlayPause},
+                                                     {"pause", Qt::Key_MediaPause},
+                                                     {"record", Qt::Key_MediaRecord}};
+    for (const auto &[name, key] : keys) {
+        QTest::addRow("%s, F2 mode", name) << int(key) << false;
+        QTest::addRow("%s, hands-free", name) << int(key) << true;
+    }
+}
+
+// Foot pedals send media keys: each starts and ends what F2 does in the mode.
+void TestMainWindowKeys::mediaKeysActAsF2()
+{
+    QFETCH(int, key);
+    QFETCH(bool, handsFree);
+    Fixture f;
+    f.settings.set(f.settings.handsFree, handsFree);
+    MainWindow &w = *f.window;
+    Parts(w).wordList->setFocus();
+    // Media keys type no text, and QTest knows no text for most of them.
+    const auto pedal = [&] {
+        QTest::sendKeyEvent(QTest::Click, Parts(w).wordList, Qt::Key(key), QString(),
+                            Qt::NoModifier);
+    };
+    pedal();
+    if (handsFree) {
+        QVERIFY(w.handsFree().isRunning());
+        pedal();
+        QTRY_VERIFY(!w.handsFree().isRunning());
+        QCOMPARE(ReadAll(f.take(QStringLiteral("Е"))), QByteArray("take"));
+    } else {
+        QVERIFY(!w.handsFree().isRunning());
+        pedal();
+        QVERIFY(ReadAll(f.take(QStringLiteral("Е"))).startsWith("RIFF"));
+    }
+}
 
 // A re-take, a delete and a delete of all, each undone and redone byte for byte.
 void TestMainWindowKeys::ctrlZUndoesTakeChanges()
