@@ -23,10 +23,6 @@ TakeQueue::~TakeQueue()
 
 void TakeQueue::add(int word, TakeJob job)
 {
-    {
-        QMutexLocker locker(&m_lock);
-        ++m_waiting;
-    }
     // std::function needs a copyable callable: the job travels in a shared box.
     auto box = std::make_shared<TakeJob>(std::move(job));
     m_worker.start([this, word, box] {
@@ -47,12 +43,6 @@ void TakeQueue::finishAll()
     handBack();
 }
 
-bool TakeQueue::isIdle() const
-{
-    QMutexLocker locker(&m_lock);
-    return m_waiting == 0;
-}
-
 void TakeQueue::handBack()
 {
     for (;;) {
@@ -63,7 +53,6 @@ void TakeQueue::handBack()
                 return;
             done.emplace(std::move(m_done.front()));
             m_done.pop_front();
-            --m_waiting;
         }
         m_receiver(std::move(*done));
     }

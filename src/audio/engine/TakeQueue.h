@@ -36,15 +36,13 @@ public:
     void add(int word, TakeJob job);
     // Waits for every take added, and hands each back before returning.
     void finishAll();
-    bool isIdle() const;
 
 private:
     void handBack();
 
     Receiver m_receiver;
     QThreadPool m_worker;
-    mutable QMutex m_lock;
-    int m_waiting = 0;       // added, not yet handed back
+    QMutex m_lock;
     std::deque<Done> m_done; // processed, not yet handed back
 };
 
