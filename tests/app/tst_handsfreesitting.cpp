@@ -12,6 +12,7 @@
 #include "TakeReader.h"
 #include "TestSox.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void escapeDiscardsTheTakeAndEnds();
     void nextWordIsHeardWhileATakeIsCleaned();
     void closingStoresEveryEndedTake();
+    void recordedWordsAreSkippedWhenAsked();
 
 private:
     // Normalisation through a SoX that holds the first run on a take at a
@@ -347,6 +349,35 @@ void TestHandsFreeSitting::closingStoresEveryEndedTake()
     // The word being said when the window closed was ended as after a
     // pause: stored, or refused as too short; no work folder is left behind.
     QCOMPARE(m_takes.entryList({".lexivo-*"}, QDir::Dirs | QDir::Hidden), QStringList());
+}
+
+void TestHandsFreeSitting::recordedWordsAreSkippedWhenAsked()
+{
+    QFile recorded(take(QStringLiteral("дом")));
+    QVERIFY(recorded.open(QIODevice::WriteOnly));
+    recorded.write("take");
+    recorded.close();
+    m_window->takesFolderView().reread();
+    const QList<QAction *> actions = m_window->findChildren<QAction *>();
+    const auto skip = std::find_if(actions.begin(), actions.end(), [](const QAction *action) {
+        return action->text() == QStringLiteral("Пропускать записанные");
+    });
+    QVERIFY(skip != actions.end());
+    (*skip)->setChecked(true);
+    QString error;
+    const auto feed = SpokenFeed::Make({"кот", "лес"}, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting({"кот", "дом", "лес"});
+    QVERIFY(finished);
+
+    play(*feed, "skipping.wav");
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
+    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 3"));
+    QVERIFY(seconds(QStringLiteral("кот")) > 0.3);
+    QVERIFY(seconds(QStringLiteral("лес")) > 0.3);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QCOMPARE(recorded.readAll(), QByteArray("take"));
+    QVERIFY(playedToTheEnd());
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestHandsFreeSitting)

@@ -121,6 +121,22 @@ private Q_SLOTS:
         QCOMPARE(s.controller.state(), State::Idle);
     }
 
+    // The owner says where the list goes after a take; a negative place ends it.
+    void movesWhereTheOwnerSends()
+    {
+        Sitting s({"кот", "дом", "лес", "мир"});
+        s.controller.setNextWord([](int word) { return word == 0 ? 2 : -1; });
+        s.say();
+        QCOMPARE(s.controller.currentWord(), 2);
+        QCOMPARE(s.status.last().at(0).toString(), QStringLiteral("Говорите: лес"));
+        s.say();
+        QCOMPARE(s.endedWords(), (QList<int>{0, 2}));
+        for (int word : {0, 2})
+            s.controller.takeChecked(word, true, QString());
+        QCOMPARE(s.finished.size(), 1);
+        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 4"));
+    }
+
     // A refused take puts the list back on its word, even when a later take
     // was checked first; the later word's stored take stays.
     void refusedTakeGoesBackInWordOrder()

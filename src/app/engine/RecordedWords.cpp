@@ -49,7 +49,8 @@ int RecordedWords::CountWords(const QStringList &words)
     return int(words.size() - words.count(QString()));
 }
 
-int RecordedWords::nextUnrecorded(const QStringList &words, int current) const
+int RecordedWords::nextUnrecorded(const QStringList &words, int current,
+                                  const QSet<QString> &alsoTaken) const
 {
     const int count = int(words.size());
     if (count == 0)
@@ -58,7 +59,7 @@ int RecordedWords::nextUnrecorded(const QStringList &words, int current) const
     for (int step = 1; step <= count; ++step) {
         const int position = (start + step) % count;
         const QString &word = words.at(position);
-        if (!word.isEmpty() && !isRecorded(word))
+        if (!word.isEmpty() && !isRecorded(word) && !alsoTaken.contains(word))
             return position;
     }
     return -1;

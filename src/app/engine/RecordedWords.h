@@ -26,8 +26,10 @@ public:
 
     // The first word without a take after `current`, going on from the top
     // once and ending with `current` itself; -1 when every word has a take.
-    // `current` may be -1 (nothing selected).
-    int nextUnrecorded(const QStringList &words, int current) const;
+    // `current` may be -1 (nothing selected). Words in `alsoTaken` count as
+    // recorded: their takes are on their way.
+    int nextUnrecorded(const QStringList &words, int current,
+                       const QSet<QString> &alsoTaken = {}) const;
 
     // A problem of the word's take, in words for the user; empty text forgets it.
     // Kept beside the takes; a message when that fails, otherwise empty text.

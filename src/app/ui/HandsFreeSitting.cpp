@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "ProgramSettings.h"
+#include "RecordedWords.h"
 #include "RecordingsPanel.h"
 #include "SoundCapture.h"
 #include "StoredVerdict.h"
@@ -183,8 +184,8 @@ void HandsFreeSitting::start()
     }
     m_controller = std::make_unique<SittingController>(m_words, m_settings.sittingPauseMs());
     SittingController *controller = m_controller.get();
-    // On as after an F2 take, skipping recorded words when the user asks.
-    controller->setNextWord([this](int) { return m_window.marks().advancePosition(); });
+    m_taken.clear();
+    controller->setNextWord([this](int word) { return nextWord(word); });
     connect(controller, &SittingController::stateChanged, this, &HandsFreeSitting::showState);
     connect(controller, &SittingController::statusChanged, this, &HandsFreeSitting::tell);
     connect(controller, &SittingController::wordChanged, this,
@@ -227,6 +228,7 @@ void HandsFreeSitting::endTake(int word, int dropTailMs)
 {
     if (!m_recorder.isRecording())
         return;
+    m_taken.insert(m_words.at(word));
     TakeRequest request;
     request.dropTailMs = dropTailMs;
     request.refuseFaulty = true;
@@ -237,6 +239,18 @@ void HandsFreeSitting::endTake(int word, int dropTailMs)
         m_queue.add(word, std::move(*ending.job));
     else
         report(word, ending.outcome);
+}
+
+// On as after an F2 take, skipping recorded words when the user asks; with
+// every word recorded the list is done.
+int HandsFreeSitting::nextWord(int word) const
+{
+    if (!m_settings.skipRecorded.value())
+        return word + 1;
+    // The word just said is on its way too: its take ends after this.
+    QSet<QString> taken = m_taken;
+    taken.insert(m_words.at(word));
+    return m_window.marks().recordedWords().nextUnrecorded(m_words, word, taken);
 }
 
 void HandsFreeSitting::takeProcessed(TakeQueue::Done done)
@@ -258,6 +272,8 @@ void HandsFreeSitting::report(int word, const TakeRecorder::Outcome &outcome)
         refusal = QStringLiteral("в записи нет звука");
     else if (outcome.kind != Kind::Stored)
         refusal = QStringLiteral("запись не сохранена");
+    if (outcome.kind != Kind::Stored)
+        m_taken.remove(m_words.at(word));
     if (m_controller)
         m_controller->takeChecked(word, outcome.kind == Kind::Stored, refusal);
 }

@@ -77,6 +77,7 @@ private:
     void report(int word, const TakeRecorder::Outcome &outcome);
     void discardTake();
     void keepTake(const QString &path, const TakeCheckResult &check);
+    int nextWord(int word) const;
     void showState(SittingController::State state);
     void tell(const QString &text);
 
@@ -91,6 +92,8 @@ private:
     QAction *m_modeAction = nullptr;
     QSpinBox *m_pauseField = nullptr;
     QStringList m_words;
+    // Words whose takes ended in this sitting and were not refused.
+    QSet<QString> m_taken;
     QString m_fieldStyle;
     std::unique_ptr<SittingController> m_controller;
 };
