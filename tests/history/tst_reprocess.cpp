@@ -1,6 +1,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "SharedHelpers.h"
 #include "SignalFiles.h"
 #include "TakeHistory.h"
 #include "TakeInfo.h"
@@ -15,6 +16,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lexivo;
 
@@ -35,6 +41,66 @@ double Seconds(const QString &path)
     const auto info = TakeInfo::Read(path);
     return info ? info->seconds() : -1;
 }
+
+RecordingSettings Faster()
+{
+    RecordingSettings faster;
+    faster.tempo.checked = true;
+    faster.tempo.bar.position = 10;
+    return faster;
+}
+
+// A SoX that cleans the first take it is given, and holds the first run of
+// any other take at a named pipe until it is killed: a run stopped halfway,
+// with exactly one take done.
+class HoldingSox
+{
+public:
+    HoldingSox(const QString &folder, const QString &realSox)
+        : m_path(JoinPath(folder, QStringLiteral("holding-sox"))),
+          m_held(JoinPath(folder, QStringLiteral("held"))),
+          m_gate(JoinPath(folder, QStringLiteral("gate")))
+    {
+        const QString first = JoinPath(folder, QStringLiteral("first"));
+        QFile script(m_path);
+        if (!script.open(QIODevice::WriteOnly) ||
+            ::mkfifo(QFile::encodeName(m_gate).constData(), 0600) != 0)
+            qFatal("cannot write the SoX stand-in in %s", qPrintable(folder));
+        script.write(QStringLiteral("#!/bin/bash\n"
+                                    "for a in \"$@\"; do case \"$a\" in */.reclean-*) "
+                                    "work=\"${a%/*}\";; esac; done\n"
+                                    "[ -e '%1' ] || echo \"$work\" > '%1'\n"
+                                    "if [ \"$work\" != \"$(cat '%1')\" ]; then\n"
+                                    "  touch '%2'\n"
+                                    "  read -r _ < '%3'\n"
+                                    "  exit 1\n"
+                                    "fi\n"
+                                    "exec '%4' \"$@\"\n")
+                         .arg(first, m_held, m_gate, realSox)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Lets a run go that a failed test left held.
+    ~HoldingSox()
+    {
+        const int gate = ::open(QFile::encodeName(m_gate).constData(), O_WRONLY | O_NONBLOCK);
+        if (gate >= 0) {
+            static_cast<void>(::write(gate, "\n", 1));
+            ::close(gate);
+        }
+    }
+    HoldingSox(const HoldingSox &) = delete;
+    HoldingSox &operator=(const HoldingSox &) = delete;
+
+    const QString &path() const { return m_path; }
+    bool holding() const { return QFile::exists(m_held); }
+
+private:
+    QString m_path;
+    QString m_held;
+    QString m_gate;
+};
 
 } // namespace
 
@@ -69,13 +135,8 @@ private Q_SLOTS:
 
     void fasterTempoShortensTakesAndIsUndone()
     {
-        QMap<QString, QByteArray> before;
-        for (const QString &word : Words)
-            before[word] = ReadAll(take(word));
-        RecordingSettings faster;
-        faster.tempo.checked = true;
-        faster.tempo.bar.position = 10;
-        TakeReprocessor reprocessor(faster, paths(), m_undo);
+        const QMap<QString, QByteArray> before = takes();
+        TakeReprocessor reprocessor(Faster(), paths(), m_undo);
         reprocessor.setJobs(2);
         QSignalSpy finished(&reprocessor, &TakeReprocessor::finished);
         reprocessor.start({});
@@ -92,6 +153,81 @@ private Q_SLOTS:
         for (const QString &word : Words)
             QCOMPARE(ReadAll(take(word)), before[word]);
         QVERIFY(!m_undo.canUndo());
+    }
+
+    // A stop keeps the take already replaced, as one undo step, and leaves the
+    // take under way and the one not begun as they were.
+    void stopKeepsTheTakesDoneAndLeavesTheRest()
+    {
+        const QMap<QString, QByteArray> before = takes();
+        const HoldingSox sox(m_dir->path(), m_sox);
+        RecorderPaths held = paths();
+        held.soxPath = sox.path();
+        TakeReprocessor reprocessor(Faster(), held, m_undo);
+        reprocessor.setJobs(1);
+        QSignalSpy progress(&reprocessor, &TakeReprocessor::progress);
+        QSignalSpy finished(&reprocessor, &TakeReprocessor::finished);
+        reprocessor.start({});
+        QTRY_VERIFY_WITH_TIMEOUT(sox.holding() && progress.count() == 1, 60000);
+        reprocessor.stop();
+        reprocessor.stop();
+        QCOMPARE(finished.count(), 1);
+        const TakeReprocessor::Summary &summary = reprocessor.summary();
+        QCOMPARE(summary.done, 1);
+        QVERIFY(summary.failed.isEmpty());
+        QCOMPARE(summary.stopped.size(), 2);
+        QStringList recleaned;
+        checkHalfway(before, recleaned);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(recleaned.size(), 1);
+        QVERIFY(!summary.stopped.contains(recleaned[0]));
+        QString error;
+        QVERIFY2(m_undo.undo(&error), qPrintable(error));
+        QCOMPARE(takes(), before);
+        QVERIFY(!m_undo.canUndo());
+    }
+
+    void interruptedCommandLine_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    // Ctrl+C stops `lexivo reprocess` as the window's stop does: the take
+    // done stays done, and `lexivo restore` brings the earlier one back.
+    void interruptedCommandLine()
+    {
+        QFETCH(int, signal);
+        const QMap<QString, QByteArray> before = takes();
+        const HoldingSox sox(m_dir->path(), m_sox);
+        QProcess lexivo;
+        lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                     {QStringLiteral("reprocess"), QStringLiteral("--settings"),
+                      writeIni(sox.path()), QStringLiteral("--jobs"), QStringLiteral("1"),
+                      m_takes});
+        QVERIFY(lexivo.waitForStarted());
+        // The version appears last as a take is replaced.
+        QTRY_VERIFY_WITH_TIMEOUT(sox.holding() && versionFolders() == 1, 60000);
+        QCOMPARE(::kill(pid_t(lexivo.processId()), signal), 0);
+        QVERIFY(lexivo.waitForFinished(60000));
+        QCOMPARE(lexivo.exitStatus(), QProcess::NormalExit);
+        const QByteArray err = lexivo.readAllStandardError();
+        QCOMPARE(lexivo.exitCode(), 128 + signal);
+        QVERIFY2(err.contains("Прервано: обработано заново 1, оставлено как было 2"),
+                 err.constData());
+        QStringList recleaned;
+        checkHalfway(before, recleaned);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(recleaned.size(), 1);
+        QProcess restore;
+        restore.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                      {QStringLiteral("restore"), m_takes, recleaned[0]});
+        QVERIFY(restore.waitForFinished(60000));
+        QCOMPARE(restore.exitCode(), 0);
+        QCOMPARE(takes(), before);
     }
 
     // Takes recorded before raw captures were kept are named, not lost.
@@ -127,11 +263,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
-        const QString ini = m_dir->filePath(QStringLiteral("program/Lexivo.ini"));
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Effects]\nTempo=1\nTempoValue=1.5\n[Utilities]\nSOX=" + m_sox.toUtf8() + "\n");
-        file.close();
+        const QString ini = writeIni(m_sox);
         arguments.replaceInStrings(QStringLiteral("@ini"), ini);
         arguments.replaceInStrings(QStringLiteral("@"), m_takes);
         const double before = Seconds(take(QStringLiteral("дом")));
@@ -148,6 +280,63 @@ private Q_SLOTS:
     }
 
 private:
+    // The program's settings file with a faster tempo, run by `sox`.
+    QString writeIni(const QString &sox) const
+    {
+        const QString ini = m_dir->filePath(QStringLiteral("program/Lexivo.ini"));
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("[Effects]\nTempo=1\nTempoValue=1.5\n[Utilities]\nSOX=" + sox.toUtf8() +
+                       "\n") < 0)
+            qFatal("cannot write %s", qPrintable(ini));
+        return ini;
+    }
+
+    QMap<QString, QByteArray> takes() const
+    {
+        QMap<QString, QByteArray> found;
+        for (const QString &word : Words)
+            found[word] = ReadAll(take(word));
+        return found;
+    }
+
+    // The versions on disk, counted without the history's own reading, which
+    // tidies what a running process may be writing.
+    int versionFolders() const
+    {
+        int count = 0;
+        const QDir history(JoinPath(m_takes, TakeHistory::FolderName));
+        for (const QString &word : history.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QStringList versions =
+                QDir(history.filePath(word)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            versions.removeAll(QStringLiteral("current"));
+            count += int(versions.size());
+        }
+        return count;
+    }
+
+    // After a stopped run each take is either as it was, with no version, or
+    // cleaned again, with the earlier take as its one version; no work folder
+    // is left. `recleaned` gets the words cleaned again.
+    void checkHalfway(const QMap<QString, QByteArray> &before, QStringList &recleaned) const
+    {
+        const TakeHistory history(m_takes);
+        for (const QString &word : Words) {
+            const QList<TakeVersion> versions = history.versions(word);
+            if (ReadAll(take(word)) == before[word]) {
+                QVERIFY2(versions.isEmpty(), qPrintable(word));
+                continue;
+            }
+            recleaned << word;
+            QCOMPARE(versions.size(), 1);
+            QCOMPARE(ReadAll(versions[0].takePath()), before[word]);
+            QVERIFY2(Seconds(take(word)) < 0.8 * Seconds(versions[0].takePath()), qPrintable(word));
+        }
+        QVERIFY(QDir(m_takes)
+                    .entryList({QStringLiteral(".reclean-*")}, QDir::Dirs | QDir::Hidden)
+                    .isEmpty());
+    }
+
     RecorderPaths paths() const
     {
         return {m_takes, m_dir->filePath(QStringLiteral("program")), m_sox};

@@ -3,6 +3,7 @@
 #include "CommandLineDriver.h"
 #include "EffectRows.h"
 #include "IniFile.h"
+#include "InterruptSignals.h"
 #include "OptionParser.h"
 #include "ProgramSettings.h"
 #include "SoxPool.h"
@@ -27,6 +28,8 @@ QString Usage()
         "Обрабатывает записи папки TAKES (или слов WORD) заново из исходных записей\n"
         "цепочкой SoX из настроек INI (без --settings: из файла настроек программы).\n"
         "Прежние записи становятся версиями (lexivo history, lexivo restore).\n"
+        "Ctrl+C останавливает обработку: уже обработанные записи остаются новыми,\n"
+        "остальные не меняются.\n"
         "  --settings INI    файл настроек\n"
         "  --jobs N          сколько процессов SoX сразу (по умолчанию: число ядер)\n"
         "  -h, --help        эта справка\n");
@@ -86,6 +89,10 @@ int RunReprocessCommandLine(const QStringList &arguments, QIODevice &out, QIODev
     TakeUndoStack undo;
     TakeReprocessor reprocessor(RecordingSettings::Of(settings), RecorderPaths::Of(settings), undo);
     reprocessor.setJobs(jobs);
+    // The takes already replaced stay replaced; the rest are left as they were.
+    const InterruptSignals interrupts;
+    QObject::connect(&interrupts, &InterruptSignals::interrupted, &reprocessor,
+                     &TakeReprocessor::stop);
     QEventLoop loop;
     QObject::connect(&reprocessor, &TakeReprocessor::finished, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
@@ -97,6 +104,13 @@ int RunReprocessCommandLine(const QStringList &arguments, QIODevice &out, QIODev
         driver.refusal(QStringLiteral("у записи \"%1\" нет исходной записи").arg(word));
     for (const QString &failure : summary.failed)
         driver.refusal(failure);
+    if (const int signal = interrupts.caught()) {
+        CommandLineDriver::WriteLine(
+            err, QStringLiteral("Прервано: обработано заново %1, оставлено как было %2")
+                     .arg(summary.done)
+                     .arg(summary.stopped.size()));
+        return InterruptSignals::ExitStatus(signal);
+    }
     CommandLineDriver::WriteLine(out, QStringLiteral("Обработано заново: %1").arg(summary.done));
     return summary.withoutRaw.isEmpty() && summary.failed.isEmpty()
                ? CommandLineDriver::ExitSuccess

@@ -3,6 +3,7 @@
 #include "FileReplacement.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
+#include "SoundFileHandle.h"
 #include "TakeNames.h"
 #include "TakeRecorder.h"
 #include "UserDialogs.h"
@@ -35,10 +36,8 @@ double SecondsOf(const FolderLock &folder)
     if (descriptor < 0)
         return 0;
     SF_INFO info{};
-    SNDFILE *file = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
-    if (!file)
+    if (!SoundFileHandle(sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE)))
         return 0;
-    sf_close(file);
     return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "RecordingSettings.h"
 #include "SharedHelpers.h"
+#include "SoundFileHandle.h"
 
 #include <QFile>
 
@@ -108,10 +109,8 @@ QString NoiseProfileFormat::mismatchWith(const WavFormat &take) const
 std::optional<WavFormat> ReadWavFormat(const QString &path)
 {
     SF_INFO info{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
+    if (!OpenSoundFile(path, SFM_READ, info))
         return std::nullopt;
-    sf_close(file);
     WavFormat format;
     format.channels = info.channels;
     format.rate = info.samplerate;

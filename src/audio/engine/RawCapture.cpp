@@ -2,13 +2,13 @@
 
 #include "RecordingSettings.h"
 #include "SharedHelpers.h"
+#include "SoundFileHandle.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sndfile.h>
 
-#include <memory>
 #include <vector>
 
 namespace lexivo
@@ -16,11 +16,6 @@ namespace lexivo
 
 namespace
 {
-
-struct SoundFileCloser {
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
-using SoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
 
 bool IsFlacSubtype(int subtype)
 {
@@ -52,7 +47,7 @@ bool CopyFrames(SNDFILE *from, SNDFILE *to, int channels)
 bool Transcode(const QString &source, const QString &target, int format, QString *error)
 {
     SF_INFO inInfo{};
-    SoundFile in(sf_open(QFile::encodeName(source).constData(), SFM_READ, &inInfo));
+    const SoundFileHandle in = OpenSoundFile(source, SFM_READ, inInfo);
     if (!in) {
         *error = Failure(source, nullptr);
         return false;
@@ -65,7 +60,7 @@ bool Transcode(const QString &source, const QString &target, int format, QString
     outInfo.format =
         format ? format
                : SF_FORMAT_WAV | (subtype == SF_FORMAT_PCM_S8 ? SF_FORMAT_PCM_U8 : subtype);
-    SoundFile out(sf_open(QFile::encodeName(target).constData(), SFM_WRITE, &outInfo));
+    const SoundFileHandle out = OpenSoundFile(target, SFM_WRITE, outInfo);
     if (!out) {
         *error = Failure(target, nullptr);
         return false;
@@ -86,7 +81,7 @@ const QString RawCapture::SettingsName = QStringLiteral("settings.txt");
 bool RawCapture::Keep(const QString &wav, const QString &folder, QString *error)
 {
     SF_INFO info{};
-    SoundFile probe(sf_open(QFile::encodeName(wav).constData(), SFM_READ, &info));
+    SoundFileHandle probe = OpenSoundFile(wav, SFM_READ, info);
     if (!probe) {
         *error = Failure(wav, nullptr);
         return false;

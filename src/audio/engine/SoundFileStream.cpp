@@ -1,6 +1,5 @@
 #include "SoundFileStream.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <sndfile.h>
@@ -9,11 +8,6 @@
 
 namespace lexivo
 {
-
-void SoundFileStream::Closer::operator()(sf_private_tag *file) const
-{
-    sf_close(file);
-}
 
 SoundFileStream::SoundFileStream(const QString &path, QObject *parent)
     : QIODevice(parent), m_path(path)
@@ -27,7 +21,7 @@ bool SoundFileStream::open(OpenMode mode)
     if (mode != ReadOnly)
         return false;
     SF_INFO info{};
-    m_file.reset(sf_open(QFile::encodeName(m_path).constData(), SFM_READ, &info));
+    m_file = OpenSoundFile(m_path, SFM_READ, info);
     if (!m_file || info.channels <= 0 || info.samplerate <= 0) {
         m_file.reset();
         return false;

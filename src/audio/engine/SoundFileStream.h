@@ -1,11 +1,9 @@
 #pragma once
 
+#include "SoundFileHandle.h"
+
 #include <QAudioFormat>
 #include <QIODevice>
-
-#include <memory>
-
-struct sf_private_tag;
 
 namespace lexivo
 {
@@ -41,12 +39,8 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    struct Closer {
-        void operator()(sf_private_tag *file) const;
-    };
-
     QString m_path;
-    std::unique_ptr<sf_private_tag, Closer> m_file;
+    SoundFileHandle m_file;
     QAudioFormat m_format;
     qint64 m_frames = 0;
     qint64 m_frameBytes = 0;

@@ -1,13 +1,13 @@
 #include "SoxOutputCheck.h"
 
-#include <QFile>
+#include "SoundFileHandle.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sndfile.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace lexivo
@@ -15,11 +15,6 @@ namespace lexivo
 
 namespace
 {
-
-struct SndFileCloser {
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
-using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
 
 // How far a correct output's decoded length may stray from the expected one,
 // in sample frames of the output.
@@ -60,7 +55,7 @@ struct Decoded {
 std::optional<Decoded> Decode(const QString &path, QString *error)
 {
     SF_INFO info{};
-    const SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    const SoundFileHandle file = OpenSoundFile(path, SFM_READ, info);
     if (!file) {
         *error = QStringLiteral("файл не читается как звук (") +
                  QString::fromLocal8Bit(sf_strerror(nullptr)) + QLatin1Char(')');

@@ -1,5 +1,6 @@
 #include "TakeCheck.h"
 
+#include "SoundFileHandle.h"
 #include "StoredVerdict.h"
 #include "TakeNames.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace lexivo
@@ -17,11 +17,6 @@ namespace lexivo
 
 namespace
 {
-
-struct SndFileCloser {
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
-using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
 
 // Full scale as a 16-bit file reaches it (32767/32768), with room for the
 // rounding of wider samples.
@@ -165,7 +160,7 @@ TakeMeasures MeasureTake(const QString &path)
         return failed;
     }
     SF_INFO info{};
-    SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    const SoundFileHandle file = OpenSoundFile(path, SFM_READ, info);
     if (!file) {
         failed.error = QString::fromUtf8(sf_strerror(nullptr));
         return failed;

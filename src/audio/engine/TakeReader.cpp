@@ -1,23 +1,19 @@
 #include "TakeReader.h"
 
+#include "SoundFileHandle.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <sndfile.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace lexivo
 {
 
 namespace
 {
-
-struct SndFileCloser {
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
-using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
 
 int BitsOf(int format)
 {
@@ -86,7 +82,7 @@ namespace
 {
 
 // Opens a take for reading; on failure sets error and returns null.
-SndFilePtr OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, QString *error)
+SoundFileHandle OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, QString *error)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir()) {
@@ -101,7 +97,7 @@ SndFilePtr OpenTake(const QString &path, SF_INFO &sfInfo, qint64 &fileBytes, QSt
     probe.close();
     fileBytes = info.size();
     sfInfo = SF_INFO{};
-    SndFilePtr file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &sfInfo));
+    SoundFileHandle file = OpenSoundFile(path, SFM_READ, sfInfo);
     if (!file) {
         Fail(error, CannotRead(path));
         return nullptr;
@@ -147,7 +143,7 @@ TakeAudio TakeReader::read(const QString &path, QString *error)
 {
     SF_INFO sfInfo{};
     qint64 fileBytes = 0;
-    const SndFilePtr file = OpenTake(path, sfInfo, fileBytes, error);
+    const SoundFileHandle file = OpenTake(path, sfInfo, fileBytes, error);
     if (!file)
         return {};
     TakeAudio take;
@@ -163,7 +159,7 @@ TakeOutline TakeReader::readOutline(const QString &path, int columns, QString *e
 {
     SF_INFO sfInfo{};
     qint64 fileBytes = 0;
-    const SndFilePtr file = OpenTake(path, sfInfo, fileBytes, error);
+    const SoundFileHandle file = OpenTake(path, sfInfo, fileBytes, error);
     if (!file)
         return {};
     TakeOutline outline;

@@ -1,6 +1,6 @@
 #include "TakeInfo.h"
 
-#include <QFile>
+#include "SoundFileHandle.h"
 
 #include <sndfile.h>
 
@@ -10,14 +10,12 @@ namespace lexivo
 std::optional<TakeInfo> TakeInfo::Read(const QString &path, QString *error)
 {
     SF_INFO format{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &format);
-    if (!file) {
+    if (!OpenSoundFile(path, SFM_READ, format)) {
         if (error)
             *error = QStringLiteral("файл не читается как звук: ") +
                      QString::fromLocal8Bit(sf_strerror(nullptr));
         return std::nullopt;
     }
-    sf_close(file);
     if (format.samplerate <= 0 || format.channels <= 0) {
         if (error)
             *error = QStringLiteral("в заголовке файла нет частоты или числа каналов");

@@ -174,13 +174,29 @@ bool TakeHistory::stage(const QString &word, const QString &staging, bool keepIn
     return true;
 }
 
-bool TakeHistory::finish(const QString &word, const QString &staging, const QString &id,
-                         QString *error)
+std::optional<TakeHistory::Staging> TakeHistory::stageAside(const QString &word, bool keepInPlace,
+                                                            QString *error)
 {
-    const QString version = JoinPath(wordFolder(word), id);
-    if (::rename(Native(staging).constData(), Native(version).constData()) == 0)
+    Staging staging;
+    if (!Exists(takePath(word)))
+        return staging;
+    staging.id = newVersionId(word);
+    staging.folder = JoinPath(wordFolder(word), QLatin1Char('.') + staging.id);
+    if (!stage(word, staging.folder, keepInPlace, error)) {
+        recover(word);
+        return std::nullopt;
+    }
+    return staging;
+}
+
+bool TakeHistory::finish(const QString &word, const Staging &staging, QString *error)
+{
+    if (staging.id.isEmpty())
         return true;
-    return Fail(QStringLiteral("Не могу перенести запись в историю"), staging, error);
+    const QString version = JoinPath(wordFolder(word), staging.id);
+    if (::rename(Native(staging.folder).constData(), Native(version).constData()) == 0)
+        return true;
+    return Fail(QStringLiteral("Не могу перенести запись в историю"), staging.folder, error);
 }
 
 // A staging folder whose take is still the word's take was never committed:
@@ -218,13 +234,9 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
     recover(word);
     versionId->clear();
     const QString take = takePath(word);
-    const bool replacing = Exists(take);
-    const QString id = replacing ? newVersionId(word) : QString();
-    const QString staging = JoinPath(wordFolder(word), QLatin1Char('.') + id);
-    if (replacing && !stage(word, staging, true, error)) {
-        recover(word);
+    const std::optional<Staging> staging = stageAside(word, true, error);
+    if (!staging)
         return false;
-    }
     if (!ReplaceFile(newTake, take, error)) {
         *error =
             FileErrorText::WithReason(QStringLiteral("Не могу сохранить запись"), take, *error);
@@ -234,9 +246,9 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
     if (!MakeFolder(currentFolder(word), error) ||
         !MovePieces(captureFolder, currentFolder(word), error))
         return false;
-    if (replacing && !finish(word, staging, id, error))
+    if (!finish(word, *staging, error))
         return false;
-    *versionId = id;
+    *versionId = staging->id;
     return true;
 }
 
@@ -248,15 +260,10 @@ bool TakeHistory::retire(const QString &word, QString *versionId, QString *error
         *error = QStringLiteral("У слова \"") + word + QStringLiteral("\" нет записи");
         return false;
     }
-    const QString id = newVersionId(word);
-    const QString staging = JoinPath(wordFolder(word), QLatin1Char('.') + id);
-    if (!stage(word, staging, false, error)) {
-        recover(word);
+    const std::optional<Staging> staging = stageAside(word, false, error);
+    if (!staging || !finish(word, *staging, error))
         return false;
-    }
-    if (!finish(word, staging, id, error))
-        return false;
-    *versionId = id;
+    *versionId = staging->id;
     return true;
 }
 
@@ -280,13 +287,9 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
         return false;
     }
     const QString take = takePath(word);
-    const bool replacing = Exists(take);
-    const QString id = replacing ? newVersionId(word) : QString();
-    const QString staging = JoinPath(wordFolder(word), QLatin1Char('.') + id);
-    if (replacing && !stage(word, staging, true, error)) {
-        recover(word);
+    const std::optional<Staging> staging = stageAside(word, true, error);
+    if (!staging)
         return false;
-    }
     if (::rename(Native(versionTake).constData(), Native(take).constData()) != 0) {
         Fail(QStringLiteral("Не могу восстановить запись"), take, error);
         recover(word);
@@ -297,9 +300,9 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
         !MoveIfPresent(StoredVerdict::PathFor(versionTake), StoredVerdict::PathFor(take), error))
         return false;
     QDir().rmdir(version);
-    if (replacing && !finish(word, staging, id, error))
+    if (!finish(word, *staging, error))
         return false;
-    *displacedId = id;
+    *displacedId = staging->id;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace lexivo
 {
 
@@ -58,13 +60,24 @@ public:
     bool clear(QString *error);
 
 private:
+    // The word's present take set aside as a version in the making; no id
+    // when the word had no take.
+    struct Staging {
+        QString id;
+        QString folder;
+    };
+
     QString wordFolder(const QString &word) const;
     QString takePath(const QString &word) const;
     QString newVersionId(const QString &word) const;
     // Gathers the word's present take into a staging folder: linked when it is
     // to be replaced (`keepInPlace`), moved otherwise.
     bool stage(const QString &word, const QString &staging, bool keepInPlace, QString *error);
-    bool finish(const QString &word, const QString &staging, const QString &id, QString *error);
+    // Stages the word's take, when it has one, under a new version id; on a
+    // failure puts every piece back.
+    std::optional<Staging> stageAside(const QString &word, bool keepInPlace, QString *error);
+    // Makes the staged take a version.
+    bool finish(const QString &word, const Staging &staging, QString *error);
     void recover(const QString &word) const;
 
     QString m_takes;
