@@ -284,10 +284,12 @@ void TestMergeEngine::cancelRemovesTemporaryFiles()
     MergeRun run(takes);
     const QStringList takesBefore = run.takesNow();
     run.start("r.wav");
-    while (run.engine.stage() != MergeEngine::Stage::Merging || run.engine.position() < 2)
+    // A finished join's file stays until the join above it: which one
+    // finishes first is the pool's affair.
+    while (run.engine.stage() != MergeEngine::Stage::Merging || run.engine.position() < 1)
         EngineSteps::Turn(run.engine);
     const QString privateFolder = run.engine.temporaryFolder();
-    QVERIFY(QFile::exists(QDir(privateFolder).filePath("temp10_1.wav")));
+    QVERIFY(!QDir(privateFolder).entryList({"temp*.wav"}, QDir::Files).isEmpty());
     run.engine.cancel();
     QVERIFY(!QFile::exists(privateFolder));
     QCOMPARE(run.takesNow(), takesBefore);
