@@ -29,6 +29,7 @@ namespace
 constexpr int Panels = 16;
 // Time a sitting has after the feed has ended before it counts as stuck.
 constexpr int GraceMs = 30000;
+constexpr int IdleMs = 5000;
 
 } // namespace
 
@@ -61,6 +62,13 @@ template <typename Condition> bool LiveSitting::WaitFor(Condition done, int time
     look.start();
     loop.exec();
     return done();
+}
+
+void LiveSitting::RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QString LiveSitting::SittingSummary(const MainWindow &window)
@@ -105,6 +113,10 @@ std::optional<LiveSitting::Figures> LiveSitting::run(QString *error) const
     figures.words = int(words.size());
     figures.feedSeconds = double(m_feed.samples.size()) / m_feed.rate;
     StallProbe probe;
+    probe.start();
+    RunEventLoop(IdleMs);
+    probe.stop();
+    figures.idleGapsMs = probe.gapsMs();
     probe.start();
     QTest::keyClick(&window, Qt::Key_F2);
     const qint64 pressedMs = QDateTime::currentMSecsSinceEpoch();
@@ -151,6 +163,11 @@ void LiveSitting::readTakes(const QString &folder, qint64 pressedMs, Figures &fi
         // input's blocks: no pause of the feed, no second word.
         if (readError.isEmpty() && seconds > spoken + 0.2 && seconds < spoken + 0.7)
             ++figures.takesHoldingTheirWord;
+        else
+            figures.offLength << QStringLiteral("%1: %2 s for %3 s spoken")
+                                     .arg(word->text)
+                                     .arg(seconds, 0, 'f', 2)
+                                     .arg(spoken, 0, 'f', 2);
     }
     if (!stored.isEmpty())
         figures.secondsToLastTake =

@@ -28,10 +28,13 @@ public:
         double secondsToLastTake = 0; // from F2 to the last take stored
         bool namedInOrder = false;    // the n-th take stored is the n-th word's
         int takesHoldingTheirWord = 0;
+        QStringList offLength; // the others: "word: taken s for spoken s"
         bool endedByItself = false;
         QString summary;            // the status bar's "Список записан: …"
         std::vector<double> gapsMs; // of the event loop, from F2 to the summary
-        QStringList messages;       // what boxes the window showed
+        // The reference: the same window open, its input running, no sitting.
+        std::vector<double> idleGapsMs;
+        QStringList messages; // what boxes the window showed
     };
 
     explicit LiveSitting(const SpokenFeed &feed);
@@ -43,6 +46,7 @@ private:
     static bool WriteSettingsFile(const QString &home, QString *error);
     // Runs the event loop until done() holds or timeoutMs pass.
     template <typename Condition> static bool WaitFor(Condition done, int timeoutMs);
+    static void RunEventLoop(int ms);
     static QString SittingSummary(const MainWindow &window);
     void readTakes(const QString &folder, qint64 pressedMs, Figures &figures) const;
 

@@ -271,12 +271,18 @@ void ReportLive(const SpokenFeed &feed)
     std::printf("  words per hour: sitting %.0f (%.1f s from F2 to the last take), feed %.0f: "
                 "%.3fx (goal >= 0.97x)\n",
                 sittingRate, figures->secondsToLastTake, feedRate, sittingRate / feedRate);
-    const auto &gaps = figures->gapsMs;
-    const double longest = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
-    std::printf("  event loop: longest stall %.1f ms (goal < 50 ms); gaps between ticks every "
-                "%d ms: p99 %.1f ms, %zu ticks\n",
-                std::max(0.0, longest - StallProbe::IntervalMs), StallProbe::IntervalMs,
-                Percentile(gaps, 0.99), gaps.size());
+    if (!figures->offLength.isEmpty())
+        std::printf("  not as long as their word (+0.2 to 0.7 s): %s\n",
+                    qPrintable(figures->offLength.join(QStringLiteral(", "))));
+    const auto stall = [](const std::vector<double> &gaps) {
+        const double longest = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        return std::max(0.0, longest - StallProbe::IntervalMs);
+    };
+    std::printf(
+        "  event loop (a tick every %d ms): longest stall %.1f ms (goal < 50 ms), p99 of "
+        "gaps %.1f ms, %zu ticks; the idle window's in the same run: %.1f ms, p99 %.1f ms\n",
+        StallProbe::IntervalMs, stall(figures->gapsMs), Percentile(figures->gapsMs, 0.99),
+        figures->gapsMs.size(), stall(figures->idleGapsMs), Percentile(figures->idleGapsMs, 0.99));
     for (const QString &message : figures->messages)
         std::printf("  the window showed a box: %s\n", qPrintable(message));
 }
