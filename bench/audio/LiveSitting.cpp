@@ -123,8 +123,15 @@ std::optional<LiveSitting::Figures> LiveSitting::run(QString *error) const
     QProcess speaker;
     speaker.start(QStringLiteral("paplay"), {feedPath});
     const auto ended = [&] { return !SittingSummary(window).isEmpty(); };
-    figures.endedByItself = WaitFor(ended, int(figures.feedSeconds * 1000) + GraceMs);
+    const auto unheard = [&] { return speaker.error() == QProcess::FailedToStart; };
+    figures.endedByItself =
+        WaitFor([&] { return ended() || unheard(); }, int(figures.feedSeconds * 1000) + GraceMs) &&
+        ended();
     probe.stop();
+    if (unheard()) {
+        *error = QStringLiteral("paplay did not start: ") + speaker.errorString();
+        return std::nullopt;
+    }
     if (!figures.endedByItself) {
         QTest::keyClick(&window, Qt::Key_F2);
         WaitFor(ended, 10000);
@@ -132,7 +139,12 @@ std::optional<LiveSitting::Figures> LiveSitting::run(QString *error) const
     figures.gapsMs = probe.gapsMs();
     figures.summary = SittingSummary(window);
     figures.messages = dialogs.messages;
-    WaitFor([&] { return speaker.state() == QProcess::NotRunning; }, 10000);
+    if (!WaitFor([&] { return speaker.state() == QProcess::NotRunning; }, 10000) ||
+        speaker.exitStatus() != QProcess::NormalExit || speaker.exitCode() != 0) {
+        *error = QStringLiteral("paplay did not play the feed to its end: ") +
+                 QString::fromLocal8Bit(speaker.readAllStandardError());
+        return std::nullopt;
+    }
     readTakes(takes, pressedMs, figures);
     return figures;
 }
