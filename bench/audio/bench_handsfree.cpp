@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 
 using namespace lexivo;
@@ -278,11 +279,18 @@ void ReportLive(const SpokenFeed &feed)
         const double longest = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
         return std::max(0.0, longest - StallProbe::IntervalMs);
     };
-    std::printf(
-        "  event loop (a tick every %d ms): longest stall %.1f ms (goal < 50 ms), p99 of "
-        "gaps %.1f ms, %zu ticks; the idle window's in the same run: %.1f ms, p99 %.1f ms\n",
-        StallProbe::IntervalMs, stall(figures->gapsMs), Percentile(figures->gapsMs, 0.99),
-        figures->gapsMs.size(), stall(figures->idleGapsMs), Percentile(figures->idleGapsMs, 0.99));
+    const auto stalls = [](const std::vector<double> &gaps) {
+        return std::count_if(gaps.begin(), gaps.end(),
+                             [](double gap) { return gap - StallProbe::IntervalMs >= 50; });
+    };
+    std::printf("  event loop (a tick every %d ms): longest stall %.1f ms (goal < 50 ms), %td "
+                "stalls of 50 ms or more, p99 of gaps %.1f ms, %zu ticks\n",
+                StallProbe::IntervalMs, stall(figures->gapsMs), stalls(figures->gapsMs),
+                Percentile(figures->gapsMs, 0.99), figures->gapsMs.size());
+    std::printf("  the same window idle for %.0f s before F2: longest stall %.1f ms, p99 of gaps "
+                "%.1f ms\n",
+                std::accumulate(figures->idleGapsMs.begin(), figures->idleGapsMs.end(), 0.0) / 1000,
+                stall(figures->idleGapsMs), Percentile(figures->idleGapsMs, 0.99));
     for (const QString &message : figures->messages)
         std::printf("  the window showed a box: %s\n", qPrintable(message));
 }
