@@ -167,8 +167,8 @@ int Within(const std::vector<double> &cuts, double ms)
     return int(std::count_if(cuts.begin(), cuts.end(), [ms](double cut) { return cut <= ms; }));
 }
 
-// More words with exactly one take wins; then more words whose start and
-// end both lost at most 10 ms.
+// More words with exactly one take wins; then more word starts and ends that
+// lost at most 10 ms.
 const char *Better(const Score &calibrated, const Score &webRtc)
 {
     const auto rank = [](const Score &score) {
