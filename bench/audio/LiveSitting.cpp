@@ -7,6 +7,7 @@
 #include "QtSoundPlayback.h"
 #include "StallProbe.h"
 #include "TakeReader.h"
+#include "ThreadStallProbe.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -117,6 +118,8 @@ std::optional<LiveSitting::Figures> LiveSitting::run(QString *error) const
     RunEventLoop(IdleMs);
     probe.stop();
     figures.idleGapsMs = probe.gapsMs();
+    ThreadStallProbe machine;
+    machine.start();
     probe.start();
     QTest::keyClick(&window, Qt::Key_F2);
     const qint64 pressedMs = QDateTime::currentMSecsSinceEpoch();
@@ -128,6 +131,7 @@ std::optional<LiveSitting::Figures> LiveSitting::run(QString *error) const
         WaitFor([&] { return ended() || unheard(); }, int(figures.feedSeconds * 1000) + GraceMs) &&
         ended();
     probe.stop();
+    figures.threadGapsMs = machine.stop();
     if (unheard()) {
         *error = QStringLiteral("paplay did not start: ") + speaker.errorString();
         return std::nullopt;

@@ -32,8 +32,10 @@ public:
         bool endedByItself = false;
         QString summary;            // the status bar's "Список записан: …"
         std::vector<double> gapsMs; // of the event loop, from F2 to the summary
-        // The reference: the same window open, its input running, no sitting.
+        // The references: the same window open, its input running, no sitting;
+        // and a loop on a thread of its own over the sitting's time.
         std::vector<double> idleGapsMs;
+        std::vector<double> threadGapsMs;
         QStringList messages; // what boxes the window showed
     };
 

@@ -3,11 +3,11 @@
 namespace lexivo
 {
 
-StallProbe::StallProbe(QObject *parent) : QObject(parent)
+StallProbe::StallProbe(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
 {
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(IntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &StallProbe::tick);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(IntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &StallProbe::tick);
 }
 
 void StallProbe::start()
@@ -15,12 +15,12 @@ void StallProbe::start()
     m_gapsMs.clear();
     m_clock.start();
     m_lastNs = 0;
-    m_timer.start();
+    m_timer->start();
 }
 
 void StallProbe::stop()
 {
-    m_timer.stop();
+    m_timer->stop();
 }
 
 void StallProbe::tick()

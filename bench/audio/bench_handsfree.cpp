@@ -291,6 +291,10 @@ void ReportLive(const SpokenFeed &feed)
                 "%.1f ms\n",
                 std::accumulate(figures->idleGapsMs.begin(), figures->idleGapsMs.end(), 0.0) / 1000,
                 stall(figures->idleGapsMs), Percentile(figures->idleGapsMs, 0.99));
+    std::printf("  a loop on a thread of its own over the sitting's time (the rest of the "
+                "machine): longest stall %.1f ms, %td of 50 ms or more, p99 of gaps %.1f ms\n",
+                stall(figures->threadGapsMs), stalls(figures->threadGapsMs),
+                Percentile(figures->threadGapsMs, 0.99));
     for (const QString &message : figures->messages)
         std::printf("  the window showed a box: %s\n", qPrintable(message));
 }
