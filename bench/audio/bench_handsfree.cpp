@@ -1,25 +1,44 @@
 // Words spoken by espeak-ng with pauses of 1.0 s, mixed with pink noise at
 // 30, 20 and 12 dB SNR, cut into takes by the calibrated detector of a
-// hands-free sitting and by a fixed amplitude threshold (0.1 to start, below
-// 0.05 for 0.3 s to stop). For each: the words that gave exactly one take
-// holding them, and the speech each take cut from its word's start and end
-// against the feed's known boundaries.
+// hands-free sitting, by WebRTC's voice detector with the same sitting rules
+// around it, and by a fixed amplitude threshold (0.1 to start, below 0.05 for
+// 0.3 s to stop). For each: the words that gave exactly one take holding them,
+// and the speech each take cut from its word's start and end against the
+// feed's known boundaries.
+//
+// Then, on the test sound server, a real sitting in the main window hears the
+// 20 dB feed (its first --live-words words): its words per hour against the
+// feed's own rate, the longest stall of the window's event loop, and the
+// takes it stored.
 
+#include "LiveSitting.h"
 #include "SittingController.h"
+#include "SoundServer.h"
 #include "SpokenFeed.h"
+#include "StallProbe.h"
 #include "VoiceDetector.h"
+#ifdef LEXIVO_WEBRTC_VAD
+#include "WebRtcVoiceDetector.h"
+#endif
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QMediaDevices>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
 
 using namespace lexivo;
 
 namespace
 {
+
+constexpr int PauseMs = 700;
 
 struct Take {
     qint64 start;
@@ -41,11 +60,10 @@ const QStringList Words{
     "груша",  "слива",    "вишня",   "малина", "картошка", "морковь", "капуста", "лук",
     "чеснок", "огурец",   "помидор", "перец"};
 
-std::vector<Take> Calibrated(const SpokenFeed &feed)
+// Only the decisions: pre-roll and post-roll are what a sitting asks of the
+// capture around them.
+template <typename Detector> std::vector<Take> Cut(Detector &detector, const SpokenFeed &feed)
 {
-    // Only the decisions: pre-roll and post-roll are what a sitting asks of
-    // the capture around them.
-    VoiceDetector detector(feed.rate, 700);
     std::vector<Take> takes;
     const size_t block = size_t(feed.rate / 100);
     for (size_t at = 0; at < feed.samples.size(); at += block) {
@@ -87,6 +105,21 @@ std::vector<Take> FixedThreshold(const SpokenFeed &feed)
     if (in)
         takes.back().end = qint64(feed.samples.size());
     return takes;
+}
+
+struct Timed {
+    std::vector<Take> takes;
+    double ms = 0;
+};
+
+template <typename Detector> Timed TimedCut(Detector &detector, const SpokenFeed &feed)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Timed timed;
+    timed.takes = Cut(detector, feed);
+    timed.ms = double(timer.nsecsElapsed()) / 1e6;
+    return timed;
 }
 
 struct Score {
@@ -134,6 +167,19 @@ int Within(const std::vector<double> &cuts, double ms)
     return int(std::count_if(cuts.begin(), cuts.end(), [ms](double cut) { return cut <= ms; }));
 }
 
+// More words with exactly one take wins; then more word starts and ends that
+// lost at most 10 ms.
+const char *Better(const Score &calibrated, const Score &webRtc)
+{
+    const auto rank = [](const Score &score) {
+        return std::make_pair(score.exactlyOne,
+                              Within(score.startCutMs, 10) + Within(score.endCutMs, 10));
+    };
+    if (rank(calibrated) == rank(webRtc))
+        return "neither";
+    return rank(calibrated) > rank(webRtc) ? "calibrated" : "WebRTC";
+}
+
 void Report(const char *name, const Score &score, size_t words)
 {
     std::printf("  %-16s exactly one take: %3d/%zu; cut at start p99 %6.1f ms (%3d <= 10 ms), "
@@ -143,11 +189,137 @@ void Report(const char *name, const Score &score, size_t words)
                 Within(score.endCutMs, 10));
 }
 
+#ifdef LEXIVO_WEBRTC_VAD
+std::optional<Timed> WebRtcCut(const SpokenFeed &feed, QString *error)
+{
+    WebRtcVoiceDetector detector(feed.rate, PauseMs);
+    Timed cut = TimedCut(detector, feed);
+    *error = detector.error();
+    return error->isEmpty() ? std::optional<Timed>(cut) : std::nullopt;
+}
+#else
+std::optional<Timed> WebRtcCut(const SpokenFeed &, QString *error)
+{
+    *error = QStringLiteral("not built: libwebrtc-audio-processing-dev was not installed");
+    return std::nullopt;
+}
+#endif
+
+// The same feed cut by each detector.
+void CompareDetectors(const SpokenFeed &feed, double snr)
+{
+    const double seconds = double(feed.samples.size()) / feed.rate;
+    VoiceDetector calibrated(feed.rate, PauseMs);
+    const Timed cut = TimedCut(calibrated, feed);
+    QString webRtcProblem;
+    const std::optional<Timed> webRtcCut = WebRtcCut(feed, &webRtcProblem);
+    std::printf("%.0f dB SNR (calibrated detector: %.3f ms per second of feed", snr,
+                cut.ms / seconds);
+    if (webRtcCut)
+        std::printf("; WebRTC: %.3f ms", webRtcCut->ms / seconds);
+    std::printf(")\n");
+    const Score calibratedScore = Judge(feed, cut.takes);
+    Report("calibrated", calibratedScore, feed.words.size());
+    if (!webRtcCut) {
+        std::printf("  %-16s %s\n", "WebRTC", qPrintable(webRtcProblem));
+        Report("fixed threshold", Judge(feed, FixedThreshold(feed)), feed.words.size());
+        return;
+    }
+    const Score webRtcScore = Judge(feed, webRtcCut->takes);
+    Report("WebRTC", webRtcScore, feed.words.size());
+    Report("fixed threshold", Judge(feed, FixedThreshold(feed)), feed.words.size());
+    std::printf("  cuts better: %s\n", Better(calibratedScore, webRtcScore));
+}
+
+// The feed up to its n-th word and the pause after it.
+SpokenFeed FirstWords(const SpokenFeed &feed, int n)
+{
+    SpokenFeed first = feed;
+    if (n >= int(feed.words.size()))
+        return first;
+    first.words.resize(size_t(n));
+    first.samples.resize(size_t(first.words.back().end +
+                                (feed.words[size_t(n)].start - feed.words[size_t(n) - 1].end)));
+    return first;
+}
+
+void ReportLive(const SpokenFeed &feed)
+{
+    if (const QString problem = SoundServer::Start();
+        !problem.isEmpty() || QMediaDevices::defaultAudioInput().isNull()) {
+        std::printf("Live sitting: no sound server (start it with scripts/start-sound-server.sh) "
+                    "%s\n",
+                    qPrintable(problem));
+        return;
+    }
+    std::printf("Live sitting in the main window: %zu words at 20 dB SNR, %.0f s of feed\n",
+                feed.words.size(), double(feed.samples.size()) / feed.rate);
+    std::fflush(stdout);
+    QString error;
+    const auto figures = LiveSitting(feed).run(&error);
+    if (!figures) {
+        std::printf("  could not run: %s\n", qPrintable(error));
+        return;
+    }
+    std::printf("  takes stored %d/%d, named in order: %s, %d as long as their word; %s%s\n",
+                figures->takesStored, figures->words, figures->namedInOrder ? "yes" : "no",
+                figures->takesHoldingTheirWord, qPrintable(figures->summary),
+                figures->endedByItself ? "" : " (did not end by itself: F2 ended it)");
+    const double feedRate = figures->words * 3600 / figures->feedSeconds;
+    const double sittingRate = figures->secondsToLastTake > 0
+                                   ? figures->takesStored * 3600 / figures->secondsToLastTake
+                                   : 0;
+    std::printf("  words per hour: sitting %.0f (%.1f s from F2 to the last take), feed %.0f: "
+                "%.3fx (goal >= 0.97x)\n",
+                sittingRate, figures->secondsToLastTake, feedRate, sittingRate / feedRate);
+    if (!figures->offLength.isEmpty())
+        std::printf("  not as long as their word (+0.2 to 0.7 s): %s\n",
+                    qPrintable(figures->offLength.join(QStringLiteral(", "))));
+    const auto stall = [](const std::vector<double> &gaps) {
+        const double longest = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        return std::max(0.0, longest - StallProbe::IntervalMs);
+    };
+    const auto stalls = [](const std::vector<double> &gaps) {
+        return std::count_if(gaps.begin(), gaps.end(),
+                             [](double gap) { return gap - StallProbe::IntervalMs >= 50; });
+    };
+    std::printf("  event loop (a tick every %d ms): longest stall %.1f ms (goal < 50 ms), %td "
+                "stalls of 50 ms or more, p99 of gaps %.1f ms, %zu ticks\n",
+                StallProbe::IntervalMs, stall(figures->gapsMs), stalls(figures->gapsMs),
+                Percentile(figures->gapsMs, 0.99), figures->gapsMs.size());
+    std::printf("  the same window idle for %.0f s before F2: longest stall %.1f ms, p99 of gaps "
+                "%.1f ms\n",
+                std::accumulate(figures->idleGapsMs.begin(), figures->idleGapsMs.end(), 0.0) / 1000,
+                stall(figures->idleGapsMs), Percentile(figures->idleGapsMs, 0.99));
+    std::printf("  a loop on a thread of its own over the sitting's time (the rest of the "
+                "machine): longest stall %.1f ms, %td of 50 ms or more, p99 of gaps %.1f ms\n",
+                stall(figures->threadGapsMs), stalls(figures->threadGapsMs),
+                Percentile(figures->threadGapsMs, 0.99));
+    for (const QString &message : figures->messages)
+        std::printf("  the window showed a box: %s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption liveWords(
+        "live-words", "Words of the live sitting (0 skips it; all 100 unless told).", "N", "100");
+    parser.addOption(liveWords);
+    parser.process(app);
+    bool ok = false;
+    const int live = parser.value(liveWords).toInt(&ok);
+    if (!ok || live < 0) {
+        std::fprintf(stderr, "--live-words takes a number of words, 0 to %lld\n",
+                     qlonglong(Words.size()));
+        return 2;
+    }
+
     QString error;
     const auto clean = SpokenFeed::Make(Words, 1.0, 1.0, &error);
     if (!clean) {
@@ -161,17 +333,19 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%zu words, %.0f s of feed at %d Hz\n", clean->words.size(), seconds, clean->rate);
+    std::optional<SpokenFeed> liveFeed;
     for (const double snr : {30.0, 20.0, 12.0}) {
         SpokenFeed feed = *clean;
         feed.addNoise(noise, snr);
-        QElapsedTimer timer;
-        timer.start();
-        const auto takes = Calibrated(feed);
-        const double detectMs = double(timer.nsecsElapsed()) / 1e6;
-        std::printf("%.0f dB SNR (calibrated detector: %.3f ms per second of feed)\n", snr,
-                    detectMs / seconds);
-        Report("calibrated", Judge(feed, takes), feed.words.size());
-        Report("fixed threshold", Judge(feed, FixedThreshold(feed)), feed.words.size());
+        CompareDetectors(feed, snr);
+        if (snr == 20.0 && live > 0)
+            liveFeed = FirstWords(feed, live);
     }
-    return 0;
+    if (live > 0)
+        ReportLive(*liveFeed);
+    // Qt Multimedia's PulseAudio backend can crash while it is torn down after
+    // main returns: the figures are out, so the process ends here.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
 }
