@@ -9,6 +9,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6svg6
   qt6-l10n-tools qt6-translations-l10n
   libsndfile1-dev libicu-dev libsimpleini-dev libzip-dev libid3tag0-dev
+  libwebrtc-audio-processing-dev
   sox libsox-fmt-all
   pulseaudio pulseaudio-utils espeak-ng
   xvfb xauth x11-utils xdg-utils libxkbcommon-dev
