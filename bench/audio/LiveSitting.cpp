@@ -34,12 +34,16 @@ constexpr int IdleMs = 5000;
 
 } // namespace
 
-LiveSitting::LiveSitting(const SpokenFeed &feed) : m_feed(feed) {}
+LiveSitting::LiveSitting(const SpokenFeed &feed, bool cleaning) : m_feed(feed), m_cleaning(cleaning)
+{
+}
 
-bool LiveSitting::WriteSettingsFile(const QString &home, QString *error)
+bool LiveSitting::writeSettingsFile(const QString &home, QString *error) const
 {
     QFile file(QDir(home).filePath(QStringLiteral("Lexivo.ini")));
-    const QByteArray text = "[Session]\nHandsFree=1\n";
+    QByteArray text = "[Session]\nHandsFree=1\n";
+    if (m_cleaning)
+        text += "[Improvements]\nDeleteSilence=1\nNormalize=1\n";
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush())
         return true;
     *error = file.fileName() + QStringLiteral(": ") + file.errorString();
@@ -89,7 +93,7 @@ std::optional<LiveSitting::Figures> LiveSitting::run(QString *error) const
         *error = QStringLiteral("no folder for the sitting in ") + home.path();
         return std::nullopt;
     }
-    if (!WriteSettingsFile(home.path(), error))
+    if (!writeSettingsFile(home.path(), error))
         return std::nullopt;
 
     FakeUserDialogs dialogs;

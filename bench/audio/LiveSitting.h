@@ -39,13 +39,15 @@ public:
         QStringList messages; // what boxes the window showed
     };
 
-    explicit LiveSitting(const SpokenFeed &feed);
+    // With `cleaning`, every take is trimmed and normalised: three SoX runs
+    // that a sitting must not wait for.
+    LiveSitting(const SpokenFeed &feed, bool cleaning);
 
     // nullopt, with the reason, when the sitting could not be run.
     std::optional<Figures> run(QString *error) const;
 
 private:
-    static bool WriteSettingsFile(const QString &home, QString *error);
+    bool writeSettingsFile(const QString &home, QString *error) const;
     // Runs the event loop until done() holds or timeoutMs pass.
     template <typename Condition> static bool WaitFor(Condition done, int timeoutMs);
     static void RunEventLoop(int ms);
@@ -53,6 +55,7 @@ private:
     void readTakes(const QString &folder, qint64 pressedMs, Figures &figures) const;
 
     const SpokenFeed &m_feed;
+    bool m_cleaning;
 };
 
 } // namespace lexivo

@@ -243,7 +243,7 @@ SpokenFeed FirstWords(const SpokenFeed &feed, int n)
     return first;
 }
 
-void ReportLive(const SpokenFeed &feed)
+void ReportLive(const SpokenFeed &feed, bool cleaning)
 {
     if (const QString problem = SoundServer::Start();
         !problem.isEmpty() || QMediaDevices::defaultAudioInput().isNull()) {
@@ -252,11 +252,12 @@ void ReportLive(const SpokenFeed &feed)
                     qPrintable(problem));
         return;
     }
-    std::printf("Live sitting in the main window: %zu words at 20 dB SNR, %.0f s of feed\n",
-                feed.words.size(), double(feed.samples.size()) / feed.rate);
+    std::printf("Live sitting in the main window: %zu words at 20 dB SNR, %.0f s of feed, %s\n",
+                feed.words.size(), double(feed.samples.size()) / feed.rate,
+                cleaning ? "each take trimmed and normalised" : "the default SoX steps (none)");
     std::fflush(stdout);
     QString error;
-    const auto figures = LiveSitting(feed).run(&error);
+    const auto figures = LiveSitting(feed, cleaning).run(&error);
     if (!figures) {
         std::printf("  could not run: %s\n", qPrintable(error));
         return;
@@ -272,7 +273,8 @@ void ReportLive(const SpokenFeed &feed)
     std::printf("  words per hour: sitting %.0f (%.1f s from F2 to the last take), feed %.0f: "
                 "%.3fx (goal >= 0.97x)\n",
                 sittingRate, figures->secondsToLastTake, feedRate, sittingRate / feedRate);
-    if (!figures->offLength.isEmpty())
+    // Trimmed takes are shorter than the word with its margins, by design.
+    if (!cleaning && !figures->offLength.isEmpty())
         std::printf("  not as long as their word (+0.2 to 0.7 s): %s\n",
                     qPrintable(figures->offLength.join(QStringLiteral(", "))));
     const auto stall = [](const std::vector<double> &gaps) {
@@ -311,6 +313,9 @@ int main(int argc, char **argv)
     const QCommandLineOption liveWords(
         "live-words", "Words of the live sitting (0 skips it; all 100 unless told).", "N", "100");
     parser.addOption(liveWords);
+    const QCommandLineOption liveCleaning(
+        "live-cleaning", "Trim silence and normalise every take of the live sitting.");
+    parser.addOption(liveCleaning);
     parser.process(app);
     bool ok = false;
     const int live = parser.value(liveWords).toInt(&ok);
@@ -342,7 +347,7 @@ int main(int argc, char **argv)
             liveFeed = FirstWords(feed, live);
     }
     if (live > 0)
-        ReportLive(*liveFeed);
+        ReportLive(*liveFeed, parser.isSet(liveCleaning));
     // Qt Multimedia's PulseAudio backend can crash while it is torn down after
     // main returns: the figures are out, so the process ends here.
     std::fflush(stdout);
