@@ -5,7 +5,6 @@
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
 #include "RawCapture.h"
-#include "SharedHelpers.h"
 #include "SoxOutputCheck.h"
 #include "TakeNames.h"
 #include "WavFile.h"
@@ -43,7 +42,7 @@ private:
     void keepCapture(const RecordingSettings &settings) const;
     ChainResult runChain(const RecordingSettings &settings) const;
     ProcessedTake result(ProcessedTake::Kind kind);
-    QString workFile(const char *name) const;
+    QString takeFile() const { return m_job.workDir->filePath(RecordingWorkFolder::TakeName); }
 
     TakeJob m_job;
     const TakeProcessingVoice &m_voice;
@@ -57,11 +56,11 @@ private:
 ProcessedTake Processing::run()
 {
     const RecordingSettings settings = withSuitableNoiseProfile();
-    const TakeMeasures capture = MeasureTake(workFile("temp.wav"));
+    const TakeMeasures capture = MeasureTake(takeFile());
     keepCapture(settings);
     ChainResult chain = runChain(settings);
     // Without a step that changed it, the take is still the capture just read.
-    const TakeMeasures processed = chain.changedTake ? MeasureTake(workFile("temp.wav")) : capture;
+    const TakeMeasures processed = chain.changedTake ? MeasureTake(takeFile()) : capture;
     const TakeMeasures &level = chain.beforeNormalisation ? *chain.beforeNormalisation : processed;
     const auto profile = NoiseProfileFormat::Read(m_job.paths.programDir);
     const double noisePeak = profile ? profile->noisePeak : 0;
@@ -96,7 +95,7 @@ ProcessedTake Processing::result(ProcessedTake::Kind kind)
 RecordingSettings Processing::withSuitableNoiseProfile() const
 {
     const auto profile = NoiseProfileFormat::Read(m_job.paths.programDir);
-    const auto take = ReadWavFormat(workFile("temp.wav"));
+    const auto take = ReadWavFormat(takeFile());
     if (!m_job.settings.removeNoise || !profile || !take)
         return m_job.settings;
     const QString mismatch = profile->mismatchWith(*take);
@@ -114,9 +113,8 @@ void Processing::keepCapture(const RecordingSettings &settings) const
     if (!m_job.keepCapture)
         return;
     QString error;
-    const QString folder = m_job.workDir->path();
-    const QString settingsFile = JoinPath(folder, RawCapture::SettingsName);
-    if (!RawCapture::Keep(workFile("temp.wav"), folder, &error))
+    const QString settingsFile = m_job.workDir->filePath(RawCapture::SettingsName);
+    if (!RawCapture::Keep(takeFile(), m_job.workDir->path(), &error))
         m_voice.tell(error + QStringLiteral("\nЗапись будет сохранена без исходной записи."));
     else if (!WriteWholeFile(settingsFile, RawCapture::SettingsText(settings).toUtf8(), &error))
         m_voice.tell(QStringLiteral("Не могу записать файл ") + settingsFile +
@@ -125,8 +123,8 @@ void Processing::keepCapture(const RecordingSettings &settings) const
 
 ChainResult Processing::runChain(const RecordingSettings &settings) const
 {
-    const QString take = workFile("temp.wav");
-    const QString output = workFile("temp2.wav");
+    const QString take = takeFile();
+    const QString output = m_job.workDir->filePath(QStringLiteral("temp2.wav"));
     const RecorderPaths &paths = m_job.paths;
     ChainResult result;
     // The length of the take as the last step's check decoded it, so that no
@@ -154,11 +152,6 @@ ChainResult Processing::runChain(const RecordingSettings &settings) const
                                   (check.ok() ? renameError : check.reason());
     }
     return result;
-}
-
-QString Processing::workFile(const char *name) const
-{
-    return JoinPath(m_job.workDir->path(), QString::fromLatin1(name));
 }
 
 } // namespace
