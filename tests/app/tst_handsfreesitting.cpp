@@ -44,6 +44,7 @@ private Q_SLOTS:
     void nextWordIsHeardWhileATakeIsCleaned();
     void closingStoresEveryEndedTake();
     void recordedWordsAreSkippedWhenAsked();
+    void aWordThatCannotNameAFileEndsTheSittingAndSaysWhy();
 
 private:
     // Normalisation through a SoX that holds the first run on a take at a
@@ -377,6 +378,24 @@ void TestHandsFreeSitting::recordedWordsAreSkippedWhenAsked()
     QVERIFY(seconds(QStringLiteral("лес")) > 0.3);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     QCOMPARE(recorded.readAll(), QByteArray("take"));
+    QVERIFY(playedToTheEnd());
+}
+
+void TestHandsFreeSitting::aWordThatCannotNameAFileEndsTheSittingAndSaysWhy()
+{
+    QString error;
+    const auto feed = SpokenFeed::Make({"кот"}, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting({"и/или", "дом"});
+    QVERIFY(finished);
+
+    play(*feed, "unnameable.wav");
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
+    QTRY_VERIFY(m_window->statusText(6).startsWith(QStringLiteral("Список записан: 0 из 2. ")));
+    QVERIFY2(m_window->statusText(6).contains(QStringLiteral("не может быть именем файла")),
+             qPrintable(m_window->statusText(6)));
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     QVERIFY(playedToTheEnd());
 }
 

@@ -65,7 +65,11 @@ class HandsFreeSitting::StatusDialogs : public UserDialogs
 public:
     explicit StatusDialogs(HandsFreeSitting &sitting) : m_sitting(sitting) {}
 
-    void message(QWidget *, const QString &text) override { m_sitting.tell(text); }
+    void message(QWidget *, const QString &text) override
+    {
+        last = text;
+        m_sitting.tell(text);
+    }
     int choose(QWidget *, const QString &text, const QStringList &) override
     {
         m_sitting.tell(text);
@@ -82,6 +86,8 @@ public:
     QString chooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
     void beep() override {}
     void openExternally(const QUrl &) override {}
+
+    QString last; // the latest message
 
 private:
     HandsFreeSitting &m_sitting;
@@ -211,7 +217,8 @@ void HandsFreeSitting::end(const QString &summary)
     m_controls.wordEdit->setReadOnly(false);
     m_controls.wordEdit->setStyleSheet(m_fieldStyle);
     m_controls.playButton->setEnabled(true);
-    tell(summary);
+    tell(m_stopReason.isEmpty() ? summary : summary + QStringLiteral(". ") + m_stopReason);
+    m_stopReason.clear();
 }
 
 void HandsFreeSitting::startTake(int word, int preRollMs)
@@ -220,8 +227,11 @@ void HandsFreeSitting::startTake(int word, int preRollMs)
     request.preRollMs = preRollMs;
     const auto outcome = m_recorder.toggle(m_words.at(word), RecordingSettings::Of(m_settings),
                                            RecorderPaths::Of(m_settings), request);
-    if (outcome.kind != TakeRecorder::Outcome::Kind::Started)
-        m_controller->stop(false);
+    if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
+        return;
+    // The summary would hide why the sitting ended: it keeps the reason.
+    m_stopReason = m_dialogs->last;
+    m_controller->stop(false);
 }
 
 void HandsFreeSitting::endTake(int word, int dropTailMs)

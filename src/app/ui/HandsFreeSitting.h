@@ -95,6 +95,7 @@ private:
     // Words whose takes ended in this sitting and were not refused.
     QSet<QString> m_taken;
     QString m_fieldStyle;
+    QString m_stopReason; // why a take could not start, when that ended the sitting
     std::unique_ptr<SittingController> m_controller;
 };
 
