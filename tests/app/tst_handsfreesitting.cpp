@@ -5,6 +5,7 @@
 #include "ProgramSettings.h"
 #include "QtSoundCapture.h"
 #include "QtSoundPlayback.h"
+#include "SmallDisk.h"
 #include "SoundServer.h"
 #include "SoundTestMain.h"
 #include "SpokenFeed.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void closingStoresEveryEndedTake();
     void recordedWordsAreSkippedWhenAsked();
     void aWordThatCannotNameAFileEndsTheSittingAndSaysWhy();
+    void aFullDiskIsToldWithTheRefusal();
 
 private:
     // Normalisation through a SoX that holds the first run on a take at a
@@ -397,6 +399,37 @@ void TestHandsFreeSitting::aWordThatCannotNameAFileEndsTheSittingAndSaysWhy()
     QVERIFY(m_dialogs.messages.isEmpty());
     QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     QVERIFY(playedToTheEnd());
+}
+
+// A take that cannot be written is no take: the list stays on its word, and
+// the status bar says why, so that the speaker does not say it again in vain.
+void TestHandsFreeSitting::aFullDiskIsToldWithTheRefusal()
+{
+    SmallDisk disk(256 * 1024);
+    LEXIVO_REQUIRE_SMALL_DISK(disk);
+    m_settings->setTakesFolder(disk.path());
+    QVERIFY(disk.fillLeaving(24 * 1024));
+    QString error;
+    const auto feed = SpokenFeed::Make({"достопримечательность"}, 1.0, 1.0, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting({"кот", "дом"});
+    QVERIFY(finished);
+    QSignalSpy status(m_window->handsFree().controller(), &SittingController::statusChanged);
+
+    play(*feed, "full.wav");
+    QVERIFY(playedToTheEnd());
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).toString().startsWith(
+                                                      QStringLiteral("Повторите: ")),
+                             10000);
+    const QString refusal = status.last().at(0).toString();
+    QVERIFY2(refusal.startsWith(QStringLiteral("Повторите: запись не сохранена: ")) &&
+                 refusal.contains(disk.path()),
+             qPrintable(refusal));
+    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
+    QVERIFY(!QFileInfo::exists(QDir(disk.path()).filePath(QStringLiteral("кот.wav"))));
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 5000);
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestHandsFreeSitting)

@@ -242,6 +242,7 @@ void HandsFreeSitting::endTake(int word, int dropTailMs)
     TakeRequest request;
     request.dropTailMs = dropTailMs;
     request.refuseFaulty = true;
+    m_dialogs->last.clear();
     TakeRecorder::Ending ending =
         m_recorder.end(m_words.at(word), RecordingSettings::Of(m_settings),
                        RecorderPaths::Of(m_settings), request);
@@ -267,6 +268,7 @@ void HandsFreeSitting::takeProcessed(TakeQueue::Done done)
 {
     for (const QString &news : std::as_const(done.news))
         tell(news);
+    m_dialogs->last.clear();
     report(done.word, m_recorder.complete(std::move(done.take)));
 }
 
@@ -281,7 +283,11 @@ void HandsFreeSitting::report(int word, const TakeRecorder::Outcome &outcome)
     else if (outcome.kind == Kind::Empty)
         refusal = QStringLiteral("в записи нет звука");
     else if (outcome.kind != Kind::Stored)
-        refusal = QStringLiteral("запись не сохранена");
+        // The recorder told why (a full disk, a folder that cannot be
+        // written): the speaker should not say the word again in vain.
+        refusal = QStringLiteral("запись не сохранена") +
+                  (m_dialogs->last.isEmpty() ? QString()
+                                             : QStringLiteral(": ") + m_dialogs->last.simplified());
     if (outcome.kind != Kind::Stored)
         m_taken.remove(m_words.at(word));
     if (m_controller)
