@@ -1,5 +1,6 @@
 #include "TakeHistory.h"
 #include "TakeUndoStack.h"
+#include "TakesFolderClaim.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,33 @@ private Q_SLOTS:
         QCOMPARE(out.count(u'\n'), 1);
         QVERIFY(out.contains(QStringLiteral("дом.wav")));
         QVERIFY(!out.contains(QStringLiteral("take.wav")));
+    }
+
+    void claimedFolderIsLeftAlone_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("restore") << QStringList{"restore", "@", "дом"} << 1;
+        QTest::newRow("reprocess") << QStringList{"reprocess", "@"} << 1;
+        QTest::newRow("history only reads") << QStringList{"history", "@", "дом"} << 0;
+    }
+
+    // While another copy holds the takes folder, the commands that change
+    // takes say so and touch nothing; reading the history goes on.
+    void claimedFolderIsLeftAlone()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        TakesFolderClaim claim;
+        QVERIFY(claim.claim(m_dir->path()));
+        arguments.replaceInStrings(QStringLiteral("@"), m_dir->path());
+        const Run run = Lexivo(arguments);
+        QCOMPARE(run.status, status);
+        if (status != 0)
+            QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("уже использует")),
+                     run.err.constData());
+        QCOMPARE(ReadAll(m_take), QByteArray("second"));
+        QCOMPARE(TakeHistory(m_dir->path()).versions(QStringLiteral("дом")).size(), 1);
     }
 
     void exitCodes_data()

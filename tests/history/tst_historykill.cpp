@@ -12,8 +12,8 @@
 using namespace lexivo;
 
 // A re-take killed at any moment leaves the word with its earlier take or
-// with the new one, never with none; the next look at the history finishes
-// or puts back what the killed move had begun.
+// with the new one, never with none; the next writer finishes or puts back
+// what the killed move had begun.
 class TestHistoryKill : public QObject
 {
     Q_OBJECT
@@ -46,7 +46,9 @@ private Q_SLOTS:
 private:
     static void checkHistory(const QString &takes)
     {
-        const TakeHistory history(takes);
+        TakeHistory history(takes);
+        QString error;
+        QVERIFY2(history.recoverAll(&error), qPrintable(error));
         const QList<TakeVersion> versions = history.versions(QStringLiteral("слово"));
         QVERIFY(!versions.isEmpty());
         for (const TakeVersion &version : versions)

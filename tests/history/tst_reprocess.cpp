@@ -1,6 +1,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "FolderHandle.h"
 #include "SharedHelpers.h"
 #include "SignalFiles.h"
 #include "TakeHistory.h"
@@ -10,6 +11,7 @@
 #include "TakeUndoStack.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -101,6 +104,84 @@ private:
     QString m_held;
     QString m_gate;
 };
+
+// A SoX that holds its call number `held` (counted across processes) at a
+// named pipe, after leaving a marker, until it is let go; the others run the
+// real SoX. The program that started it can be killed at that moment.
+class CountingSox
+{
+public:
+    CountingSox(const QString &folder, const QString &realSox, int held)
+        : m_path(JoinPath(folder, QStringLiteral("counting-sox"))),
+          m_held(JoinPath(folder, QStringLiteral("held"))),
+          m_gate(JoinPath(folder, QStringLiteral("gate")))
+    {
+        const QString counter = JoinPath(folder, QStringLiteral("calls"));
+        QFile::remove(counter);
+        QFile::remove(m_held);
+        QFile script(m_path);
+        if (!script.open(QIODevice::WriteOnly) ||
+            (!QFileInfo::exists(m_gate) &&
+             ::mkfifo(QFile::encodeName(m_gate).constData(), 0600) != 0))
+            qFatal("cannot write the SoX stand-in in %s", qPrintable(folder));
+        script.write(QStringLiteral("#!/bin/bash\n"
+                                    "echo >> '%1'\n"
+                                    "if [ \"$(wc -l < '%1')\" -eq %2 ]; then\n"
+                                    "  exec 3<>'%4'\n"
+                                    "  touch '%3'\n"
+                                    "  read -r _ <&3\n"
+                                    "  exit 1\n"
+                                    "fi\n"
+                                    "exec '%5' \"$@\"\n")
+                         .arg(counter)
+                         .arg(held)
+                         .arg(m_held, m_gate, realSox)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Lets the held run go.
+    ~CountingSox()
+    {
+        const int gate = ::open(QFile::encodeName(m_gate).constData(), O_WRONLY | O_NONBLOCK);
+        if (gate >= 0) {
+            static_cast<void>(::write(gate, "\n", 1));
+            ::close(gate);
+        }
+    }
+    CountingSox(const CountingSox &) = delete;
+    CountingSox &operator=(const CountingSox &) = delete;
+
+    const QString &path() const { return m_path; }
+    bool holding() const { return QFile::exists(m_held); }
+
+private:
+    QString m_path;
+    QString m_held;
+    QString m_gate;
+};
+
+// Every file under `folder` with its bytes, links as their targets' names.
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QFileInfo info = entries.fileInfo();
+        found[path] = info.isSymLink() ? info.symLinkTarget().toUtf8()
+                      : info.isFile()  ? ReadAll(path)
+                                       : QByteArray("folder");
+    }
+    return found;
+}
+
+int RefusedLink(int, const char *, int, const char *, int)
+{
+    errno = EPERM;
+    return -1;
+}
 
 } // namespace
 
@@ -279,7 +360,242 @@ private Q_SLOTS:
             QVERIFY(!lexivo.readAllStandardError().isEmpty());
     }
 
+    void refusedTakeKeepsTheOlder_data()
+    {
+        QTest::addColumn<double>("toneSeconds");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("quiet 0.5 s trimmed to nothing") << 0.5 << 0.005 << "нет звука";
+        QTest::newRow("0.1 s: too short once trimmed") << 0.1 << 0.5 << "короткий";
+    }
+
+    // A re-clean runs the refusals of recording: a take the silence trim
+    // leaves without sound, or too short, keeps the earlier take, and the
+    // command names the word and exits 1.
+    void refusedTakeKeepsTheOlder()
+    {
+        QFETCH(double, toneSeconds);
+        QFETCH(double, level);
+        QFETCH(QString, reason);
+        const QString word = QStringLiteral("тихо");
+        record(word, SignalFiles::ToneBetweenSilence(Mono16, 0.3, toneSeconds, level));
+        const QByteArray before = ReadAll(take(word));
+        QVERIFY(!before.isEmpty());
+        QProcess lexivo;
+        lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                     {QStringLiteral("reprocess"), QStringLiteral("--settings"),
+                      writeIniText("[Improvements]\nDeleteSilence=1\n[Utilities]\nSOX=" +
+                                   m_sox.toUtf8() + "\n"),
+                      m_takes, word});
+        QVERIFY(lexivo.waitForFinished(120000));
+        const QString err = QString::fromUtf8(lexivo.readAllStandardError());
+        QCOMPARE(lexivo.exitCode(), 1);
+        QVERIFY2(err.contains(word) && err.contains(reason), qPrintable(err));
+        QCOMPARE(ReadAll(take(word)), before);
+        QVERIFY(TakeHistory(m_takes).versions(word).isEmpty());
+    }
+
+    void badSettingsFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0[Effects]\nTempo=1\n", 22);
+        QTest::newRow("malformed") << QByteArray("[Effects]\nTempo=1\nthis is no ini line\n");
+        QTest::newRow("no known section") << QByteArray("[Nothing]\nTempo=1\n");
+        QTest::newRow("choice out of range") << QByteArray("[Format]\nBits=7\n");
+        QTest::newRow("not a number") << QByteArray("[Improvements]\nNormalize=yes\n");
+        QTest::newRow("pause out of range") << QByteArray("[Session]\nPauseMs=99999\n");
+        QTest::newRow("tempo out of range") << QByteArray("[Effects]\nTempo=1\nTempoValue=9\n");
+        QTest::newRow("pitch not a number") << QByteArray("[Effects]\nPitchValue=high\n");
+    }
+
+    // A file that is no settings file, or holds a value outside its range,
+    // is refused before any take changes.
+    void badSettingsFileChangesNothing()
+    {
+        QFETCH(QByteArray, ini);
+        const QMap<QString, QByteArray> before = Snapshot(m_takes);
+        QProcess lexivo;
+        lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                     {QStringLiteral("reprocess"), QStringLiteral("--settings"),
+                      writeIniText(ini), m_takes});
+        QVERIFY(lexivo.waitForFinished(120000));
+        QCOMPARE(lexivo.exitCode(), 2);
+        QVERIFY(!lexivo.readAllStandardError().isEmpty());
+        QCOMPARE(Snapshot(m_takes), before);
+    }
+
+    // `lexivo reprocess` killed at several moments, then run whole: no work
+    // folder or staged version is left, and every take and version is whole.
+    void killedRunsAreTidiedByTheNextRun()
+    {
+        for (int held = 1; held <= 3; ++held) {
+            const CountingSox sox(m_dir->path(), m_sox, held);
+            QProcess lexivo;
+            lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                         {QStringLiteral("reprocess"), QStringLiteral("--settings"),
+                          writeIni(sox.path()), QStringLiteral("--jobs"), QStringLiteral("1"),
+                          m_takes});
+            QVERIFY(lexivo.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(sox.holding(), 60000);
+            QCOMPARE(::kill(pid_t(lexivo.processId()), SIGKILL), 0);
+            QVERIFY(lexivo.waitForFinished(60000));
+            for (const QString &word : Words)
+                QVERIFY2(Seconds(take(word)) > 0, qPrintable(word));
+        }
+        QVERIFY(!hiddenLeftovers().isEmpty());
+        QProcess whole;
+        whole.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                    {QStringLiteral("reprocess"), QStringLiteral("--settings"), writeIni(m_sox),
+                     m_takes});
+        QVERIFY(whole.waitForFinished(120000));
+        QCOMPARE(whole.exitCode(), 0);
+        QCOMPARE(hiddenLeftovers(), QStringList());
+        const TakeHistory history(m_takes);
+        for (const QString &word : Words) {
+            QVERIFY2(Seconds(take(word)) > 0, qPrintable(word));
+            QVERIFY(!history.versions(word).isEmpty());
+            for (const TakeVersion &version : history.versions(word))
+                QVERIFY2(Seconds(version.takePath()) > 0, qPrintable(version.folder));
+        }
+    }
+
+    void linksInTheHistoryAreRefused_data()
+    {
+        QTest::addColumn<QString>("entry"); // made a link to a copy of it outside
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("status");
+        const QString word = QStringLiteral(".lexivo.history/дом");
+        for (const QString &command : {QStringLiteral("restore"), QStringLiteral("reprocess")}) {
+            const QByteArray suffix = ", " + command.toUtf8();
+            QTest::newRow("history folder" + suffix) << ".lexivo.history" << command << 1;
+            QTest::newRow("word folder" + suffix) << word << command << 1;
+            QTest::newRow("current" + suffix) << word + "/current" << command << 1;
+            QTest::newRow("raw capture" + suffix) << word + "/current/raw.flac" << command << 1;
+        }
+        QTest::newRow("version folder, restore") << word + "/@" << "restore" << 1;
+        QTest::newRow("version's take, restore") << word + "/@/take.wav" << "restore" << 1;
+        // Cleaning again reads no version: it goes on and leaves the link alone.
+        QTest::newRow("version folder, reprocess") << word + "/@" << "reprocess" << 0;
+        QTest::newRow("take, restore") << "дом.wav" << "restore" << 1;
+    }
+
+    // Nothing under the takes folder is reached through a link: a link at
+    // any level of the history is refused, and nothing outside is moved or
+    // written.
+    void linksInTheHistoryAreRefused()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, command);
+        QFETCH(int, status);
+        const QString word = QStringLiteral("дом");
+        const QString version = retakeKeepingRaw(word);
+        QVERIFY(!version.isEmpty());
+        entry.replace(QStringLiteral("@"), version);
+        const QString inside = JoinPath(m_takes, entry);
+        const QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("moved"));
+        QVERIFY(QFileInfo(inside).isDir() ? QDir().rename(inside, target)
+                                          : QFile::rename(inside, target));
+        QVERIFY(QFile::link(target, inside));
+        const QByteArray before = ReadAll(take(word));
+        const QMap<QString, QByteArray> outsideBefore = Snapshot(outside.path());
+        QStringList arguments{command, m_takes, word};
+        if (command == QLatin1String("restore"))
+            arguments << version;
+        else
+            arguments = QStringList{command, QStringLiteral("--settings"), writeIni(m_sox),
+                                    m_takes, word};
+        QProcess lexivo;
+        lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE), arguments);
+        QVERIFY(lexivo.waitForFinished(120000));
+        const QString err = QString::fromUtf8(lexivo.readAllStandardError());
+        QCOMPARE(lexivo.exitCode(), status);
+        QCOMPARE(Snapshot(outside.path()), outsideBefore);
+        QVERIFY(QFileInfo(inside).isSymLink());
+        if (status != 0) {
+            QVERIFY2(err.contains(QStringLiteral("ссылка")), qPrintable(err));
+            QCOMPARE(ReadAll(take(word)), before);
+        }
+    }
+
+    // Where the file system makes no hard links the raw capture is copied
+    // into the work folder and the earlier take into its version.
+    void recleansWithoutHardLinks()
+    {
+        const QMap<QString, QByteArray> before = takes();
+        FolderHandle::linkCall = RefusedLink;
+        TakeReprocessor reprocessor(Faster(), paths(), m_undo);
+        QSignalSpy finished(&reprocessor, &TakeReprocessor::finished);
+        reprocessor.start({});
+        const bool ended = finished.wait(60000);
+        FolderHandle::linkCall = ::linkat;
+        QVERIFY(ended);
+        QCOMPARE(reprocessor.summary().done, 3);
+        for (const QString &word : Words) {
+            const QList<TakeVersion> versions = TakeHistory(m_takes).versions(word);
+            QCOMPARE(versions.size(), 1);
+            QCOMPARE(ReadAll(versions[0].takePath()), before[word]);
+            QVERIFY(versions[0].hasRaw);
+            QVERIFY(Seconds(take(word)) < 0.8 * Seconds(versions[0].takePath()));
+        }
+    }
+
 private:
+    void record(const QString &word, const std::vector<float> &signal)
+    {
+        FakeSoundCapture capture;
+        capture.signal = signal;
+        FakeSoundPlayback playback;
+        FakeUserDialogs dialogs;
+        TakeRecorder recorder(capture, playback, dialogs);
+        TakeUndoStack undo;
+        recorder.setStore(&undo);
+        recorder.toggle(word, RecordingSettings(), paths());
+        QCOMPARE(recorder.toggle(word, RecordingSettings(), paths()).kind,
+                 TakeRecorder::Outcome::Kind::Stored);
+    }
+
+    // Re-takes the word with a copy of its take and raw capture, so that it
+    // has a version and a raw capture of its own; the version's id.
+    QString retakeKeepingRaw(const QString &word) const
+    {
+        const QString capture = JoinPath(m_takes, QStringLiteral(".capture"));
+        const TakeHistory history(m_takes);
+        const QString current = history.currentFolder(word);
+        if (!QDir().mkpath(capture) || !QFile::copy(take(word), capture + "/new.wav") ||
+            !QFile::copy(current + "/raw.flac", capture + "/raw.flac") ||
+            !QFile::copy(current + "/settings.txt", capture + "/settings.txt"))
+            return QString();
+        QString version;
+        QString error;
+        if (!TakeHistory(m_takes).store(word, capture + "/new.wav", capture, &version, &error))
+            qWarning("%s", qPrintable(error));
+        QDir().rmdir(capture);
+        return version;
+    }
+
+    // Work folders in the takes folder and staged versions in the history.
+    QStringList hiddenLeftovers() const
+    {
+        QStringList found =
+            QDir(m_takes).entryList({QStringLiteral(".reclean-*")}, QDir::Dirs | QDir::Hidden);
+        QDirIterator staged(JoinPath(m_takes, TakeHistory::FolderName), {QStringLiteral(".*")},
+                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+        while (staged.hasNext())
+            found << staged.next();
+        return found;
+    }
+
+    QString writeIniText(const QByteArray &text) const
+    {
+        const QString ini = m_dir->filePath(QStringLiteral("program/given.ini"));
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(ini));
+        return ini;
+    }
+
     // The program's settings file with a faster tempo, run by `sox`.
     QString writeIni(const QString &sox) const
     {

@@ -1,6 +1,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "FolderHandle.h"
 #include "LeftoverRecording.h"
 #include "RawCapture.h"
 #include "SignalFiles.h"
@@ -11,11 +12,15 @@
 #include "TakeUndoStack.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace lexivo;
@@ -42,6 +47,46 @@ bool WriteTake(const QString &path, double level)
 {
     return SignalFiles::WriteWav(path, Mono16,
                                  SignalFiles::ToneBetweenSilence(Mono16, 0.1, 0.3, level));
+}
+
+// The versions' bytes, in order.
+QList<QByteArray> VersionBytes(const QList<TakeVersion> &versions)
+{
+    QList<QByteArray> bytes;
+    for (const TakeVersion &version : versions)
+        bytes << ReadAll(version.takePath());
+    std::sort(bytes.begin(), bytes.end());
+    return bytes;
+}
+
+// A file system that makes no hard links, for as long as it lives.
+int RefusedLinkErrno = 0;
+int RefusedLink(int, const char *, int, const char *, int)
+{
+    errno = RefusedLinkErrno;
+    return -1;
+}
+class NoHardLinks
+{
+public:
+    explicit NoHardLinks(int code)
+    {
+        RefusedLinkErrno = code;
+        FolderHandle::linkCall = RefusedLink;
+    }
+    ~NoHardLinks() { FolderHandle::linkCall = ::linkat; }
+    NoHardLinks(const NoHardLinks &) = delete;
+    NoHardLinks &operator=(const NoHardLinks &) = delete;
+};
+
+QStringList FilesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << files.next();
+    return found;
 }
 
 } // namespace
@@ -173,24 +218,194 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(takePath(QStringLiteral("мама"))), before);
     }
 
+    void interruptedMoveIsPutBack_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("hard link") << true;
+        QTest::newRow("copy, where links are refused") << false;
+    }
+
     // A kill between gathering the version and replacing the take leaves the
-    // earlier take in place; the next operation puts its pieces back.
+    // earlier take in place; the listing leaves that alone, and the next
+    // writer puts its pieces back without making a version of it.
     void interruptedMoveIsPutBack()
     {
+        QFETCH(bool, linked);
         const QString take = takePath(QStringLiteral("дом"));
         QVERIFY(WriteTake(take, 0.5));
         QVERIFY((StoredVerdict{QStringLiteral("ok"), QString()}).write(take).isEmpty());
         TakeHistory history(m_takes);
         const QString staging = history.folder() + QStringLiteral("/дом/.20260101T000000000");
         QVERIFY(QDir().mkpath(staging));
-        QCOMPARE(::link(QFile::encodeName(take).constData(),
-                        QFile::encodeName(staging + "/take.wav").constData()),
-                 0);
+        if (linked)
+            QCOMPARE(::link(QFile::encodeName(take).constData(),
+                            QFile::encodeName(staging + "/take.wav").constData()),
+                     0);
+        else
+            QVERIFY(QFile::copy(take, staging + "/take.wav"));
         QVERIFY(QFile::rename(StoredVerdict::PathFor(take), staging + "/.take.wav.verdict"));
 
         QVERIFY(history.versions(QStringLiteral("дом")).isEmpty());
+        QVERIFY(history.words().isEmpty());
+        QVERIFY(QFileInfo::exists(staging + "/.take.wav.verdict"));
+        QString error;
+        QVERIFY2(history.recoverAll(&error), qPrintable(error));
         QVERIFY(!QFileInfo::exists(staging));
+        QVERIFY(history.versions(QStringLiteral("дом")).isEmpty());
         QCOMPARE(StoredVerdict::Read(take)->verdict, QStringLiteral("ok"));
+    }
+
+    void readerBetweenTheMovesLosesNothing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("re-take") << "store";
+        QTest::newRow("delete") << "retire";
+    }
+
+    // Listing the history while a change has its take staged, as `lexivo
+    // history` may beside a running `lexivo restore`, spoils nothing.
+    void readerBetweenTheMovesLosesNothing()
+    {
+        QFETCH(QString, change);
+        const QString word = QStringLiteral("дом");
+        const QString take = takePath(word);
+        QVERIFY(WriteTake(take, 0.5));
+        const QByteArray first = ReadAll(take);
+        TakeHistory history(m_takes);
+        QString id;
+        QString error;
+        const QString capture = newCapture(0.8, "raw");
+        const QByteArray second = ReadAll(capture + "/new.wav");
+        QVERIFY2(history.store(word, capture + "/new.wav", capture, &id, &error),
+                 qPrintable(error));
+        int reads = 0;
+        history.setStagedHook([&] {
+            const TakeHistory reader(m_takes);
+            QCOMPARE(reader.words(), QStringList{word});
+            QCOMPARE(reader.versions(word).size(), 1);
+            QVERIFY(reader.diskSize() > 0);
+            ++reads;
+        });
+        QString made;
+        bool ok = false;
+        QByteArray expected;
+        QList<QByteArray> kept{first, second};
+        if (change == QLatin1String("restore")) {
+            ok = history.restore(word, id, &made, &error);
+            expected = first;
+            kept = {second};
+        } else if (change == QLatin1String("store")) {
+            const QString next = newCapture(0.9, "raw 2");
+            expected = ReadAll(next + "/new.wav");
+            ok = history.store(word, next + "/new.wav", next, &made, &error);
+        } else {
+            ok = history.retire(word, &made, &error);
+        }
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(reads, 1);
+        QCOMPARE(ReadAll(take), expected);
+        std::sort(kept.begin(), kept.end());
+        QCOMPARE(VersionBytes(history.versions(word)), kept);
+    }
+
+    void refusedHardLinkFallsBackToCopy_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("copies");
+        QTest::newRow("EPERM (vfat, exFAT)") << EPERM << true;
+        QTest::newRow("EXDEV") << EXDEV << true;
+        QTest::newRow("EMLINK") << EMLINK << true;
+        QTest::newRow("EACCES: no copy") << EACCES << false;
+    }
+
+    // Where the file system makes no hard link, a re-take and a restore keep
+    // the earlier take as a copy; another failure keeps the take and says why.
+    void refusedHardLinkFallsBackToCopy()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, copies);
+        const QString word = QStringLiteral("кот");
+        const QString take = takePath(word);
+        QVERIFY(WriteTake(take, 0.5));
+        const QByteArray first = ReadAll(take);
+        const QString capture = newCapture(0.8, "raw");
+        const QByteArray second = ReadAll(capture + "/new.wav");
+        TakeHistory history(m_takes);
+        const NoHardLinks noLinks(code);
+        QString id;
+        QString error;
+        const bool stored = history.store(word, capture + "/new.wav", capture, &id, &error);
+        QCOMPARE(stored, copies);
+        if (!copies) {
+            QVERIFY(error.contains(take));
+            QCOMPARE(ReadAll(take), first);
+            QVERIFY(history.versions(word).isEmpty());
+            QVERIFY(FilesUnder(history.folder()).isEmpty());
+            return;
+        }
+        QCOMPARE(ReadAll(take), second);
+        QCOMPARE(VersionBytes(history.versions(word)), QList<QByteArray>{first});
+        QString displaced;
+        QVERIFY2(history.restore(word, id, &displaced, &error), qPrintable(error));
+        QCOMPARE(ReadAll(take), first);
+        QCOMPARE(VersionBytes(history.versions(word)), QList<QByteArray>{second});
+        for (const QString &file : FilesUnder(m_takes))
+            QVERIFY2(!file.endsWith(QLatin1String(".part")), qPrintable(file));
+    }
+
+    void failedUndoKeepsTheRestUndoable_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("version without its take") << false;
+        QTest::newRow("version folder made a link") << true;
+    }
+
+    // An undo of a delete of all that fails on the second word leaves that
+    // word and the ones before it undoable, and names the word.
+    void failedUndoKeepsTheRestUndoable()
+    {
+        QFETCH(bool, linked);
+        const QStringList words{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QList<QByteArray> before;
+        for (const QString &word : words) {
+            QVERIFY(WriteTake(takePath(word), 0.2 + 0.1 * double(before.size())));
+            before << ReadAll(takePath(word));
+        }
+        TakeUndoStack stack;
+        QString error;
+        QVERIFY2(stack.remove(m_takes, words, &error), qPrintable(error));
+        const QString version = TakeHistory(m_takes).versions(words[1]).at(0).folder;
+        const QTemporaryDir outside;
+        const QString aside = outside.filePath(QStringLiteral("aside"));
+        if (linked) {
+            QVERIFY(QDir().rename(version, aside));
+            QVERIFY(QFile::link(aside, version));
+        } else {
+            QVERIFY(QFile::rename(version + "/take.wav", aside));
+        }
+
+        QVERIFY(!stack.undo(&error));
+        QVERIFY2(error.contains(QStringLiteral("\"b\"")), qPrintable(error));
+        QCOMPARE(ReadAll(takePath(words[2])), before[2]);
+        QVERIFY(!QFileInfo::exists(takePath(words[0])));
+        QVERIFY(!QFileInfo::exists(takePath(words[1])));
+        QVERIFY(stack.canUndo());
+
+        if (linked) {
+            QVERIFY(QFile::remove(version));
+            QVERIFY(QDir().rename(aside, version));
+        } else {
+            QVERIFY(QFile::rename(aside, version + "/take.wav"));
+        }
+        QVERIFY2(stack.undo(&error), qPrintable(error));
+        for (int word = 0; word < words.size(); ++word)
+            QCOMPARE(ReadAll(takePath(words[word])), before[word]);
+        QVERIFY(!stack.canUndo());
+        QVERIFY(stack.redo(&error));
+        QVERIFY(stack.redo(&error));
+        QVERIFY(!stack.canRedo());
+        QVERIFY(ListTakes(m_takes).isEmpty());
     }
 
     // Undo and redo of a re-take, a delete and a delete of all, in any order,

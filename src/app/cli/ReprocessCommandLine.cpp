@@ -9,10 +9,13 @@
 #include "SoxPool.h"
 #include "TakeReprocessor.h"
 #include "TakeUndoStack.h"
+#include "TakesFolderClaim.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <array>
 
 namespace lexivo
 {
@@ -29,28 +32,42 @@ QString Usage()
         "цепочкой SoX из настроек INI (без --settings: из файла настроек программы).\n"
         "Прежние записи становятся версиями (lexivo history, lexivo restore).\n"
         "Ctrl+C останавливает обработку: уже обработанные записи остаются новыми,\n"
-        "остальные не меняются.\n"
+        "остальные не меняются. Запись, которая после обработки осталась бы без звука\n"
+        "или слишком короткой, не заменяется (код 1). Файл INI, который не файл\n"
+        "настроек или со значением вне допустимого, отвергается до начала (код 2).\n"
+        "Пока папку TAKES держит другая запущенная копия Lexivo, ничего не меняется\n"
+        "(код 1).\n"
         "  --settings INI    файл настроек\n"
         "  --jobs N          сколько процессов SoX сразу (по умолчанию: число ядер)\n"
         "  -h, --help        эта справка\n");
 }
 
 // The effect rows keep their values as text; the window sets the positions
-// from them as it reads the settings.
-void SetEffectPositions(ProgramSettings &settings)
+// from them as it reads the settings. A text that is no value of its row, or
+// lies outside the row's range, is named, and nothing is set.
+QString SetEffectPositions(ProgramSettings &settings)
 {
+    std::array<int, 3> positions{};
     for (int row = 0; row < 3; ++row) {
         const auto effect = ProgramSettings::EffectRow(row);
         const QString text = settings.effectText.at(row).value();
-        int position = 0;
         if (effect == ProgramSettings::Pitch) {
-            if (EffectRows::ParsePitch(text))
-                position = EffectRows::PitchPosition(text);
-        } else if (const auto factor = EffectRows::ParseFactor(text, QLocale::c())) {
-            position = EffectRows::FactorPosition(*factor);
+            const auto pitch = EffectRows::ParsePitch(text);
+            if (!pitch || *pitch < EffectRows::PitchValue(EffectRows::TrackMin) ||
+                *pitch > EffectRows::PitchValue(EffectRows::TrackMax))
+                return EffectRows::NotAPitchMessage(text);
+            positions.at(row) = EffectRows::PitchPosition(text);
+            continue;
         }
-        settings.setEffectPosition(effect, position);
+        const auto factor = EffectRows::ParseFactor(text, QLocale::c());
+        if (!factor || *factor < EffectRows::FactorValue(EffectRows::TrackMin) ||
+            *factor > EffectRows::FactorValue(EffectRows::TrackMax))
+            return EffectRows::NotAFactorMessage(text, QLocale::c());
+        positions.at(row) = EffectRows::FactorPosition(*factor);
     }
+    for (int row = 0; row < 3; ++row)
+        settings.setEffectPosition(ProgramSettings::EffectRow(row), positions.at(row));
+    return QString();
 }
 
 } // namespace
@@ -79,10 +96,25 @@ int RunReprocessCommandLine(const QStringList &arguments, QIODevice &out, QIODev
     }
     if (!ini.isEmpty() && !QFileInfo(ini).isFile())
         return driver.usageError(QStringLiteral("нет файла настроек \"%1\"").arg(ini));
+    QString problem;
+    if (!ini.isEmpty() && !ProgramSettings::CheckFile(ini, &problem)) {
+        driver.refusal(problem);
+        return CommandLineDriver::ExitUsage;
+    }
     ProgramSettings settings(ini.isEmpty() ? QString() : QFileInfo(ini).absolutePath());
     settings.read(IniFile(ini.isEmpty() ? settings.iniPath() : ini));
     settings.setTakesFolder(QFileInfo(folder).absoluteFilePath());
-    SetEffectPositions(settings);
+    problem = SetEffectPositions(settings);
+    if (!problem.isEmpty()) {
+        driver.refusal(problem);
+        return CommandLineDriver::ExitUsage;
+    }
+    // The takes change only in a folder that no other running copy writes.
+    TakesFolderClaim claim;
+    if (!claim.claim(folder)) {
+        driver.refusal(TakesFolderClaim::InUseText(folder));
+        return CommandLineDriver::ExitFailures;
+    }
     if (settings.soxPath.value().isEmpty())
         settings.set(settings.soxPath, QStandardPaths::findExecutable(QStringLiteral("sox")));
 

@@ -49,33 +49,26 @@ private:
 };
 
 // Clipping is counted in the raw capture, which normalisation would hide.
-// Normalisation lifts hiss to full scale, so whether the take holds sound, and
-// how loud it was, is told by its level before normalisation. A quiet take is
-// kept and marked: only one that never rises above the noise of the input
-// (digital silence, while no noise has been measured) is no take at all.
 ProcessedTake Processing::run()
 {
     const RecordingSettings settings = withSuitableNoiseProfile();
-    const TakeMeasures capture = MeasureTake(takeFile());
+    CleanedTakeMeasures measures;
+    measures.capture = MeasureTake(takeFile());
     keepCapture(settings);
     ChainResult chain = runChain(settings);
     // Without a step that changed it, the take is still the capture just read.
-    const TakeMeasures processed = chain.changedTake ? MeasureTake(takeFile()) : capture;
-    const TakeMeasures &level = chain.beforeNormalisation ? *chain.beforeNormalisation : processed;
-    const auto profile = NoiseProfileFormat::Read(m_job.paths.programDir);
-    const double noisePeak = profile ? profile->noisePeak : 0;
-    if (processed.readable() &&
-        (processed.frames == 0 || level.frames == 0 || level.peak <= noisePeak))
-        return result(ProcessedTake::Kind::Empty);
-    ProcessedTake take = result(ProcessedTake::Kind::Ready);
-    take.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(m_job.word)), processed,
-                           capture.clippedSamples, level.peak);
-    take.failedSteps = std::move(chain.failedSteps);
-    const QStringList faulty{"empty", "short", "clipped"};
-    if (m_job.refuseFaulty && (faulty.contains(take.check.verdict) || m_job.clipLight)) {
-        take.kind = ProcessedTake::Kind::Refused;
-        take.workDir.reset();
-    }
+    measures.cleaned = chain.changedTake ? MeasureTake(takeFile()) : measures.capture;
+    measures.beforeNormalisation = chain.beforeNormalisation;
+    const QStringList refused = m_job.refuseFaulty
+                                    ? QStringList{QStringLiteral("empty"), QStringLiteral("short"),
+                                                  QStringLiteral("clipped")}
+                                    : QStringList();
+    const TakeJudgement judgement =
+        JudgeCleanedTake(m_job.word, m_job.paths, measures, refused, m_job.clipLight);
+    ProcessedTake take = result(judgement.kind);
+    take.check = judgement.check;
+    if (judgement.kind == ProcessedTake::Kind::Ready)
+        take.failedSteps = std::move(chain.failedSteps);
     return take;
 }
 
@@ -94,11 +87,7 @@ ProcessedTake Processing::result(ProcessedTake::Kind kind)
 // mismatch is explained before the take is processed without it.
 RecordingSettings Processing::withSuitableNoiseProfile() const
 {
-    const auto profile = NoiseProfileFormat::Read(m_job.paths.programDir);
-    const auto take = ReadWavFormat(takeFile());
-    if (!m_job.settings.removeNoise || !profile || !take)
-        return m_job.settings;
-    const QString mismatch = profile->mismatchWith(*take);
+    const QString mismatch = NoiseProfileMismatch(m_job.settings, m_job.paths, takeFile());
     if (mismatch.isEmpty())
         return m_job.settings;
     m_voice.tell(mismatch);
@@ -155,6 +144,55 @@ ChainResult Processing::runChain(const RecordingSettings &settings) const
 }
 
 } // namespace
+
+QString TakeJudgement::refusal() const
+{
+    switch (kind) {
+    case ProcessedTake::Kind::Ready:
+        return QString();
+    case ProcessedTake::Kind::Empty:
+        return QStringLiteral("в записи нет звука");
+    case ProcessedTake::Kind::Refused:
+        break;
+    }
+    return check.problem.isEmpty() ? check.verdict : check.problem;
+}
+
+// Normalisation lifts hiss to full scale, so whether the take holds sound, and
+// how loud it was, is told by its level before normalisation. A quiet take is
+// kept and marked: only one that never rises above the noise of the input
+// (digital silence, while no noise has been measured) is no take at all.
+TakeJudgement JudgeCleanedTake(const QString &word, const RecorderPaths &paths,
+                               const CleanedTakeMeasures &measures,
+                               const QStringList &refusedVerdicts, bool clipLight)
+{
+    const TakeMeasures &cleaned = measures.cleaned;
+    const TakeMeasures &level =
+        measures.beforeNormalisation ? *measures.beforeNormalisation : cleaned;
+    const auto profile = NoiseProfileFormat::Read(paths.programDir);
+    const double noisePeak = profile ? profile->noisePeak : 0;
+    TakeJudgement judgement;
+    if (cleaned.readable() &&
+        (cleaned.frames == 0 || level.frames == 0 || level.peak <= noisePeak))
+        return judgement;
+    judgement.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)), cleaned,
+                                measures.capture.clippedSamples, level.peak);
+    const bool lit = clipLight && refusedVerdicts.contains(QLatin1String("clipped"));
+    judgement.kind = refusedVerdicts.contains(judgement.check.verdict) || lit
+                         ? ProcessedTake::Kind::Refused
+                         : ProcessedTake::Kind::Ready;
+    return judgement;
+}
+
+QString NoiseProfileMismatch(const RecordingSettings &settings, const RecorderPaths &paths,
+                             const QString &takeFile)
+{
+    if (!settings.removeNoise)
+        return QString();
+    const auto profile = NoiseProfileFormat::Read(paths.programDir);
+    const auto take = ReadWavFormat(takeFile);
+    return profile && take ? profile->mismatchWith(*take) : QString();
+}
 
 ProcessedTake ProcessTake(TakeJob job, const TakeProcessingVoice &voice)
 {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lexivo
 {
@@ -39,6 +40,35 @@ struct ProcessedTake {
     QStringList failedSteps; // the SoX steps the take went without
     std::unique_ptr<RecordingWorkFolder> workDir;
 };
+
+// The one set of refusals of a cleaned take, for a take just recorded and one
+// cleaned again: a take with no sound above the input's noise is no take, and
+// one whose verdict is in `refusedVerdicts`, or whose clip light was lit while
+// that list refuses "clipped", is refused.
+struct TakeJudgement {
+    ProcessedTake::Kind kind = ProcessedTake::Kind::Empty;
+    TakeCheckResult check;
+
+    // Why the take is no take, for the user; empty when it is ready.
+    QString refusal() const;
+};
+
+// The measures of the take: `capture` before the SoX steps, `cleaned` after
+// them, `beforeNormalisation` before a normalising step when one ran.
+struct CleanedTakeMeasures {
+    TakeMeasures capture;
+    TakeMeasures cleaned;
+    std::optional<TakeMeasures> beforeNormalisation;
+};
+
+TakeJudgement JudgeCleanedTake(const QString &word, const RecorderPaths &paths,
+                               const CleanedTakeMeasures &measures,
+                               const QStringList &refusedVerdicts, bool clipLight);
+
+// Why the noise profile in the program folder cannot clean the take
+// `takeFile`; empty when it fits or no noise is to be removed.
+QString NoiseProfileMismatch(const RecordingSettings &settings, const RecorderPaths &paths,
+                             const QString &takeFile);
 
 // How a take's processing speaks to the user: `tell` for news, `confirm` for
 // the command lines of the steps that show theirs first (none when empty).

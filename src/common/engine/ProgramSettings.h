@@ -78,6 +78,12 @@ public:
             Q_EMIT changed();
     }
 
+    // Whether `path` is a settings file that read() would take as it is: text
+    // of sections, keys and comments, with at least one section of these
+    // settings, each of their keys holding a value of its type and range.
+    // False with the path and the reason, naming the line or key, in `error`.
+    static bool CheckFile(const QString &path, QString *error);
+
     // Every key from the file; a missing file leaves every value as it is.
     void read(const IniFile &file);
     // Every key, in the file's order, written in one go: a failure leaves the old

@@ -53,6 +53,14 @@ public:
         }
     }
 
+    // Whether the file holds no text for the key, or text that is a value of the type.
+    bool readable(const IniFile &file) const
+    {
+        const QString missing = QStringLiteral("\x01");
+        const QString text = file.readString(m_section, m_key, missing);
+        return text == missing || Parse(text).has_value();
+    }
+
     // Sets the key in the file's memory; the file's commit writes it.
     void stage(IniFile &file) const
     {

@@ -3,6 +3,7 @@
 #include "CommandLineDriver.h"
 #include "OptionParser.h"
 #include "TakeHistory.h"
+#include "TakesFolderClaim.h"
 
 #include <QFileInfo>
 
@@ -28,7 +29,8 @@ QString RestoreUsage()
     return QStringLiteral("Использование:\n"
                           "  lexivo restore TAKES WORD [VERSION]\n"
                           "Возвращает слову WORD последнюю версию записи или версию VERSION;\n"
-                          "нынешняя запись становится версией.\n"
+                          "нынешняя запись становится версией. Пока папку TAKES держит\n"
+                          "другая запущенная копия Lexivo, ничего не меняет (код 1).\n"
                           "  -h, --help        эта справка\n");
 }
 
@@ -59,15 +61,25 @@ int PrintHistory(const CommandLineDriver &driver, const TakeHistory &history,
     return CommandLineDriver::ExitSuccess;
 }
 
+// A restore changes takes, so it waits for no one: it claims the folder as
+// the window does, or leaves it alone.
 int Restore(const CommandLineDriver &driver, TakeHistory &history, const QStringList &arguments)
 {
-    const QString word = arguments.at(1);
-    const QList<TakeVersion> versions = history.versions(word);
-    if (versions.isEmpty()) {
-        driver.refusal(QStringLiteral("у слова \"%1\" нет версий").arg(word));
+    TakesFolderClaim claim;
+    if (!claim.claim(arguments.at(0))) {
+        driver.refusal(TakesFolderClaim::InUseText(arguments.at(0)));
         return CommandLineDriver::ExitFailures;
     }
-    const QString id = arguments.size() > 2 ? arguments.at(2) : versions.constLast().id;
+    const QString word = arguments.at(1);
+    QString id = arguments.value(2);
+    if (id.isEmpty()) {
+        const QList<TakeVersion> versions = history.versions(word);
+        if (versions.isEmpty()) {
+            driver.refusal(QStringLiteral("у слова \"%1\" нет версий").arg(word));
+            return CommandLineDriver::ExitFailures;
+        }
+        id = versions.constLast().id;
+    }
     QString displaced;
     QString error;
     if (!history.restore(word, id, &displaced, &error)) {

@@ -2,23 +2,16 @@
 
 #include "FileErrorText.h"
 #include "FileReplacement.h"
+#include "FolderHandle.h"
 #include "RawCapture.h"
 #include "SharedHelpers.h"
 #include "StoredVerdict.h"
 #include "TakeInfo.h"
 #include "TakeNames.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <system_error>
+#include <utility>
 
 namespace lexivo
 {
@@ -29,65 +22,28 @@ namespace
 const QString TakeFile = QStringLiteral("take.wav");
 const QString CurrentName = QStringLiteral("current");
 
-QByteArray Native(const QString &path)
+using Kind = FolderHandle::Kind;
+
+QString VerdictName(const QString &takeName)
 {
-    return QFile::encodeName(path);
+    return QFileInfo(StoredVerdict::PathFor(takeName)).fileName();
 }
 
-QString SystemReason(int code)
+// A rename that never replaces: a piece already at `toName` wins.
+bool MoveIfPresent(const FolderHandle &from, const QString &name, const FolderHandle &to,
+                   const QString &toName, QString *error)
 {
-    return FileErrorText::Reason(std::error_code(code, std::generic_category()));
-}
-
-bool Fail(const QString &text, const QString &path, QString *error)
-{
-    *error = FileErrorText::WithReason(text, path, SystemReason(errno));
-    return false;
-}
-
-bool Exists(const QString &path)
-{
-    struct stat info {
-    };
-    return ::lstat(Native(path).constData(), &info) == 0;
-}
-
-bool SameFile(const QString &a, const QString &b)
-{
-    struct stat first {
-    };
-    struct stat second {
-    };
-    return ::lstat(Native(a).constData(), &first) == 0 &&
-           ::lstat(Native(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// A rename that never replaces: a piece already at `to` wins.
-bool MoveIfPresent(const QString &from, const QString &to, QString *error)
-{
-    if (!Exists(from) || Exists(to))
+    if (from.kind(name) == Kind::Missing || to.kind(toName) != Kind::Missing)
         return true;
-    if (::rename(Native(from).constData(), Native(to).constData()) == 0)
-        return true;
-    return Fail(QStringLiteral("Не могу переместить файл"), from, error);
-}
-
-bool MakeFolder(const QString &path, QString *error)
-{
-    if (QFileInfo(path).isSymLink())
-        return Fail(QStringLiteral("Папка истории записей — ссылка, не трогаю её"), path, error);
-    if (QDir().mkpath(path))
-        return true;
-    return Fail(QStringLiteral("Не могу создать папку"), path, error);
+    return from.move(name, to, toName, error);
 }
 
 // The raw capture and settings go between a word's current folder and a version's.
-bool MovePieces(const QString &from, const QString &to, QString *error)
+bool MovePieces(const FolderHandle &from, const FolderHandle &to, QString *error)
 {
     for (const QString &name :
          {RawCapture::FlacName, RawCapture::WavName, RawCapture::SettingsName})
-        if (!MoveIfPresent(JoinPath(from, name), JoinPath(to, name), error))
+        if (!MoveIfPresent(from, name, to, name, error))
             return false;
     return true;
 }
@@ -99,13 +55,61 @@ bool IsFileName(const QString &word)
            word != QLatin1String("..") && !word.contains(QChar(0));
 }
 
-QStringList SubFolders(const QString &folder, QDir::Filters extra = {})
+bool NoWord(const QString &word, QString *error)
 {
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | extra,
-                                  QDir::Name);
+    *error = QStringLiteral("Слово \"") + word + QStringLiteral("\" не может быть именем файла");
+    return false;
+}
+
+bool RefuseLink(const FolderHandle &folder, const QString &name, QString *error)
+{
+    *error = FileErrorText::WithReason(QStringLiteral("Запись — ссылка, не трогаю её"),
+                                       folder.filePath(name),
+                                       QStringLiteral("это символическая ссылка"));
+    return false;
+}
+
+std::optional<FolderHandle> Existing(const FolderHandle &parent, const QString &name)
+{
+    QString ignored;
+    return parent.kind(name) == Kind::Folder ? parent.folder(name, false, &ignored) : std::nullopt;
+}
+
+// The history folder when there is one that is no link; nothing is made.
+std::optional<FolderHandle> ExistingHistory(const QString &takes)
+{
+    QString ignored;
+    const std::optional<FolderHandle> folder = FolderHandle::Open(takes, &ignored);
+    return folder ? Existing(*folder, TakeHistory::FolderName) : std::nullopt;
+}
+
+qint64 SizeOf(const FolderHandle &folder)
+{
+    qint64 total = 0;
+    for (const QString &name : folder.entries(Kind::File))
+        total += QFileInfo(folder.filePath(name)).size();
+    for (const QString &name : folder.entries(Kind::Folder))
+        if (const auto inner = Existing(folder, name))
+            total += SizeOf(*inner);
+    return total;
 }
 
 } // namespace
+
+// The folders of one word, each opened without following links, and the name
+// of the word's take in the takes folder.
+struct TakeHistory::Folders {
+    FolderHandle takes;
+    FolderHandle history;
+    FolderHandle word;
+    QString takeName;
+};
+
+// The word's present take set aside as a version in the making; no id when
+// the word had no take.
+struct TakeHistory::Staging {
+    QString id;
+};
 
 const QString TakeHistory::FolderName = QStringLiteral(".lexivo.history");
 
@@ -116,137 +120,163 @@ QString TakeVersion::takePath() const
 
 TakeHistory::TakeHistory(QString takesFolder) : m_takes(std::move(takesFolder)) {}
 
+TakeHistory::~TakeHistory() = default;
+
 QString TakeHistory::folder() const
 {
     return JoinPath(m_takes, FolderName);
 }
 
-QString TakeHistory::wordFolder(const QString &word) const
-{
-    return JoinPath(folder(), word);
-}
-
 QString TakeHistory::currentFolder(const QString &word) const
 {
-    return JoinPath(wordFolder(word), CurrentName);
+    return JoinPath(JoinPath(folder(), word), CurrentName);
 }
 
 // The panel lists a take whatever the case of its extension ("БА.WAV"); a
 // take brought back where the word has none is named "<word>.wav".
-QString TakeHistory::takePath(const QString &word) const
+std::optional<TakeHistory::Folders> TakeHistory::open(const QString &word, QString *error) const
 {
-    const QString usual = JoinPath(m_takes, TakeNames::FileNameFor(word));
-    if (Exists(usual))
-        return usual;
-    const QStringList names = QDir(m_takes).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        if (TakeNames::WordOf(name) == word)
-            return JoinPath(m_takes, name);
-    return usual;
+    if (!IsFileName(word)) {
+        NoWord(word, error);
+        return std::nullopt;
+    }
+    std::optional<FolderHandle> takes = FolderHandle::Open(m_takes, error);
+    if (!takes)
+        return std::nullopt;
+    std::optional<FolderHandle> history = takes->folder(FolderName, true, error);
+    if (!history)
+        return std::nullopt;
+    std::optional<FolderHandle> words = history->folder(word, true, error);
+    if (!words)
+        return std::nullopt;
+    QString takeName = TakeNames::FileNameFor(word);
+    if (takes->kind(takeName) == Kind::Missing)
+        for (const Kind kind : {Kind::File, Kind::Link})
+            for (const QString &name : takes->entries(kind))
+                if (TakeNames::WordOf(name) == word)
+                    takeName = name;
+    for (const auto &[folder, name] : {std::pair<const FolderHandle &, QString>{*takes, takeName},
+                                       {*words, CurrentName}})
+        if (folder.kind(name) == Kind::Link) {
+            RefuseLink(folder, name, error);
+            return std::nullopt;
+        }
+    return Folders{std::move(*takes), std::move(*history), std::move(*words), takeName};
 }
 
-QString TakeHistory::newVersionId(const QString &word) const
+QString TakeHistory::newVersionId(const Folders &folders) const
 {
     QDateTime now = QDateTime::currentDateTimeUtc();
     for (;;) {
         const QString id = now.toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz"));
-        if (!Exists(JoinPath(wordFolder(word), id)) &&
-            !Exists(JoinPath(wordFolder(word), QLatin1Char('.') + id)))
+        if (folders.word.kind(id) == Kind::Missing &&
+            folders.word.kind(QLatin1Char('.') + id) == Kind::Missing)
             return id;
         now = now.addMSecs(1);
     }
 }
 
-bool TakeHistory::stage(const QString &word, const QString &staging, bool keepInPlace,
-                        QString *error)
+// Gathers the word's present take into a staging folder: linked when it is
+// to be replaced (`keepInPlace`), moved otherwise.
+bool TakeHistory::stage(const Folders &folders, const FolderHandle &staging, bool keepInPlace,
+                        QString *error) const
 {
-    const QString take = takePath(word);
-    const QString stagedTake = JoinPath(staging, TakeFile);
-    if (!MakeFolder(staging, error))
+    if (keepInPlace && !folders.takes.link(folders.takeName, staging, TakeFile, error))
         return false;
-    if (keepInPlace && ::link(Native(take).constData(), Native(stagedTake).constData()) != 0)
-        return Fail(QStringLiteral("Не могу сохранить прежнюю запись в истории"), take, error);
-    if (!MovePieces(currentFolder(word), staging, error) ||
-        !MoveIfPresent(StoredVerdict::PathFor(take), StoredVerdict::PathFor(stagedTake), error))
+    if (folders.word.kind(CurrentName) != Kind::Missing) {
+        const std::optional<FolderHandle> current = folders.word.folder(CurrentName, false, error);
+        if (!current || !MovePieces(*current, staging, error))
+            return false;
+    }
+    if (!MoveIfPresent(folders.takes, VerdictName(folders.takeName), staging,
+                       VerdictName(TakeFile), error))
         return false;
-    if (!keepInPlace && ::rename(Native(take).constData(), Native(stagedTake).constData()) != 0)
-        return Fail(QStringLiteral("Не могу перенести запись в историю"), take, error);
-    return true;
+    return keepInPlace || folders.takes.move(folders.takeName, staging, TakeFile, error);
 }
 
-std::optional<TakeHistory::Staging> TakeHistory::stageAside(const QString &word, bool keepInPlace,
-                                                            QString *error)
+// Stages the word's take, when it has one, under a new version id; on a
+// failure puts every piece back.
+std::optional<TakeHistory::Staging> TakeHistory::stageAside(const Folders &folders,
+                                                            bool keepInPlace,
+                                                            QString *error) const
 {
     Staging staging;
-    if (!Exists(takePath(word)))
+    if (folders.takes.kind(folders.takeName) == Kind::Missing)
         return staging;
-    staging.id = newVersionId(word);
-    staging.folder = JoinPath(wordFolder(word), QLatin1Char('.') + staging.id);
-    if (!stage(word, staging.folder, keepInPlace, error)) {
-        recover(word);
+    staging.id = newVersionId(folders);
+    const std::optional<FolderHandle> handle =
+        folders.word.folder(QLatin1Char('.') + staging.id, true, error);
+    if (!handle || !stage(folders, *handle, keepInPlace, error)) {
+        QString ignored;
+        recover(folders, &ignored);
         return std::nullopt;
     }
+    if (m_stagedHook)
+        m_stagedHook();
     return staging;
 }
 
-bool TakeHistory::finish(const QString &word, const Staging &staging, QString *error)
+bool TakeHistory::finish(const Folders &folders, const Staging &staging, QString *error) const
 {
-    if (staging.id.isEmpty())
-        return true;
-    const QString version = JoinPath(wordFolder(word), staging.id);
-    if (::rename(Native(staging.folder).constData(), Native(version).constData()) == 0)
-        return true;
-    return Fail(QStringLiteral("Не могу перенести запись в историю"), staging.folder, error);
+    return staging.id.isEmpty() ||
+           folders.word.move(QLatin1Char('.') + staging.id, folders.word, staging.id, error);
 }
 
 // A staging folder whose take is still the word's take was never committed:
 // its pieces go back. One with a take of its own is a finished move. A
 // version without its take was restored; its pieces belong to the word.
-void TakeHistory::recover(const QString &word) const
+bool TakeHistory::recover(const Folders &folders, QString *error) const
 {
-    const QString take = takePath(word);
-    const QString words = wordFolder(word);
-    QString ignored;
-    for (const QString &name : SubFolders(words, QDir::Hidden)) {
+    for (const QString &name : folders.word.entries(Kind::Folder)) {
         if (name == CurrentName)
             continue;
-        const QString path = JoinPath(words, name);
-        const QString stagedTake = JoinPath(path, TakeFile);
+        const std::optional<FolderHandle> entry = folders.word.folder(name, false, error);
+        if (!entry)
+            return false;
         const bool hidden = name.startsWith(QLatin1Char('.'));
-        if (hidden && Exists(stagedTake) && !SameFile(stagedTake, take)) {
-            ::rename(Native(path).constData(), Native(JoinPath(words, name.mid(1))).constData());
+        const bool hasTake = entry->kind(TakeFile) == Kind::File;
+        if (hidden && hasTake && !entry->sameTake(TakeFile, folders.takes, folders.takeName)) {
+            if (!folders.word.move(name, folders.word, name.mid(1), error))
+                return false;
             continue;
         }
-        if (!hidden && Exists(stagedTake))
+        if (!hidden && hasTake)
             continue;
-        QDir().mkpath(currentFolder(word));
-        MovePieces(path, currentFolder(word), &ignored);
-        MoveIfPresent(StoredVerdict::PathFor(stagedTake), StoredVerdict::PathFor(take), &ignored);
-        if (Exists(stagedTake))
-            ::unlink(Native(stagedTake).constData());
-        QDir().rmdir(path);
+        const std::optional<FolderHandle> current = folders.word.folder(CurrentName, true, error);
+        if (!current || !MovePieces(*entry, *current, error) ||
+            !MoveIfPresent(*entry, VerdictName(TakeFile), folders.takes,
+                           VerdictName(folders.takeName), error))
+            return false;
+        // What is left of an uncommitted staging is a second name or a copy
+        // of the word's take; a restored version's folder is empty.
+        if (!(hidden ? folders.word.removeTree(name, error) : folders.word.remove(name, error)))
+            return false;
     }
+    return true;
 }
 
 bool TakeHistory::store(const QString &word, const QString &newTake, const QString &captureFolder,
                         QString *versionId, QString *error)
 {
-    recover(word);
     versionId->clear();
-    const QString take = takePath(word);
-    const std::optional<Staging> staging = stageAside(word, true, error);
+    const std::optional<Folders> folders = open(word, error);
+    if (!folders || !recover(*folders, error))
+        return false;
+    const std::optional<Staging> staging = stageAside(*folders, true, error);
     if (!staging)
         return false;
+    const QString take = folders->takes.filePath(folders->takeName);
     if (!ReplaceFile(newTake, take, error)) {
         *error =
             FileErrorText::WithReason(QStringLiteral("Не могу сохранить запись"), take, *error);
-        recover(word);
+        QString ignored;
+        recover(*folders, &ignored);
         return false;
     }
-    if (!MakeFolder(currentFolder(word), error) ||
-        !MovePieces(captureFolder, currentFolder(word), error))
-        return false;
-    if (!finish(word, *staging, error))
+    const std::optional<FolderHandle> current = folders->word.folder(CurrentName, true, error);
+    const std::optional<FolderHandle> capture = FolderHandle::Open(captureFolder, error);
+    if (!current || !capture || !MovePieces(*capture, *current, error) ||
+        !finish(*folders, *staging, error))
         return false;
     *versionId = staging->id;
     return true;
@@ -254,14 +284,16 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
 
 bool TakeHistory::retire(const QString &word, QString *versionId, QString *error)
 {
-    recover(word);
     versionId->clear();
-    if (!Exists(takePath(word))) {
+    const std::optional<Folders> folders = open(word, error);
+    if (!folders || !recover(*folders, error))
+        return false;
+    if (folders->takes.kind(folders->takeName) != Kind::File) {
         *error = QStringLiteral("У слова \"") + word + QStringLiteral("\" нет записи");
         return false;
     }
-    const std::optional<Staging> staging = stageAside(word, false, error);
-    if (!staging || !finish(word, *staging, error))
+    const std::optional<Staging> staging = stageAside(*folders, false, error);
+    if (!staging || !finish(*folders, *staging, error))
         return false;
     *versionId = staging->id;
     return true;
@@ -271,61 +303,133 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
                           QString *error)
 {
     displacedId->clear();
-    if (!IsFileName(word)) {
-        *error =
-            QStringLiteral("Слово \"") + word + QStringLiteral("\" не может быть именем файла");
+    const std::optional<Folders> folders = open(word, error);
+    if (!folders || !recover(*folders, error))
         return false;
-    }
-    recover(word);
-    const QString version = JoinPath(wordFolder(word), versionId);
-    const QString versionTake = JoinPath(version, TakeFile);
+    const QString noVersion = QStringLiteral("Нет версии \"") + versionId +
+                              QStringLiteral("\" у слова \"") + word + QLatin1Char('"');
+    const auto kind = folders->word.kind(versionId);
     if (versionId.isEmpty() || versionId.startsWith(QLatin1Char('.')) ||
         versionId.contains(QLatin1Char('/')) || versionId == CurrentName ||
-        !QFileInfo(versionTake).isFile()) {
-        *error = QStringLiteral("Нет версии \"") + versionId + QStringLiteral("\" у слова \"") +
-                 word + QLatin1Char('"');
+        (kind != Kind::Folder && kind != Kind::Link)) {
+        *error = noVersion;
         return false;
     }
-    const QString take = takePath(word);
-    const std::optional<Staging> staging = stageAside(word, true, error);
+    const std::optional<FolderHandle> version = folders->word.folder(versionId, false, error);
+    if (!version)
+        return false;
+    if (version->kind(TakeFile) == Kind::Link)
+        return RefuseLink(*version, TakeFile, error);
+    if (version->kind(TakeFile) != Kind::File) {
+        *error = noVersion;
+        return false;
+    }
+    const std::optional<Staging> staging = stageAside(*folders, true, error);
     if (!staging)
         return false;
-    if (::rename(Native(versionTake).constData(), Native(take).constData()) != 0) {
-        Fail(QStringLiteral("Не могу восстановить запись"), take, error);
-        recover(word);
+    if (!version->move(TakeFile, folders->takes, folders->takeName, error)) {
+        QString ignored;
+        recover(*folders, &ignored);
         return false;
     }
-    if (!MakeFolder(currentFolder(word), error) ||
-        !MovePieces(version, currentFolder(word), error) ||
-        !MoveIfPresent(StoredVerdict::PathFor(versionTake), StoredVerdict::PathFor(take), error))
-        return false;
-    QDir().rmdir(version);
-    if (!finish(word, *staging, error))
+    const std::optional<FolderHandle> current = folders->word.folder(CurrentName, true, error);
+    if (!current || !MovePieces(*version, *current, error) ||
+        !MoveIfPresent(*version, VerdictName(TakeFile), folders->takes,
+                       VerdictName(folders->takeName), error) ||
+        !folders->word.remove(versionId, error) || !finish(*folders, *staging, error))
         return false;
     *displacedId = staging->id;
+    return true;
+}
+
+bool TakeHistory::recoverAll(QString *error)
+{
+    const std::optional<FolderHandle> takes = FolderHandle::Open(m_takes, error);
+    if (!takes)
+        return false;
+    if (takes->kind(FolderName) == Kind::Missing)
+        return true;
+    const std::optional<FolderHandle> history = takes->folder(FolderName, false, error);
+    if (!history)
+        return false;
+    for (const QString &word : history->entries(Kind::Folder)) {
+        const std::optional<Folders> folders = open(word, error);
+        if (!folders || !recover(*folders, error))
+            return false;
+    }
+    return true;
+}
+
+bool TakeHistory::clear(QString *error)
+{
+    const std::optional<FolderHandle> takes = FolderHandle::Open(m_takes, error);
+    if (!takes)
+        return false;
+    if (takes->kind(FolderName) == Kind::Missing)
+        return true;
+    const std::optional<FolderHandle> history = takes->folder(FolderName, false, error);
+    if (!history)
+        return false;
+    for (const QString &word : history->entries(Kind::Folder)) {
+        const std::optional<FolderHandle> words = history->folder(word, false, error);
+        if (!words)
+            return false;
+        for (const TakeVersion &version : versions(word))
+            if (!words->removeTree(version.id, error))
+                return false;
+    }
+    return true;
+}
+
+bool TakeHistory::linkRawCapture(const QString &word, const QString &workFolder, QString *name,
+                                 QString *error) const
+{
+    name->clear();
+    const std::optional<Folders> folders = open(word, error);
+    if (!folders)
+        return false;
+    if (folders->word.kind(CurrentName) == Kind::Missing)
+        return true;
+    const std::optional<FolderHandle> current = folders->word.folder(CurrentName, false, error);
+    const std::optional<FolderHandle> work = FolderHandle::Open(workFolder, error);
+    if (!current || !work)
+        return false;
+    for (const QString &raw : {RawCapture::FlacName, RawCapture::WavName}) {
+        if (current->kind(raw) == Kind::Missing)
+            continue;
+        if (!current->link(raw, *work, raw, error))
+            return false;
+        *name = raw;
+        return true;
+    }
     return true;
 }
 
 QList<TakeVersion> TakeHistory::versions(const QString &word) const
 {
     QList<TakeVersion> found;
-    if (!IsFileName(word))
+    const std::optional<FolderHandle> history = ExistingHistory(m_takes);
+    const std::optional<FolderHandle> words =
+        history && IsFileName(word) ? Existing(*history, word) : std::nullopt;
+    if (!words)
         return found;
-    recover(word);
-    for (const QString &id : SubFolders(wordFolder(word))) {
+    for (const QString &id : words->entries(Kind::Folder)) {
+        const std::optional<FolderHandle> folder = Existing(*words, id);
+        if (id.startsWith(QLatin1Char('.')) || id == CurrentName || !folder ||
+            folder->kind(TakeFile) != Kind::File)
+            continue;
         TakeVersion version;
         version.word = word;
         version.id = id;
-        version.folder = JoinPath(wordFolder(word), id);
+        version.folder = words->filePath(id);
         const QFileInfo take(version.takePath());
-        if (id == CurrentName || !take.isFile())
-            continue;
         version.recorded = take.lastModified();
         if (const auto info = TakeInfo::Read(take.filePath()))
             version.seconds = info->seconds();
         if (const auto verdict = StoredVerdict::Read(take.filePath()))
             version.verdict = verdict->verdict;
-        version.hasRaw = !RawCapture::In(version.folder).isEmpty();
+        version.hasRaw = folder->kind(RawCapture::FlacName) == Kind::File ||
+                         folder->kind(RawCapture::WavName) == Kind::File;
         found.append(version);
     }
     return found;
@@ -334,31 +438,17 @@ QList<TakeVersion> TakeHistory::versions(const QString &word) const
 QStringList TakeHistory::words() const
 {
     QStringList found;
-    for (const QString &word : SubFolders(folder(), QDir::Hidden))
-        if (!versions(word).isEmpty())
-            found.append(word);
+    if (const std::optional<FolderHandle> history = ExistingHistory(m_takes))
+        for (const QString &word : history->entries(Kind::Folder))
+            if (!versions(word).isEmpty())
+                found.append(word);
     return found;
 }
 
 qint64 TakeHistory::diskSize() const
 {
-    qint64 total = 0;
-    QDirIterator files(folder(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        files.next();
-        total += files.fileInfo().size();
-    }
-    return total;
-}
-
-bool TakeHistory::clear(QString *error)
-{
-    for (const QString &word : SubFolders(folder(), QDir::Hidden))
-        for (const TakeVersion &version : versions(word))
-            if (!QDir(version.folder).removeRecursively())
-                return Fail(QStringLiteral("Не могу удалить версию записи"), version.folder, error);
-    return true;
+    const std::optional<FolderHandle> history = ExistingHistory(m_takes);
+    return history ? SizeOf(*history) : 0;
 }
 
 } // namespace lexivo

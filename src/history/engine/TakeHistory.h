@@ -5,10 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace lexivo
 {
+
+class FolderHandle;
 
 // One earlier take of a word, kept in the history.
 struct TakeVersion {
@@ -25,17 +28,22 @@ struct TakeVersion {
 
 // The hidden history folder of a takes folder. Every take that is replaced,
 // deleted or restored over goes into it as a version, together with its raw
-// capture, settings and check verdict; nothing is ever copied: each move is a
-// rename within the takes folder's file system. A kill at any moment leaves
-// the word with its earlier take or with the new one: a version is gathered in
-// a hidden staging folder, which the next operation on the word either
-// finishes or puts back.
+// capture, settings and check verdict. Each move is a rename within the takes
+// folder's file system; the one copy is of a take kept in place where the file
+// system makes no hard links. A kill at any moment leaves the word with its
+// earlier take or with the new one: a version is gathered in a hidden staging
+// folder, which the next writer either finishes or puts back. Only a copy of
+// the program that holds the takes folder (TakesFolderClaim) may write; the
+// listing functions never write, so they may run beside a writer. Every entry
+// of the history is opened without following links, and one that is a link is
+// refused.
 class TakeHistory
 {
 public:
     static const QString FolderName;
 
     explicit TakeHistory(QString takesFolder);
+    ~TakeHistory();
 
     QString folder() const;
     // Where the raw capture and settings of the word's present take are kept.
@@ -52,35 +60,38 @@ public:
     // becomes a version in its turn, its id in `displacedId`.
     bool restore(const QString &word, const QString &versionId, QString *displacedId,
                  QString *error);
+    // Finishes or puts back what a writer killed halfway left for every word.
+    bool recoverAll(QString *error);
+    bool clear(QString *error);
+    // Gives the raw capture of the word's take a second name in `workFolder`;
+    // its name goes to `name`, empty when the take has none.
+    bool linkRawCapture(const QString &word, const QString &workFolder, QString *name,
+                        QString *error) const;
 
     // Oldest first.
     QList<TakeVersion> versions(const QString &word) const;
     QStringList words() const;
     qint64 diskSize() const;
-    bool clear(QString *error);
+
+    // Called once the word's present take is staged and before it is
+    // replaced or moved: the moment a reader or a kill must not spoil.
+    void setStagedHook(std::function<void()> hook) { m_stagedHook = std::move(hook); }
 
 private:
-    // The word's present take set aside as a version in the making; no id
-    // when the word had no take.
-    struct Staging {
-        QString id;
-        QString folder;
-    };
+    struct Folders;
+    struct Staging;
 
-    QString wordFolder(const QString &word) const;
-    QString takePath(const QString &word) const;
-    QString newVersionId(const QString &word) const;
-    // Gathers the word's present take into a staging folder: linked when it is
-    // to be replaced (`keepInPlace`), moved otherwise.
-    bool stage(const QString &word, const QString &staging, bool keepInPlace, QString *error);
-    // Stages the word's take, when it has one, under a new version id; on a
-    // failure puts every piece back.
-    std::optional<Staging> stageAside(const QString &word, bool keepInPlace, QString *error);
-    // Makes the staged take a version.
-    bool finish(const QString &word, const Staging &staging, QString *error);
-    void recover(const QString &word) const;
+    std::optional<Folders> open(const QString &word, QString *error) const;
+    QString newVersionId(const Folders &folders) const;
+    bool stage(const Folders &folders, const FolderHandle &staging, bool keepInPlace,
+               QString *error) const;
+    std::optional<Staging> stageAside(const Folders &folders, bool keepInPlace,
+                                      QString *error) const;
+    bool finish(const Folders &folders, const Staging &staging, QString *error) const;
+    bool recover(const Folders &folders, QString *error) const;
 
     QString m_takes;
+    std::function<void()> m_stagedHook;
 };
 
 } // namespace lexivo

@@ -1,6 +1,7 @@
 #include "TakeReprocessor.h"
 
 #include "FileReplacement.h"
+#include "FolderHandle.h"
 #include "ProcessingChain.h"
 #include "RawCapture.h"
 #include "SharedHelpers.h"
@@ -10,12 +11,18 @@
 #include "TakeUndoStack.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#include <unistd.h>
 
 namespace lexivo
 {
+
+namespace
+{
+
+// The work folders of the takes being cleaned, inside the takes folder so
+// that a new take is renamed into place.
+const QString WorkPrefix = QStringLiteral(".reclean-");
+
+} // namespace
 
 TakeReprocessor::TakeReprocessor(RecordingSettings settings, RecorderPaths paths,
                                  TakeUndoStack &undo, QObject *parent)
@@ -24,6 +31,17 @@ TakeReprocessor::TakeReprocessor(RecordingSettings settings, RecorderPaths paths
 }
 
 TakeReprocessor::~TakeReprocessor() = default;
+
+bool TakeReprocessor::RemoveLeftovers(const QString &takesFolder, QString *error)
+{
+    const std::optional<FolderHandle> takes = FolderHandle::Open(takesFolder, error);
+    if (!takes)
+        return false;
+    for (const QString &name : takes->entries(FolderHandle::Kind::Folder))
+        if (name.startsWith(WorkPrefix) && !takes->removeTree(name, error))
+            return false;
+    return TakeHistory(takesFolder).recoverAll(error);
+}
 
 void TakeReprocessor::start(const QStringList &words)
 {
@@ -34,6 +52,13 @@ void TakeReprocessor::start(const QStringList &words)
     m_total = int(m_queue.size());
     m_finished = 0;
     m_ended = false;
+    QString error;
+    if (!RemoveLeftovers(m_paths.recordDir, &error)) {
+        m_summary.failed << error;
+        m_summary.stopped << m_queue;
+        m_queue.clear();
+        m_total = 0;
+    }
     if (m_total == 0) {
         end();
         return;
@@ -43,32 +68,35 @@ void TakeReprocessor::start(const QStringList &words)
 
 // The raw capture is linked into the work folder: it stays with the earlier
 // take as that becomes a version, and goes with the new take as its own.
+// A noise profile that does not fit the capture refuses the take, as it
+// would refuse to clean a take just recorded.
 std::optional<SoxJob> TakeReprocessor::nextTake()
 {
     while (!m_queue.isEmpty()) {
         Take take;
         take.word = m_queue.takeFirst();
-        const TakeHistory history(m_paths.recordDir);
-        const QString raw = RawCapture::In(history.currentFolder(take.word));
-        if (raw.isEmpty()) {
+        take.work = std::make_unique<QTemporaryDir>(
+            JoinPath(m_paths.recordDir, WorkPrefix + QStringLiteral("XXXXXX")));
+        const QString input = take.work->filePath(QStringLiteral("temp.wav"));
+        QString raw;
+        QString error;
+        if (!take.work->isValid())
+            error = take.work->errorString() + QStringLiteral(": ") + take.work->path();
+        else if (TakeHistory(m_paths.recordDir)
+                     .linkRawCapture(take.word, take.work->path(), &raw, &error) &&
+                 raw.isEmpty()) {
             m_summary.withoutRaw << take.word;
             conclude(take.word, QString());
             continue;
         }
-        take.work = std::make_unique<QTemporaryDir>(
-            JoinPath(m_paths.recordDir, QStringLiteral(".reclean-XXXXXX")));
-        const QString input = take.work->filePath(QStringLiteral("temp.wav"));
-        const QString linked = take.work->filePath(QFileInfo(raw).fileName());
-        QString error;
-        if (!take.work->isValid() ||
-            ::link(QFile::encodeName(raw).constData(), QFile::encodeName(linked).constData()) !=
-                0 ||
-            !RawCapture::Unpack(raw, input, &error)) {
-            m_summary.failed << take.word + QStringLiteral(": ") +
-                                    (error.isEmpty() ? take.work->path() : error);
+        if (error.isEmpty() && RawCapture::Unpack(take.work->filePath(raw), input, &error))
+            error = NoiseProfileMismatch(m_settings, m_paths, input);
+        if (!error.isEmpty()) {
+            m_summary.failed << take.word + QStringLiteral(": ") + error;
             conclude(take.word, QString());
             continue;
         }
+        take.measures.capture = MeasureTake(input);
         QFile settings(take.work->filePath(RawCapture::SettingsName));
         if (settings.open(QIODevice::WriteOnly))
             settings.write(RawCapture::SettingsText(m_settings).toUtf8());
@@ -87,6 +115,9 @@ std::optional<SoxJob> TakeReprocessor::nextTake()
 SoxJob TakeReprocessor::jobFor(Take &take)
 {
     const ProcessingStep &step = take.steps.at(take.next++);
+    if (step.normalises)
+        take.measures.beforeNormalisation =
+            MeasureTake(take.work->filePath(QStringLiteral("temp.wav")));
     SoxJob job;
     job.command = step.command;
     job.workingFolder = m_paths.programDir;
@@ -116,11 +147,25 @@ void TakeReprocessor::stepEnded(const QString &word, const SoxRun &run)
         conclude(word, QString());
 }
 
+// A cleaned take is judged as a take just recorded is: one with no sound, or
+// too short, keeps the earlier take in its place.
+QString TakeReprocessor::refusalOf(Take &take) const
+{
+    const QString cleaned = take.work->filePath(QStringLiteral("temp.wav"));
+    take.measures.cleaned = take.steps.empty() ? take.measures.capture : MeasureTake(cleaned);
+    const TakeJudgement judgement =
+        JudgeCleanedTake(take.word, m_paths, take.measures,
+                         {QStringLiteral("empty"), QStringLiteral("short")}, false);
+    if (judgement.kind == ProcessedTake::Kind::Ready)
+        return QString();
+    return QStringLiteral("запись не заменена: ") + judgement.refusal();
+}
+
 void TakeReprocessor::conclude(const QString &word, const QString &failure)
 {
     const auto found = m_running.find(word);
     if (found != m_running.end()) {
-        QString error = failure;
+        QString error = failure.isEmpty() ? refusalOf(found->second) : failure;
         QString version;
         const QString work = found->second.work->path();
         if (error.isEmpty() &&

@@ -3,6 +3,7 @@
 #include "ProcessingChain.h"
 #include "RecordingSettings.h"
 #include "SoxPool.h"
+#include "TakeProcessing.h"
 
 #include <QObject>
 #include <QPair>
@@ -35,8 +36,13 @@ public:
                     QObject *parent = nullptr);
     ~TakeReprocessor() override;
 
+    // Finishes or removes what a killed run left: its work folders, and the
+    // versions it was halfway through. Only the copy holding the folder may.
+    static bool RemoveLeftovers(const QString &takesFolder, QString *error);
+
     void setJobs(int jobs) { m_pool.setJobs(jobs); }
-    // Starts on `words` of the takes folder; empty: every take.
+    // Starts on `words` of the takes folder (empty: every take), once what a
+    // killed run left is tidied.
     void start(const QStringList &words);
     // Kills the SoX runs under way; the takes they were cleaning, and those
     // not begun, stay as they were. The takes already replaced stay replaced,
@@ -54,10 +60,12 @@ private:
         std::unique_ptr<QTemporaryDir> work;
         std::vector<ProcessingStep> steps;
         std::size_t next = 0;
+        CleanedTakeMeasures measures;
     };
     std::optional<SoxJob> nextTake();
     SoxJob jobFor(Take &take);
     void stepEnded(const QString &word, const SoxRun &run);
+    QString refusalOf(Take &take) const;
     void conclude(const QString &word, const QString &failure);
     void end();
 

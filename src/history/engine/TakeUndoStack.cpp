@@ -47,29 +47,37 @@ void TakeUndoStack::push(const QString &takesFolder, const QList<QPair<QString, 
     m_redo.clear();
 }
 
-bool TakeUndoStack::Apply(const Change &change, Change *inverse, QString *error)
+bool TakeUndoStack::Apply(Change &change, Change *inverse, QString *error)
 {
     TakeHistory history(change.folder);
     inverse->folder = change.folder;
     inverse->words.clear();
     // Backwards, so that a word changed twice in one change ends as it began.
-    for (auto it = change.words.crbegin(); it != change.words.crend(); ++it) {
+    while (!change.words.isEmpty()) {
+        const auto &[word, version] = change.words.constLast();
         QString made;
-        const bool ok = it->second.isEmpty() ? history.retire(it->first, &made, error)
-                                             : history.restore(it->first, it->second, &made, error);
-        if (!ok)
+        const bool ok = version.isEmpty() ? history.retire(word, &made, error)
+                                          : history.restore(word, version, &made, error);
+        if (!ok) {
+            *error = QStringLiteral("Не могу изменить запись слова \"%1\":\n%2").arg(word, *error);
             return false;
-        inverse->words.prepend({it->first, made});
+        }
+        inverse->words.prepend({word, made});
+        change.words.removeLast();
     }
     return true;
 }
 
+// A change that fails halfway keeps the words not yet done in its place, and
+// the words done go to the other stack, so that both parts stay reachable.
 bool TakeUndoStack::move(QList<Change> &from, QList<Change> &to, QString *error)
 {
     if (from.isEmpty())
         return false;
     Change inverse;
-    const bool ok = Apply(from.takeLast(), &inverse, error);
+    const bool ok = Apply(from.last(), &inverse, error);
+    if (from.constLast().words.isEmpty())
+        from.removeLast();
     if (!inverse.words.isEmpty())
         to.append(inverse);
     return ok;

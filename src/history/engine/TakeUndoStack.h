@@ -37,8 +37,10 @@ private:
         QString folder;
         QList<QPair<QString, QString>> words;
     };
-    // Applies `change` and returns the one that reverses it, into `inverse`.
-    static bool Apply(const Change &change, Change *inverse, QString *error);
+    // Applies `change`, taking each word out of it as it is done, and puts
+    // the change that reverses what was done into `inverse`. On a failure
+    // `change` holds the words not done and `error` names the word.
+    static bool Apply(Change &change, Change *inverse, QString *error);
     bool move(QList<Change> &from, QList<Change> &to, QString *error);
 
     QList<Change> m_undo;

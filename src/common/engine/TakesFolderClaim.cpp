@@ -30,14 +30,19 @@ bool TakesFolderClaim::claim(const QString &folder)
     return true;
 }
 
+QString TakesFolderClaim::InUseText(const QString &folder)
+{
+    return QStringLiteral("Папку записей \"%1\" уже использует другая запущенная копия Lexivo.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 bool TakesFolderClaim::claimOrAsk(UserDialogs &dialogs, QString &folder)
 {
     while (!claim(folder)) {
         const QString question =
-            QStringLiteral("Папку записей \"%1\" уже использует другая запущенная копия Lexivo. "
-                           "Две копии, пишущие в одну папку, заменяют записи друг друга.\n"
-                           "Выберите другую папку или откройте эту только для просмотра.")
-                .arg(QDir::toNativeSeparators(folder));
+            InUseText(folder) +
+            QStringLiteral(" Две копии, пишущие в одну папку, заменяют записи друг друга.\n"
+                           "Выберите другую папку или откройте эту только для просмотра.");
         const int answer =
             dialogs.choose(nullptr, question,
                            {QStringLiteral("Другая папка..."), QStringLiteral("Только просмотр")});
