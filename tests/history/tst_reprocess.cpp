@@ -165,7 +165,8 @@ private:
 QMap<QString, QByteArray> Snapshot(const QString &folder)
 {
     QMap<QString, QByteArray> found;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QString path = entries.next();
@@ -398,7 +399,10 @@ private Q_SLOTS:
     void badSettingsFileChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("ini");
-        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0[Effects]\nTempo=1\n", 22);
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01",
+                                              7) +
+                                       QByteArray(3, '\0') + "[Effects]\nTempo=1\n";
         QTest::newRow("malformed") << QByteArray("[Effects]\nTempo=1\nthis is no ini line\n");
         QTest::newRow("no known section") << QByteArray("[Nothing]\nTempo=1\n");
         QTest::newRow("choice out of range") << QByteArray("[Format]\nBits=7\n");
@@ -416,8 +420,8 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = Snapshot(m_takes);
         QProcess lexivo;
         lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
-                     {QStringLiteral("reprocess"), QStringLiteral("--settings"),
-                      writeIniText(ini), m_takes});
+                     {QStringLiteral("reprocess"), QStringLiteral("--settings"), writeIniText(ini),
+                      m_takes});
         QVERIFY(lexivo.waitForFinished(120000));
         QCOMPARE(lexivo.exitCode(), 2);
         QVERIFY(!lexivo.readAllStandardError().isEmpty());
@@ -444,9 +448,9 @@ private Q_SLOTS:
         }
         QVERIFY(!hiddenLeftovers().isEmpty());
         QProcess whole;
-        whole.start(QStringLiteral(LEXIVO_EXECUTABLE),
-                    {QStringLiteral("reprocess"), QStringLiteral("--settings"), writeIni(m_sox),
-                     m_takes});
+        whole.start(
+            QStringLiteral(LEXIVO_EXECUTABLE),
+            {QStringLiteral("reprocess"), QStringLiteral("--settings"), writeIni(m_sox), m_takes});
         QVERIFY(whole.waitForFinished(120000));
         QCOMPARE(whole.exitCode(), 0);
         QCOMPARE(hiddenLeftovers(), QStringList());
@@ -472,11 +476,15 @@ private Q_SLOTS:
             QTest::newRow("current" + suffix) << word + "/current" << command << 1;
             QTest::newRow("raw capture" + suffix) << word + "/current/raw.flac" << command << 1;
         }
-        QTest::newRow("version folder, restore") << word + "/@" << "restore" << 1;
-        QTest::newRow("version's take, restore") << word + "/@/take.wav" << "restore" << 1;
+        QTest::newRow("version folder, restore") << word + "/@"
+                                                 << "restore" << 1;
+        QTest::newRow("version's take, restore") << word + "/@/take.wav"
+                                                 << "restore" << 1;
         // Cleaning again reads no version: it goes on and leaves the link alone.
-        QTest::newRow("version folder, reprocess") << word + "/@" << "reprocess" << 0;
-        QTest::newRow("take, restore") << "дом.wav" << "restore" << 1;
+        QTest::newRow("version folder, reprocess") << word + "/@"
+                                                   << "reprocess" << 0;
+        QTest::newRow("take, restore") << "дом.wav"
+                                       << "restore" << 1;
     }
 
     // Nothing under the takes folder is reached through a link: a link at
@@ -503,8 +511,8 @@ private Q_SLOTS:
         if (command == QLatin1String("restore"))
             arguments << version;
         else
-            arguments = QStringList{command, QStringLiteral("--settings"), writeIni(m_sox),
-                                    m_takes, word};
+            arguments =
+                QStringList{command, QStringLiteral("--settings"), writeIni(m_sox), m_takes, word};
         QProcess lexivo;
         lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE), arguments);
         QVERIFY(lexivo.waitForFinished(120000));

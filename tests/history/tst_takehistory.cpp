@@ -356,8 +356,8 @@ private Q_SLOTS:
 
     void failedUndoKeepsTheRestUndoable_data()
     {
-        QTest::addColumn<bool>("linked");
-        QTest::newRow("version without its take") << false;
+        QTest::addColumn<bool>("linked"); // the folder; else its take
+        QTest::newRow("version's take made a link") << false;
         QTest::newRow("version folder made a link") << true;
     }
 
@@ -383,6 +383,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(aside, version));
         } else {
             QVERIFY(QFile::rename(version + "/take.wav", aside));
+            QVERIFY(QFile::link(aside, version + "/take.wav"));
         }
 
         QVERIFY(!stack.undo(&error));
@@ -396,6 +397,7 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(version));
             QVERIFY(QDir().rename(aside, version));
         } else {
+            QVERIFY(QFile::remove(version + "/take.wav"));
             QVERIFY(QFile::rename(aside, version + "/take.wav"));
         }
         QVERIFY2(stack.undo(&error), qPrintable(error));

@@ -60,8 +60,10 @@ QString SetEffectPositions(ProgramSettings &settings)
             continue;
         }
         const auto factor = EffectRows::ParseFactor(text, QLocale::c());
-        if (!factor || *factor < EffectRows::FactorValue(EffectRows::TrackMin) ||
-            *factor > EffectRows::FactorValue(EffectRows::TrackMax))
+        // The ends of the range as typed ("0.4", "3") are in it, whatever the rounding.
+        constexpr double Slack = 1e-9;
+        if (!factor || *factor < EffectRows::FactorValue(EffectRows::TrackMin) - Slack ||
+            *factor > EffectRows::FactorValue(EffectRows::TrackMax) + Slack)
             return EffectRows::NotAFactorMessage(text, QLocale::c());
         positions.at(row) = EffectRows::FactorPosition(*factor);
     }

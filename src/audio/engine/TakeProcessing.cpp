@@ -172,8 +172,7 @@ TakeJudgement JudgeCleanedTake(const QString &word, const RecorderPaths &paths,
     const auto profile = NoiseProfileFormat::Read(paths.programDir);
     const double noisePeak = profile ? profile->noisePeak : 0;
     TakeJudgement judgement;
-    if (cleaned.readable() &&
-        (cleaned.frames == 0 || level.frames == 0 || level.peak <= noisePeak))
+    if (cleaned.readable() && (cleaned.frames == 0 || level.frames == 0 || level.peak <= noisePeak))
         return judgement;
     judgement.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)), cleaned,
                                 measures.capture.clippedSamples, level.peak);

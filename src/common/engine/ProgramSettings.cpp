@@ -118,8 +118,9 @@ bool ProgramSettings::CheckFile(const QString &path, QString *error)
         return false;
     }
     if (outline.badLine > 0) {
-        *error = notSettings + QStringLiteral("строка %1 не раздел, не ключ и не комментарий")
-                                   .arg(outline.badLine);
+        *error =
+            notSettings +
+            QStringLiteral("строка %1 не раздел, не ключ и не комментарий").arg(outline.badLine);
         return false;
     }
     const IniFile ini(path);

@@ -155,10 +155,10 @@ std::optional<TakeHistory::Folders> TakeHistory::open(const QString &word, QStri
             for (const QString &name : takes->entries(kind))
                 if (TakeNames::WordOf(name) == word)
                     takeName = name;
-    for (const auto &[folder, name] : {std::pair<const FolderHandle &, QString>{*takes, takeName},
-                                       {*words, CurrentName}})
-        if (folder.kind(name) == Kind::Link) {
-            RefuseLink(folder, name, error);
+    for (const auto &[parent, name] :
+         {std::pair<const FolderHandle &, QString>{*takes, takeName}, {*words, CurrentName}})
+        if (parent.kind(name) == Kind::Link) {
+            RefuseLink(parent, name, error);
             return std::nullopt;
         }
     return Folders{std::move(*takes), std::move(*history), std::move(*words), takeName};
@@ -188,8 +188,8 @@ bool TakeHistory::stage(const Folders &folders, const FolderHandle &staging, boo
         if (!current || !MovePieces(*current, staging, error))
             return false;
     }
-    if (!MoveIfPresent(folders.takes, VerdictName(folders.takeName), staging,
-                       VerdictName(TakeFile), error))
+    if (!MoveIfPresent(folders.takes, VerdictName(folders.takeName), staging, VerdictName(TakeFile),
+                       error))
         return false;
     return keepInPlace || folders.takes.move(folders.takeName, staging, TakeFile, error);
 }
@@ -197,8 +197,7 @@ bool TakeHistory::stage(const Folders &folders, const FolderHandle &staging, boo
 // Stages the word's take, when it has one, under a new version id; on a
 // failure puts every piece back.
 std::optional<TakeHistory::Staging> TakeHistory::stageAside(const Folders &folders,
-                                                            bool keepInPlace,
-                                                            QString *error) const
+                                                            bool keepInPlace, QString *error) const
 {
     Staging staging;
     if (folders.takes.kind(folders.takeName) == Kind::Missing)
@@ -234,7 +233,11 @@ bool TakeHistory::recover(const Folders &folders, QString *error) const
         if (!entry)
             return false;
         const bool hidden = name.startsWith(QLatin1Char('.'));
-        const bool hasTake = entry->kind(TakeFile) == Kind::File;
+        const Kind take = entry->kind(TakeFile);
+        // Neither this program's staging nor a version it restored: not touched.
+        if (take != Kind::File && take != Kind::Missing)
+            continue;
+        const bool hasTake = take == Kind::File;
         if (hidden && hasTake && !entry->sameTake(TakeFile, folders.takes, folders.takeName)) {
             if (!folders.word.move(name, folders.word, name.mid(1), error))
                 return false;
