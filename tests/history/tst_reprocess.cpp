@@ -365,18 +365,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("toneSeconds");
         QTest::addColumn<double>("level");
+        QTest::addColumn<QByteArray>("steps");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("quiet 0.5 s trimmed to nothing") << 0.5 << 0.005 << "нет звука";
-        QTest::newRow("0.1 s: too short once trimmed") << 0.1 << 0.5 << "короткий";
+        QTest::newRow("quiet 0.5 s trimmed to nothing")
+            << 0.5 << 0.005 << QByteArray("[Improvements]\nDeleteSilence=1\n") << "нет звука";
+        QTest::newRow("0.2 s made too short by a faster tempo")
+            << 0.2 << 0.5 << QByteArray("[Effects]\nTempo=1\nTempoValue=1.5\n") << "короткий";
     }
 
-    // A re-clean runs the refusals of recording: a take the silence trim
-    // leaves without sound, or too short, keeps the earlier take, and the
-    // command names the word and exits 1.
+    // A re-clean runs the refusals of recording: a take the steps leave
+    // without sound, or too short, keeps the earlier take, and the command
+    // names the word and exits 1.
     void refusedTakeKeepsTheOlder()
     {
         QFETCH(double, toneSeconds);
         QFETCH(double, level);
+        QFETCH(QByteArray, steps);
         QFETCH(QString, reason);
         const QString word = QStringLiteral("тихо");
         record(word, SignalFiles::ToneBetweenSilence(Mono16, 0.3, toneSeconds, level));
@@ -385,9 +389,8 @@ private Q_SLOTS:
         QProcess lexivo;
         lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
                      {QStringLiteral("reprocess"), QStringLiteral("--settings"),
-                      writeIniText("[Improvements]\nDeleteSilence=1\n[Utilities]\nSOX=" +
-                                   m_sox.toUtf8() + "\n"),
-                      m_takes, word});
+                      writeIniText(steps + "[Utilities]\nSOX=" + m_sox.toUtf8() + "\n"), m_takes,
+                      word});
         QVERIFY(lexivo.waitForFinished(120000));
         const QString err = QString::fromUtf8(lexivo.readAllStandardError());
         QCOMPARE(lexivo.exitCode(), 1);
