@@ -388,11 +388,14 @@ bool TakeHistory::linkRawCapture(const QString &word, const QString &workFolder,
                                  QString *error) const
 {
     name->clear();
+    // Nothing is made for a word that has no raw capture; what is there is
+    // opened as a writer opens it, refusing links.
+    const QFileInfo kept(currentFolder(word));
+    if (IsFileName(word) && !kept.exists() && !kept.isSymLink())
+        return true;
     const std::optional<Folders> folders = open(word, error);
     if (!folders)
         return false;
-    if (folders->word.kind(CurrentName) == Kind::Missing)
-        return true;
     const std::optional<FolderHandle> current = folders->word.folder(CurrentName, false, error);
     const std::optional<FolderHandle> work = FolderHandle::Open(workFolder, error);
     if (!current || !work)
