@@ -155,7 +155,7 @@ void BenchRecording(const QTemporaryDir &dir, WaveformChart &chart)
     QtSoundCapture capture(WavFormat{16, 2, 96000});
     QtSoundPlayback player;
     FakeUserDialogs dialogs;
-    TakeRecorder recorder(capture, player, dialogs);
+    TakeRecorder recorder(capture, player);
     RecorderPaths paths{dir.path(), dir.path(), QStringLiteral("sox")};
     RecordingSettings settings;
     settings.channelsPosition = 1;

@@ -1,7 +1,6 @@
 // Records a word with the real player and the record command into a takes
 // folder, then goes on recording until it is killed: the recording process
 // that the crash test kills. Arguments: the takes folder and the word.
-#include "FakeUserDialogs.h"
 #include "QtSoundCapture.h"
 #include "QtSoundPlayback.h"
 #include "SoundServer.h"
@@ -23,8 +22,7 @@ int main(int argc, char **argv)
         return 2;
     QtSoundCapture capture;
     QtSoundPlayback playback;
-    FakeUserDialogs dialogs;
-    TakeRecorder recorder(capture, playback, dialogs);
+    TakeRecorder recorder(capture, playback);
     const RecorderPaths paths{arguments.at(1), arguments.at(1), QStringLiteral("sox")};
     const auto start = [&] {
         if (!capture.inputRunning()) {
@@ -34,7 +32,7 @@ int main(int argc, char **argv)
         const auto outcome = recorder.toggle(arguments.at(2), RecordingSettings(), paths);
         std::printf("%s\n", outcome.kind == TakeRecorder::Outcome::Kind::Started
                                 ? "recording"
-                                : qPrintable(dialogs.messages.join(' ')));
+                                : qPrintable(outcome.reason));
         std::fflush(stdout);
         return true;
     };

@@ -138,17 +138,16 @@ private Q_SLOTS:
         FakeSoundCapture capture;
         FakeSoundPlayback playback;
         capture.signal = SignalFiles::ToneBetweenSilence(settings.format(), 0.2, 0.3, 0.25);
-        FakeUserDialogs dialogs;
-        TakeRecorder recorder(capture, playback, dialogs);
+        TakeRecorder recorder(capture, playback);
         QCOMPARE(recorder.toggle(QStringLiteral("ТА"), settings, m_paths).kind, Kind::Started);
         const TakeRecorder::Outcome outcome =
             recorder.toggle(QStringLiteral("ТА"), settings, m_paths);
         QCOMPARE(outcome.kind, Kind::Stored);
         QVERIFY2(outcome.failedSteps.isEmpty(), qPrintable(outcome.failedSteps.join('\n')));
-        QCOMPARE(dialogs.messages.size(), explained ? 1 : 0);
+        QCOMPARE(outcome.notes.size(), explained ? 1 : 0);
         if (explained)
-            QVERIFY2(dialogs.messages.at(0).startsWith(QStringLiteral("Модель шума записана")),
-                     qPrintable(dialogs.messages.at(0)));
+            QVERIFY2(outcome.notes.at(0).startsWith(QStringLiteral("Модель шума записана")),
+                     qPrintable(outcome.notes.at(0)));
         const auto stored = ReadWavFormat(outcome.takePath);
         QVERIFY(stored);
         QCOMPARE(stored->channels, settings.format().channels);

@@ -22,8 +22,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QtSoundCapture capture;
         QtSoundPlayback playback;
-        FakeUserDialogs dialogs;
-        TakeRecorder recorder(capture, playback, dialogs);
+        TakeRecorder recorder(capture, playback);
         QSignalSpy changes(&recorder, &TakeRecorder::recordingChanged);
         const RecorderPaths paths{dir.path(), dir.path(), QStringLiteral("sox")};
 
@@ -32,8 +31,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, TakeRecorder::Outcome::Kind::NotStarted);
         QVERIFY(!recorder.isRecording());
         QCOMPARE(changes.size(), 0);
-        QCOMPARE(dialogs.messages,
-                 QStringList{"Нет устройства записи звука: подключите микрофон."});
+        QCOMPARE(outcome.reason,
+                 QStringLiteral("Нет устройства записи звука: подключите микрофон."));
         QVERIFY(!capture.isRecording());
         QVERIFY(QDir(dir.path())
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)

@@ -1,6 +1,5 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
-#include "FakeUserDialogs.h"
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "SignalFiles.h"
@@ -57,8 +56,10 @@ private Q_SLOTS:
         m_capture = std::make_unique<FakeSoundCapture>();
         m_capture->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.4, 0.5, 0.25);
         m_playback = std::make_unique<FakeSoundPlayback>();
-        m_dialogs = std::make_unique<FakeUserDialogs>();
-        m_recorder = std::make_unique<TakeRecorder>(*m_capture, *m_playback, *m_dialogs);
+        m_confirmed.clear();
+        m_recorder = std::make_unique<TakeRecorder>(*m_capture, *m_playback);
+        m_recorder->setCommandConfirmation(
+            [this](const QString &commandLine) { m_confirmed << commandLine; });
     }
 
     void allOffStoresTheRecordingAsItIs()
@@ -81,7 +82,8 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 2);
         QCOMPARE(changes.at(0).at(0).toBool(), true);
         QCOMPARE(changes.at(1).at(0).toBool(), false);
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(Told(outcome).isEmpty());
+        QVERIFY(m_confirmed.isEmpty());
         QCOMPARE(m_capture->calls.size(), 2);
         QVERIFY(m_capture->calls.at(0).startsWith(QStringLiteral("StartTake ")));
         QCOMPARE(m_capture->calls.at(1), QStringLiteral("FinishTake 0"));
@@ -108,11 +110,12 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.kind, Kind::Stored);
         QVERIFY2(outcome.failedSteps.isEmpty(), qPrintable(outcome.failedSteps.join('\n')));
-        QCOMPARE(m_dialogs->messages.size(), 3);
-        QVERIFY(m_dialogs->messages[0].endsWith(QStringLiteral(" pitch 120")));
-        QVERIFY(m_dialogs->messages[1].endsWith(QStringLiteral(" tempo 0.7")));
-        QVERIFY(m_dialogs->messages[2].endsWith(QStringLiteral(" speed 2")));
-        QVERIFY(m_dialogs->messages[0].startsWith(QLatin1Char('"') + m_sox + QLatin1Char('"')));
+        QVERIFY(Told(outcome).isEmpty());
+        QCOMPARE(m_confirmed.size(), 3);
+        QVERIFY(m_confirmed[0].endsWith(QStringLiteral(" pitch 120")));
+        QVERIFY(m_confirmed[1].endsWith(QStringLiteral(" tempo 0.7")));
+        QVERIFY(m_confirmed[2].endsWith(QStringLiteral(" speed 2")));
+        QVERIFY(m_confirmed[0].startsWith(QLatin1Char('"') + m_sox + QLatin1Char('"')));
         QString error;
         const TakeAudio take = TakeReader::read(outcome.takePath, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -166,9 +169,9 @@ private Q_SLOTS:
         for (const QString &failure : outcome.failedSteps)
             failedNames << failure.section(QStringLiteral(": "), 0, 0);
         QCOMPARE(failedNames, failed);
-        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(Told(outcome).size(), 1);
         for (const QString &failure : outcome.failedSteps)
-            QVERIFY(m_dialogs->messages.first().contains(failure));
+            QVERIFY(Told(outcome).first().contains(failure));
         QString error;
         const TakeAudio take = TakeReader::read(outcome.takePath, &error);
         QCOMPARE(take.frames(), qint64(m_capture->signal.size()));
@@ -209,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(int(outcome.kind), secondKind);
         QVERIFY(!m_recorder->isRecording());
         QCOMPARE(changes.size(), secondKind == int(Kind::NotStarted) ? 0 : 2);
-        QCOMPARE(m_dialogs->messages, QStringList{startError + saveError});
+        QCOMPARE(Told(outcome), QStringList{startError + saveError});
         QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
         QCOMPARE(TakesFolderEntries(), QStringList{"кот.wav"});
     }
@@ -230,8 +233,8 @@ private Q_SLOTS:
         const TakeRecorder::Outcome outcome = m_recorder->toggle(word, {}, m_paths);
         QCOMPARE(outcome.kind, Kind::NotStarted);
         QVERIFY(!m_recorder->isRecording());
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        QVERIFY(m_dialogs->messages.first().contains(QStringLiteral("не может быть именем файла")));
+        QCOMPARE(Told(outcome).size(), 1);
+        QVERIFY(outcome.reason.contains(QStringLiteral("не может быть именем файла")));
         QVERIFY(m_capture->calls.isEmpty());
         QVERIFY(TakesFolderEntries().isEmpty());
     }
@@ -267,16 +270,19 @@ private Q_SLOTS:
         QVERIFY(m_capture->isRecording());
     }
 
-    void refusedWordAtStopKeepsRecording()
+    // The word shown when recording started names the take, whatever the
+    // word is when it stops: one that cannot name a file, or another.
+    void takeIsStoredUnderTheWordItStartedWith()
     {
-        QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
-        QCOMPARE(m_recorder->toggle(QStringLiteral("a/b"), {}, m_paths).kind, Kind::Deferred);
-        QVERIFY(m_recorder->isRecording());
-        QVERIFY(m_capture->isRecording());
-        // The word shown when recording stops names the take.
-        const TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("y"), {}, m_paths);
-        QCOMPARE(outcome.kind, Kind::Stored);
-        QCOMPARE(TakesFolderEntries(), QStringList{"y.wav"});
+        for (const QString &atStop : {QStringLiteral("a/b"), QStringLiteral("y")}) {
+            QCOMPARE(m_recorder->toggle(QStringLiteral("x"), {}, m_paths).kind, Kind::Started);
+            QCOMPARE(m_recorder->recordingWord(), QStringLiteral("x"));
+            const TakeRecorder::Outcome outcome = m_recorder->toggle(atStop, {}, m_paths);
+            QCOMPARE(outcome.kind, Kind::Stored);
+            QCOMPARE(outcome.takePath, m_paths.recordDir + QStringLiteral("/x.wav"));
+            QCOMPARE(m_recorder->recordingWord(), QString());
+            QCOMPARE(TakesFolderEntries(), QStringList{"x.wav"});
+        }
     }
 
     void takesFolderChangedWhileRecording()
@@ -345,7 +351,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.check.verdict, verdict);
         QCOMPARE(ReadAll(earlier) == QByteArray("earlier take"), kind == int(Kind::Refused));
         QCOMPARE(TakesFolderEntries(), QStringList{"кот.wav"});
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(outcome.notes.isEmpty());
+        QCOMPARE(outcome.reason.isEmpty(), kind != int(Kind::Refused));
     }
 
     void playbackIsStoppedBeforeRecording()
@@ -374,7 +381,7 @@ private Q_SLOTS:
         const TakeRecorder::Outcome outcome = m_recorder->toggle(QStringLiteral("x"), {}, m_paths);
         QCOMPARE(outcome.kind, Kind::NotStarted);
         QCOMPARE(
-            m_dialogs->messages,
+            Told(outcome),
             QStringList{QStringLiteral("Не могу открыть рабочий файл!\n\"%1/.lexivo-XXXXXX\": %2")
                             .arg(m_paths.recordDir, reason)});
         QVERIFY(!m_recorder->isRecording());
@@ -419,7 +426,8 @@ private Q_SLOTS:
         QVERIFY(outcome.takePath.isEmpty());
         QCOMPARE(changes.size(), 2);
         QVERIFY(!m_recorder->isRecording());
-        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join('\n')));
+        QVERIFY2(outcome.notes.isEmpty(), qPrintable(outcome.notes.join('\n')));
+        QCOMPARE(outcome.reason, QStringLiteral("в записи нет звука"));
         QCOMPARE(ReadAll(earlier), QByteArray("earlier take"));
         QCOMPARE(TakesFolderEntries(), QStringList{"тишь.wav"});
     }
@@ -495,6 +503,13 @@ private Q_SLOTS:
     }
 
 private:
+    // What the window would show of an outcome: its notes, then its reason.
+    static QStringList Told(const TakeRecorder::Outcome &outcome)
+    {
+        return outcome.reason.isEmpty() ? outcome.notes
+                                        : outcome.notes + QStringList{outcome.reason};
+    }
+
     TakeRecorder::Outcome RecordOnce(const QString &word, const RecordingSettings &settings)
     {
         const TakeRecorder::Outcome started = m_recorder->toggle(word, settings, m_paths);
@@ -531,7 +546,7 @@ private:
     RecorderPaths m_paths;
     std::unique_ptr<FakeSoundCapture> m_capture;
     std::unique_ptr<FakeSoundPlayback> m_playback;
-    std::unique_ptr<FakeUserDialogs> m_dialogs;
+    QStringList m_confirmed; // command lines shown before their steps ran
     std::unique_ptr<TakeRecorder> m_recorder;
 };
 

@@ -71,8 +71,7 @@ private Q_SLOTS:
                    m_root->filePath(QStringLiteral("program")), m_sox};
         m_capture = std::make_unique<FakeSoundCapture>();
         m_capture->signal = SignalFiles::ToneBetweenSilence(Format, 0.4, 1.5, 0.25);
-        m_dialogs = std::make_unique<FakeUserDialogs>();
-        m_recorder = std::make_unique<TakeRecorder>(*m_capture, m_playback, *m_dialogs);
+        m_recorder = std::make_unique<TakeRecorder>(*m_capture, m_playback);
     }
 
     // Silence trim (two runs) and normalisation: three SoX calls, one of
@@ -110,8 +109,8 @@ private Q_SLOTS:
         const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("кот"), settings);
 
         QCOMPARE(faulty.calls(), 3);
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        const QString message = m_dialogs->messages.first();
+        QCOMPARE(Told(outcome).size(), 1);
+        const QString message = Told(outcome).first();
         QVERIFY2(message.contains(cause), qPrintable(message));
         QCOMPARE(outcome.failedSteps.size(), 1);
         if (earlier) {
@@ -153,8 +152,8 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.kind, Kind::NotStored);
         QCOMPARE(ReadAll(target), EarlierTake);
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        const QString message = m_dialogs->messages.first();
+        QCOMPARE(Told(outcome).size(), 1);
+        const QString message = Told(outcome).first();
         QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("Нормировка сигнала")), qPrintable(message));
         QVERIFY(SoxOutputCheck::DecodedSeconds(LeftRecording(message)).value_or(0) > 2.2);
@@ -174,7 +173,7 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.kind, Kind::NotStored);
         QCOMPARE(ReadAll(target), EarlierTake);
-        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(Told(outcome).size(), 1);
         QVERIFY(!m_recorder->isRecording());
     }
 
@@ -189,8 +188,8 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.kind, Kind::NotStored);
         QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        const QString message = m_dialogs->messages.first();
+        QCOMPARE(Told(outcome).size(), 1);
+        const QString message = Told(outcome).first();
         QVERIFY2(message.startsWith(QStringLiteral("Не могу сохранить запись в файл ") + target +
                                     QStringLiteral(": ")),
                  qPrintable(message));
@@ -198,6 +197,13 @@ private Q_SLOTS:
     }
 
 private:
+    // What the window would show of an outcome: its notes, then its reason.
+    static QStringList Told(const TakeRecorder::Outcome &outcome)
+    {
+        return outcome.reason.isEmpty() ? outcome.notes
+                                        : outcome.notes + QStringList{outcome.reason};
+    }
+
     TakeRecorder::Outcome RecordOnce(const QString &word, const RecordingSettings &settings)
     {
         const TakeRecorder::Outcome started = m_recorder->toggle(word, settings, m_paths);
@@ -211,7 +217,6 @@ private:
     RecorderPaths m_paths;
     std::unique_ptr<FakeSoundCapture> m_capture;
     FakeSoundPlayback m_playback;
-    std::unique_ptr<FakeUserDialogs> m_dialogs;
     std::unique_ptr<TakeRecorder> m_recorder;
 };
 

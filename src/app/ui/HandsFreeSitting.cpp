@@ -47,58 +47,13 @@ QString FieldStyle(SittingController::State state)
     return QString();
 }
 
-// Why a take was refused, as "Повторите: …" ends. The clip light refuses a
-// take whose check found nothing else.
-QString RefusalOf(const QString &verdict)
-{
-    if (verdict == QStringLiteral("short"))
-        return QStringLiteral("слишком коротко");
-    if (verdict == QStringLiteral("empty"))
-        return QStringLiteral("в записи нет звука");
-    return QStringLiteral("перегрузка");
-}
-
 } // namespace
-
-class HandsFreeSitting::StatusDialogs : public UserDialogs
-{
-public:
-    explicit StatusDialogs(HandsFreeSitting &sitting) : m_sitting(sitting) {}
-
-    void message(QWidget *, const QString &text) override
-    {
-        last = text;
-        m_sitting.tell(text);
-    }
-    int choose(QWidget *, const QString &text, const QStringList &) override
-    {
-        m_sitting.tell(text);
-        return 0;
-    }
-    std::optional<FileChoice> openFile(QWidget *, const FileDialogRequest &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<FileChoice> saveFile(QWidget *, const FileDialogRequest &) override
-    {
-        return std::nullopt;
-    }
-    QString chooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
-    void beep() override {}
-    void openExternally(const QUrl &) override {}
-
-    QString last; // the latest message
-
-private:
-    HandsFreeSitting &m_sitting;
-};
 
 HandsFreeSitting::HandsFreeSitting(MainWindow &window, const SittingControls &controls,
                                    ProgramSettings &settings, SoundCapture &capture,
                                    SoundPlayback &playback, QMenu *recordingMenu)
     : QObject(&window), m_window(window), m_controls(controls), m_settings(settings),
-      m_capture(capture), m_dialogs(std::make_unique<StatusDialogs>(*this)),
-      m_recorder(capture, playback, *m_dialogs),
+      m_capture(capture), m_recorder(capture, playback),
       m_queue([this](TakeQueue::Done done) { takeProcessed(std::move(done)); })
 {
     // A take said again keeps the earlier one in the history, as after F2.
@@ -230,7 +185,7 @@ void HandsFreeSitting::startTake(int word, int preRollMs)
     if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
         return;
     // The summary would hide why the sitting ended: it keeps the reason.
-    m_stopReason = m_dialogs->last;
+    m_stopReason = outcome.reason;
     m_controller->stop(false);
 }
 
@@ -242,10 +197,8 @@ void HandsFreeSitting::endTake(int word, int dropTailMs)
     TakeRequest request;
     request.dropTailMs = dropTailMs;
     request.refuseFaulty = true;
-    m_dialogs->last.clear();
     TakeRecorder::Ending ending =
-        m_recorder.end(m_words.at(word), RecordingSettings::Of(m_settings),
-                       RecorderPaths::Of(m_settings), request);
+        m_recorder.end(RecordingSettings::Of(m_settings), RecorderPaths::Of(m_settings), request);
     if (ending.job)
         m_queue.add(word, std::move(*ending.job));
     else
@@ -268,26 +221,25 @@ void HandsFreeSitting::takeProcessed(TakeQueue::Done done)
 {
     for (const QString &news : std::as_const(done.news))
         tell(news);
-    m_dialogs->last.clear();
     report(done.word, m_recorder.complete(std::move(done.take)));
 }
 
 void HandsFreeSitting::report(int word, const TakeRecorder::Outcome &outcome)
 {
     using Kind = TakeRecorder::Outcome::Kind;
+    for (const QString &note : outcome.notes)
+        tell(note);
     if (outcome.kind == Kind::Stored)
         keepTake(outcome.takePath, outcome.check);
     QString refusal;
-    if (outcome.kind == Kind::Refused)
-        refusal = RefusalOf(outcome.check.verdict);
-    else if (outcome.kind == Kind::Empty)
-        refusal = QStringLiteral("в записи нет звука");
+    if (outcome.kind == Kind::Refused || outcome.kind == Kind::Empty)
+        refusal = outcome.reason;
     else if (outcome.kind != Kind::Stored)
-        // The recorder told why (a full disk, a folder that cannot be
-        // written): the speaker should not say the word again in vain.
+        // Why (a full disk, a folder that cannot be written): the speaker
+        // should not say the word again in vain.
         refusal = QStringLiteral("запись не сохранена") +
-                  (m_dialogs->last.isEmpty() ? QString()
-                                             : QStringLiteral(": ") + m_dialogs->last.simplified());
+                  (outcome.reason.isEmpty() ? QString()
+                                            : QStringLiteral(": ") + outcome.reason.simplified());
     if (outcome.kind != Kind::Stored)
         m_taken.remove(m_words.at(word));
     if (m_controller)

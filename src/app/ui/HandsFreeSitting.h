@@ -3,7 +3,6 @@
 #include "SittingController.h"
 #include "TakeQueue.h"
 #include "TakeRecorder.h"
-#include "UserDialogs.h"
 
 #include <QObject>
 #include <QString>
@@ -65,9 +64,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Messages of the sitting's recorder: to the status bar, never a box.
-    class StatusDialogs;
-
     void addMenuEntries(QMenu *menu);
     void start();
     void end(const QString &summary);
@@ -85,7 +81,6 @@ private:
     SittingControls m_controls;
     ProgramSettings &m_settings;
     SoundCapture &m_capture;
-    std::unique_ptr<StatusDialogs> m_dialogs;
     TakeRecorder m_recorder;
     // Cleans and checks ended takes while the next word is heard.
     TakeQueue m_queue;

@@ -87,7 +87,9 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCap
 
     m_recordingsPanel = new RecordingsPanel(m_settings, m_playback, this);
     m_recordingsPanel->setObjectName(QStringLiteral("Panel3"));
-    m_recorder = new TakeRecorder(m_capture, m_playback, m_dialogs, this);
+    m_recorder = new TakeRecorder(m_capture, m_playback, this);
+    m_recorder->setCommandConfirmation(
+        [this](const QString &commandLine) { m_dialogs.message(this, commandLine); });
     createStatusBar();
 
     auto *central = new QWidget(this);
@@ -481,6 +483,11 @@ void MainWindow::onRecordClicked()
     const QString word = m_wordEdit->text();
     const TakeRecorder::Outcome outcome =
         m_recorder->toggle(word, RecordingSettings::Of(m_settings), RecorderPaths::Of(m_settings));
+    for (const QString &note : outcome.notes)
+        m_dialogs.message(this, note);
+    if (outcome.kind == TakeRecorder::Outcome::Kind::NotStarted ||
+        outcome.kind == TakeRecorder::Outcome::Kind::NotStored)
+        m_dialogs.message(this, outcome.reason);
     if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
         setStatusText(TakePanel, QString());
     if (outcome.kind == TakeRecorder::Outcome::Kind::Empty)

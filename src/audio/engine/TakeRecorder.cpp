@@ -6,7 +6,6 @@
 #include "SoundPlayback.h"
 #include "TakeNames.h"
 #include "TakeStore.h"
-#include "UserDialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,9 +13,24 @@
 namespace lexivo
 {
 
-TakeRecorder::TakeRecorder(SoundCapture &capture, SoundPlayback &playback, UserDialogs &dialogs,
-                           QObject *parent)
-    : QObject(parent), m_capture(capture), m_playback(playback), m_dialogs(dialogs)
+namespace
+{
+
+// Why a faulty take was refused, in words that end "Повторите: …". The clip
+// light refuses a take whose check found nothing else.
+QString RefusalOf(const QString &verdict)
+{
+    if (verdict == QStringLiteral("short"))
+        return QStringLiteral("слишком коротко");
+    if (verdict == QStringLiteral("empty"))
+        return QStringLiteral("в записи нет звука");
+    return QStringLiteral("перегрузка");
+}
+
+} // namespace
+
+TakeRecorder::TakeRecorder(SoundCapture &capture, SoundPlayback &playback, QObject *parent)
+    : QObject(parent), m_capture(capture), m_playback(playback)
 {
 }
 
@@ -39,7 +53,7 @@ TakeRecorder::Outcome TakeRecorder::toggle(const QString &word, const RecordingS
 {
     if (word.isEmpty())
         return {};
-    return m_recording ? stop(word, settings, paths, request)
+    return m_recording ? stop(settings, paths, request)
                        : start(word, settings, paths, request.preRollMs);
 }
 
@@ -48,11 +62,9 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
 {
     Outcome outcome;
     outcome.kind = Outcome::Kind::NotStarted;
-    const QString refusal = refusalOf(word);
-    if (!refusal.isEmpty()) {
-        tell(refusal);
+    outcome.reason = refusalOf(word);
+    if (!outcome.reason.isEmpty())
         return outcome;
-    }
     if (m_playback.isPlaying())
         m_playback.stop();
 
@@ -62,46 +74,42 @@ TakeRecorder::Outcome TakeRecorder::start(const QString &word, const RecordingSe
     m_workDir = RecordingWorkFolder::Create(
         JoinPath(paths.recordDir, QStringLiteral(".lexivo-XXXXXX")), word, format, &error);
     if (!m_workDir) {
-        tell(error);
+        outcome.reason = error;
         return outcome;
     }
     if (!m_capture.startTake(m_workDir->filePath(RecordingWorkFolder::TakeName), format, preRollMs,
                              &error)) {
         m_capture.abandonTake();
         m_workDir.reset();
-        tell(error);
+        outcome.reason = error;
         return outcome;
     }
+    m_word = word;
     m_recording = true;
     Q_EMIT recordingChanged(true);
     outcome.kind = Outcome::Kind::Started;
     return outcome;
 }
 
-TakeRecorder::Outcome TakeRecorder::stop(const QString &word, const RecordingSettings &settings,
+TakeRecorder::Outcome TakeRecorder::stop(const RecordingSettings &settings,
                                          const RecorderPaths &paths, const TakeRequest &request)
 {
-    Ending ending = end(word, settings, paths, request);
+    Ending ending = end(settings, paths, request);
     if (!ending.job)
         return ending.outcome;
-    const auto tell = [this](const QString &text) { this->tell(text); };
-    return complete(ProcessTake(std::move(*ending.job), {tell, tell}));
+    QStringList notes;
+    const auto note = [&notes](const QString &text) { notes << text; };
+    Outcome outcome = complete(ProcessTake(std::move(*ending.job), {note, m_confirm}));
+    outcome.notes = notes + outcome.notes;
+    return outcome;
 }
 
-TakeRecorder::Ending TakeRecorder::end(const QString &word, const RecordingSettings &settings,
+TakeRecorder::Ending TakeRecorder::end(const RecordingSettings &settings,
                                        const RecorderPaths &paths, const TakeRequest &request)
 {
     Ending ending;
     if (!m_recording)
         return ending;
-    const QString refusal = refusalOf(word);
-    if (!refusal.isEmpty()) {
-        tell(QStringLiteral("Слово \"") + word +
-             QStringLiteral("\" не может быть именем файла. Запись продолжается: выберите "
-                            "другое слово и остановите её."));
-        ending.outcome.kind = Outcome::Kind::Deferred;
-        return ending;
-    }
     QString captureError;
     const bool finished = m_capture.finishTake(request.dropTailMs, &captureError);
     const bool clipLight = m_capture.lastTakeClipped();
@@ -111,11 +119,11 @@ TakeRecorder::Ending TakeRecorder::end(const QString &word, const RecordingSetti
     Q_EMIT recordingChanged(false);
     if (!finished) {
         m_workDir.reset();
-        tell(captureError);
+        ending.outcome.reason = captureError;
         ending.outcome.kind = Outcome::Kind::NotStored;
         return ending;
     }
-    ending.job = TakeJob{word,
+    ending.job = TakeJob{m_word,
                          settings,
                          paths,
                          request.refuseFaulty,
@@ -131,10 +139,12 @@ TakeRecorder::Outcome TakeRecorder::complete(ProcessedTake take)
     switch (take.kind) {
     case ProcessedTake::Kind::Empty:
         outcome.kind = Outcome::Kind::Empty;
+        outcome.reason = QStringLiteral("в записи нет звука");
         return outcome;
     case ProcessedTake::Kind::Refused:
         outcome.kind = Outcome::Kind::Refused;
         outcome.check = take.check;
+        outcome.reason = RefusalOf(take.check.verdict);
         return outcome;
     case ProcessedTake::Kind::Ready:
         break;
@@ -173,16 +183,18 @@ TakeRecorder::Outcome TakeRecorder::store(ProcessedTake take)
                                 : ReplaceFile(newTake, target, &error);
     if (!stored) {
         workDir.keepOnPurpose(QStringLiteral("the take could not be stored: ") + error);
-        tell(QStringLiteral("Не могу сохранить запись в файл ") + target + QStringLiteral(": ") +
-             error + QStringLiteral("\nЗапись осталась в файле ") + newTake);
+        outcome.reason = QStringLiteral("Не могу сохранить запись в файл ") + target +
+                         QStringLiteral(": ") + error +
+                         QStringLiteral("\nЗапись осталась в файле ") + newTake;
         outcome.kind = Outcome::Kind::NotStored;
         return outcome;
     }
     outcome.kind = Outcome::Kind::Stored;
     outcome.takePath = target;
     if (!outcome.failedSteps.isEmpty())
-        tell(QStringLiteral("Запись сохранена без шагов обработки, которые не удались:\n") +
-             outcome.failedSteps.join(QLatin1Char('\n')));
+        outcome.notes << QStringLiteral(
+                             "Запись сохранена без шагов обработки, которые не удались:\n") +
+                             outcome.failedSteps.join(QLatin1Char('\n'));
     return outcome;
 }
 
@@ -193,19 +205,14 @@ TakeRecorder::Outcome TakeRecorder::keepEarlierTake(const QString &target,
 {
     workDir.keepOnPurpose(QStringLiteral("an earlier take was kept: ") +
                           outcome.failedSteps.join(QLatin1Char('\n')));
-    tell(QStringLiteral("Запись не сохранена: не удались шаги обработки:\n") +
-         outcome.failedSteps.join(QLatin1Char('\n')) + QStringLiteral("\nПрежняя запись ") +
-         target +
-         QStringLiteral(" оставлена без изменений. Новая запись без обработки лежит "
-                        "в файле ") +
-         workDir.filePath(RecordingWorkFolder::TakeName));
+    outcome.reason = QStringLiteral("Запись не сохранена: не удались шаги обработки:\n") +
+                     outcome.failedSteps.join(QLatin1Char('\n')) +
+                     QStringLiteral("\nПрежняя запись ") + target +
+                     QStringLiteral(" оставлена без изменений. Новая запись без обработки лежит "
+                                    "в файле ") +
+                     workDir.filePath(RecordingWorkFolder::TakeName);
     outcome.kind = Outcome::Kind::NotStored;
     return outcome;
-}
-
-void TakeRecorder::tell(const QString &text)
-{
-    m_dialogs.message(nullptr, text);
 }
 
 } // namespace lexivo

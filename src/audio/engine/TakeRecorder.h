@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,6 @@ namespace lexivo
 class RecordingWorkFolder;
 class TakeStore;
 class SoundPlayback;
-class UserDialogs;
 
 // How a take is made when its commands come from the voice: started on the
 // voice, it keeps sound from before it; ended after a pause, it gives back
@@ -33,6 +33,8 @@ struct TakeRequest {
 // second stops, cleans the take with the chosen SoX steps and stores it as
 // <word>.wav in the takes folder. Working files live in a hidden folder of
 // their own, so they never collide with a take nor show in the takes list.
+// The recorder tells nobody: each outcome carries its reason and its notes,
+// for a window to show in a box and a sitting in its status line.
 class TakeRecorder : public QObject
 {
     Q_OBJECT
@@ -41,10 +43,9 @@ public:
         enum class Kind {
             Ignored,    // empty word: nothing happened, a recording goes on
             Started,    // recording runs
-            NotStarted, // refused or failed; the user was told, still idle
+            NotStarted, // refused or failed, as reason says; still idle
             Stored,     // the take is at takePath
-            NotStored,  // recording ended but no take was stored; user told
-            Deferred,   // the word shown cannot name a file; recording goes on
+            NotStored,  // recording ended but no take was stored, as reason says
             Empty,      // no sound after the chain: nothing stored, an earlier take stays
             Discarded,  // recording thrown away: nothing stored, an earlier take stays
             Refused,    // empty, short or clipped, as check tells: an earlier take stays
@@ -53,18 +54,26 @@ public:
         QString takePath;
         QStringList failedSteps; // the SoX steps the take went without
         TakeCheckResult check;   // of the stored take
+        QString reason;          // why no take was started or stored, for a box or a
+                                 // status line; empty when nothing went wrong
+        QStringList notes;       // what the user should know besides, in order
     };
+    // Shown before a SoX step that asks to show its command line runs.
+    using CommandConfirmation = std::function<void(const QString &commandLine)>;
 
     // Playback stops when a take starts: the microphone would hear it.
-    TakeRecorder(SoundCapture &capture, SoundPlayback &playback, UserDialogs &dialogs,
-                 QObject *parent = nullptr);
+    TakeRecorder(SoundCapture &capture, SoundPlayback &playback, QObject *parent = nullptr);
     ~TakeRecorder() override;
 
     bool isRecording() const { return m_recording; }
+    // The word the take being recorded was started for: it names the take.
+    QString recordingWord() const { return m_recording ? m_word : QString(); }
+    void setCommandConfirmation(CommandConfirmation confirm) { m_confirm = std::move(confirm); }
     // Where stored takes go; without one a take simply replaces the earlier one.
     void setStore(TakeStore *store) { m_store = store; }
 
-    // Starts when idle, stops and stores when recording.
+    // Starts a take of `word` when idle; when recording, stops and stores the
+    // take under the word it was started for, whatever `word` says now.
     Outcome toggle(const QString &word, const RecordingSettings &settings,
                    const RecorderPaths &paths, TakeRequest request = TakeRequest());
 
@@ -76,7 +85,7 @@ public:
     };
     // Stops recording without processing the take, so that the next take can
     // start while this one is cleaned elsewhere. Ignored when idle.
-    Ending end(const QString &word, const RecordingSettings &settings, const RecorderPaths &paths,
+    Ending end(const RecordingSettings &settings, const RecorderPaths &paths,
                const TakeRequest &request);
     // Stores a processed take over its word's earlier one, or tells why not.
     Outcome complete(ProcessedTake take);
@@ -95,17 +104,17 @@ Q_SIGNALS:
 private:
     Outcome start(const QString &word, const RecordingSettings &settings,
                   const RecorderPaths &paths, int preRollMs);
-    Outcome stop(const QString &word, const RecordingSettings &settings, const RecorderPaths &paths,
+    Outcome stop(const RecordingSettings &settings, const RecorderPaths &paths,
                  const TakeRequest &request);
     Outcome store(ProcessedTake take);
     Outcome keepEarlierTake(const QString &target, RecordingWorkFolder &workDir, Outcome outcome);
-    void tell(const QString &text);
 
     SoundCapture &m_capture;
     SoundPlayback &m_playback;
-    UserDialogs &m_dialogs;
+    CommandConfirmation m_confirm;
     TakeStore *m_store = nullptr;
     bool m_recording = false;
+    QString m_word;
     std::unique_ptr<RecordingWorkFolder> m_workDir;
 };
 
