@@ -2,6 +2,7 @@
 // measured in the same run, interleaved round by round, medians shown:
 //   convert ogg / mp3       vs xargs -P<cores> sox of the same conversion
 //   re-clean (5 SoX runs)   vs xargs -P<cores> of the same five sox commands
+//                           (the re-clean of `lexivo reprocess`, run in this process)
 //   db wav / ogg, ljspeech, .apkg   vs xargs -P<cores> sox to the same format
 //   merge wav / mp3         vs one sox call joining every take (and encoding)
 //   F2's SoX steps (5 runs on a 3 s take)   library vs the sox program
@@ -13,11 +14,14 @@
 #include "RawCapture.h"
 #include "SignalFiles.h"
 #include "TakeHistory.h"
+#include "TakeReprocessor.h"
+#include "TakeUndoStack.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -111,14 +115,14 @@ QString Script(const RecordingSettings &settings, const RecorderPaths &paths, co
 // A folder of takes (copies of one), and beside it what the re-clean needs:
 // a current version with its raw capture for each, and one script per take.
 struct Takes {
-    QString folder, scripts, list, ini;
+    QString folder, scripts, list;
 };
 
 bool MakeTakes(const QString &root, int count, const RecordingSettings &settings,
                const QString &sox, Takes &takes)
 {
     takes = {root + QStringLiteral("/takes"), root + QStringLiteral("/scripts"),
-             root + QStringLiteral("/list.txt"), root + QStringLiteral("/Lexivo.ini")};
+             root + QStringLiteral("/list.txt")};
     QDir().mkpath(takes.folder);
     QDir().mkpath(takes.scripts);
     const QString raw = root + QStringLiteral("/raw.wav");
@@ -138,13 +142,7 @@ bool MakeTakes(const QString &root, int count, const RecordingSettings &settings
             return false;
         scripts << copy + QStringLiteral(".sh");
     }
-    return WriteText(takes.list, scripts.join(QLatin1Char('\n')).toUtf8()) &&
-           WriteText(takes.ini, "[Improvements]\nDeleteSilence=1\nNormalize=1\n[Effects]\nTempo=1\n"
-                                "TempoValue=" +
-                                    QByteArray::number(RateValue(settings.tempo.bar)) +
-                                    "\nPitch=1\nPitchValue=" +
-                                    QByteArray::number(PitchValue(settings.pitch.bar)) +
-                                    "\n[Utilities]\nSOX=" + sox.toUtf8() + "\n");
+    return WriteText(takes.list, scripts.join(QLatin1Char('\n')).toUtf8());
 }
 
 // The steps after F2 on one take: each step's output replaces its input.
@@ -174,15 +172,14 @@ int main(int argc, char *argv[])
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2049;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
-    const QString lexivo = bin + QStringLiteral("/lexivo");
-    // In the build tree the worker lies beside bin/, where lexivo finds it.
+    // In the build tree the worker lies in libexec/lexivo beside bin/.
     if (qEnvironmentVariableIsEmpty("LEXIVO_SOX_WORKER"))
         qputenv("LEXIVO_SOX_WORKER",
-                QFile::encodeName(bin + QStringLiteral("/../libexec/lexivo/lexivo-sox-worker")));
+                QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/../../libexec/lexivo/lexivo-sox-worker")));
     QTextStream report(stdout);
-    if (count <= 0 || rounds <= 0 || sox.isEmpty() || !QFile::exists(lexivo)) {
-        report << "usage: bench_libsox [TAKES] [ROUNDS]; sox on PATH, lexivo built\n";
+    if (count <= 0 || rounds <= 0 || sox.isEmpty()) {
+        report << "usage: bench_libsox [TAKES] [ROUNDS]; sox on PATH\n";
         return 2;
     }
     QTemporaryDir work;
@@ -217,11 +214,15 @@ int main(int argc, char *argv[])
     const auto exported = [&](QStringList arguments) {
         return [&, arguments] { return Export(arguments); };
     };
+    // What `lexivo reprocess` runs, in this process: each round makes a new version.
     const auto reprocess = [&] {
-        QProcess run;
-        run.start(lexivo, {QStringLiteral("reprocess"), QStringLiteral("--settings"), takes.ini,
-                           takes.folder});
-        return run.waitForFinished(-1) && run.exitCode() == 0;
+        TakeUndoStack undo;
+        TakeReprocessor reprocessor(settings, RecorderPaths{takes.folder, work.path(), sox}, undo);
+        QEventLoop loop;
+        QObject::connect(&reprocessor, &TakeReprocessor::finished, &loop, &QEventLoop::quit);
+        reprocessor.start({});
+        loop.exec();
+        return reprocessor.summary().done == count;
     };
     const auto xargsSteps = [&] {
         // The scripts clean their own copies; each round starts from the raw ones.
