@@ -5,6 +5,7 @@ set(LEXIVO_APP_ID org.example.Lexivo)
 set(LEXIVO_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
 install(TARGETS lexivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lexivo-sox-worker RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lexivo)
 # The help page: the program looks for it in ../share/lexivo beside its folder.
 install(FILES ${LEXIVO_RESOURCES}/Lexivo.html DESTINATION ${CMAKE_INSTALL_DATADIR}/lexivo)
 install(FILES ${LEXIVO_RESOURCES}/desktop/${LEXIVO_APP_ID}.desktop

@@ -12,7 +12,7 @@ function(lexivo_add_test)
   target_link_libraries(${T_NAME} PRIVATE lexivo_settings Qt6::Test ${T_LIBS})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LEXIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LEXIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LEXIVO_SOX_WORKER=$<TARGET_FILE:lexivo-sox-worker>"
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")

@@ -21,7 +21,7 @@ run_version() { # executable
 
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
-for file in bin/lexivo share/lexivo/Lexivo.html share/man/man1/lexivo.1.gz \
+for file in bin/lexivo libexec/lexivo/lexivo-sox-worker share/lexivo/Lexivo.html share/man/man1/lexivo.1.gz \
   "share/applications/$ID.desktop" "share/metainfo/$ID.metainfo.xml" \
   "share/icons/hicolor/scalable/apps/$ID.svg"; do
   [ -f "$PREFIX/$file" ] || fail "missing $file"
@@ -49,7 +49,7 @@ if [ "${2:-}" = "--deb" ]; then
   (cd "$WORK" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" >/dev/null)
   DEB="$(ls "$WORK"/*.deb)"
   depends="$(dpkg-deb -f "$DEB" Depends)"
-  for needed in sox libqt6core6 libqt6widgets6 libqt6multimedia6 libqt6charts6 libqt6sql6-sqlite \
+  for needed in sox libsox3 libqt6core6 libqt6widgets6 libqt6multimedia6 libqt6charts6 libqt6sql6-sqlite \
     libsndfile1 qt6-translations-l10n; do
     case "$depends" in *"$needed"*) ;; *) fail "the package does not depend on $needed: $depends" ;; esac
   done

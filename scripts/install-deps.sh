@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-l10n-tools qt6-translations-l10n
   libsndfile1-dev libicu-dev libsimpleini-dev libzip-dev libid3tag0-dev
   libwebrtc-audio-processing-dev
-  sox libsox-fmt-all
+  sox libsox-fmt-all libsox-dev
   pulseaudio pulseaudio-utils espeak-ng
   xvfb xauth x11-utils xdg-utils libxkbcommon-dev
   fonts-dejavu-core

@@ -136,8 +136,8 @@ void TestExportCommandLine::mergesFolder()
     QFile index(m_out->filePath("all.dat"));
     QVERIFY(index.open(QIODevice::ReadOnly));
     QCOMPARE(index.readAll(), QByteArray("it's\t0.2\t0\r\n\xEC\xE0\xEC\xE0\t0.1\t0.2\r\n"));
-    QVERIFY(outcome.err.contains("Объединение аудиофайлов: 4 из 5\n"
-                                 "Объединение аудиофайлов: 5 из 5\n"));
+    // The system's SoX joins in one pass: one unit.
+    QVERIFY2(outcome.err.contains("Объединение аудиофайлов: 1 из 1\n"), qPrintable(outcome.err));
 }
 
 void TestExportCommandLine::mergesStereoTakeAmongMonoOnes()

@@ -6,6 +6,7 @@
 #include "MergeWindow.h"
 #include "ProgramSettings.h"
 #include "SoxLocationWindow.h"
+#include "TestSox.h"
 #include "support/FakeTakesFolder.h"
 #include "support/SoxWrapper.h"
 #include "support/TestTakes.h"
@@ -173,9 +174,16 @@ void TestExportWindows::soxDialogEditsPathOnlyOnOk()
     QCOMPARE(dialogs.requests.last().filter, QStringLiteral("sox (sox)"));
     QCOMPARE(edit->text(), QStringLiteral("/old/sox"));
 
+    // The window says which SoX the path in the field gives.
+    auto *engine = Child<QLabel>(form, "SoxEngine");
+    QVERIFY2(engine->text().contains("\"/old/sox\""), qPrintable(engine->text()));
+    edit->setText(TestSox::Path());
+    QVERIFY2(engine->text().contains("libsox"), qPrintable(engine->text()));
+
     dialogs.answerPath("/usr/local/bin/sox");
     Click(form, "BitBtn1");
     QCOMPARE(edit->text(), QStringLiteral("/usr/local/bin/sox"));
+    QVERIFY2(engine->text().contains("\"/usr/local/bin/sox\""), qPrintable(engine->text()));
     Click(form, "Button2");
     QVERIFY(!form.isVisible());
     QCOMPARE(settings.soxPath.value(), QStringLiteral("/old/sox"));
@@ -296,7 +304,8 @@ void TestExportWindows::mergeWindowMerges()
     QVERIFY(!form.isVisible());
     QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
              QStringLiteral("Удаление временных файлов"));
-    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 5 из 5"));
+    // The system's SoX joins in one pass: one unit, no temporary files to delete.
+    QCOMPARE(StatusText(form), QStringLiteral("Обработано файлов: 1 из 1"));
     QCOMPARE(TestTakes::Layout(services.outDir.filePath("result.WAV")),
              QStringLiteral("44100/1/26460"));
     QVERIFY(QFile::exists(services.outDir.filePath("result.dat")));

@@ -1,6 +1,7 @@
 #include "FaultySox.h"
 #include "MergeEngine.h"
 #include "TakeListing.h"
+#include "TestSox.h"
 #include "support/EngineSteps.h"
 #include "support/TestTakes.h"
 
@@ -53,6 +54,14 @@ public:
     }
     QStringList takesNow() const { return QDir(takesDir.path()).entryList(QDir::Files); }
 
+    // The SoX that the user named, started as a program: the plan of joins.
+    void useProgram() { settings.soxPath = TestSox::ProgramLink(outDir.path()); }
+    QByteArray bytes(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir takesDir;
     QTemporaryDir outDir;
     MergeSettings settings;
@@ -69,7 +78,10 @@ private Q_SLOTS:
     void mergesTakesAndWritesIndex_data();
     void mergesTakesAndWritesIndex();
     void indexesExactLengths();
+    void keepsStartsExactOverThousandTakes_data();
     void keepsStartsExactOverThousandTakes();
+    void onePassGivesThePlansOutputs_data();
+    void onePassGivesThePlansOutputs();
     void spellsFinalCommand();
     void bringsMixedTakesToOutputLayout_data();
     void bringsMixedTakesToOutputLayout();
@@ -78,6 +90,7 @@ private Q_SLOTS:
     void leavesOutUnreadableTake();
     void namesWordsTheCodePageCannotHold();
     void cancelRemovesTemporaryFiles();
+    void cancelOfOnePassLeavesNothing();
     void reportsFailedJoin();
 };
 
@@ -130,19 +143,69 @@ void TestMergeEngine::indexesExactLengths()
     QCOMPARE(TestTakes::Layout(run.output), QStringLiteral("44100/1/164669"));
 }
 
+void TestMergeEngine::keepsStartsExactOverThousandTakes_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<int>("joins");
+    QTest::newRow("one pass in a worker") << false << 0;
+    QTest::newRow("plan of joins by the program") << true << 115;
+}
+
 void TestMergeEngine::keepsStartsExactOverThousandTakes()
 {
+    QFETCH(bool, program);
+    QFETCH(int, joins);
     QList<Take> takes;
     for (int i = 0; i < 1001; ++i)
         takes.append({QStringLiteral("w%1.wav").arg(i, 4, 10, QLatin1Char('0')), 4411, 44100, 1});
     MergeRun run(takes);
+    if (program)
+        run.useProgram();
     run.runToEnd("long.wav");
     QCOMPARE(run.engine.finalMessage(), QStringLiteral("Задание выполнено"));
-    QCOMPARE(int(run.engine.plan().steps().size()), 115);
+    QCOMPARE(int(run.engine.plan().steps().size()), joins);
     QCOMPARE(TestTakes::Layout(run.output), QStringLiteral("44100/1/%1").arg(1001 * 4411));
     const QList<QByteArray> lines = run.indexBytes().split('\n');
     QCOMPARE(lines.size(), 1002);
     QCOMPARE(lines.at(1000), QByteArray("w1000\t0.100022675736961\t100.022675736961\r"));
+}
+
+void TestMergeEngine::onePassGivesThePlansOutputs_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("mixed");
+    QTest::addColumn<bool>("sameBytes");
+    QTest::newRow("wav") << "r.wav" << false << true;
+    QTest::newRow("mp3") << "r.mp3" << false << true;
+    // The program without -R numbers an OGG stream at random.
+    QTest::newRow("ogg") << "r.ogg" << false << false;
+    // A converted take's dither draws differ between the two.
+    QTest::newRow("mixed takes, wav") << "r.wav" << true << false;
+}
+
+// The worker's one pass writes what the plan of joins wrote: the same index and
+// labels and, where the program's output is not random, the same file.
+void TestMergeEngine::onePassGivesThePlansOutputs()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, mixed);
+    QFETCH(bool, sameBytes);
+    const QList<Take> takes = {{"a.wav", 4410, 44100, 1},
+                               {"b.wav", 3001, mixed ? 22050 : 44100, mixed ? 2 : 1},
+                               {"c.wav", 12345, 44100, 1}};
+    MergeRun onePass(takes), plan(takes);
+    plan.useProgram();
+    onePass.runToEnd(output);
+    plan.runToEnd(output);
+    QCOMPARE(onePass.engine.finalMessage(), plan.engine.finalMessage());
+    QVERIFY(onePass.engine.plan().steps().empty());
+    QVERIFY(!plan.engine.plan().steps().empty());
+    QCOMPARE(onePass.indexBytes(), plan.indexBytes());
+    QCOMPARE(onePass.bytes(LabelTrack::PathFor(onePass.output)),
+             plan.bytes(LabelTrack::PathFor(plan.output)));
+    if (sameBytes)
+        QVERIFY(onePass.bytes(onePass.output) == plan.bytes(plan.output));
+    QCOMPARE(TestTakes::Layout(onePass.output), TestTakes::Layout(plan.output));
 }
 
 void TestMergeEngine::spellsFinalCommand()
@@ -282,6 +345,7 @@ void TestMergeEngine::cancelRemovesTemporaryFiles()
     for (int i = 0; i < 30; ++i)
         takes.append({QStringLiteral("t%1.wav").arg(i), 441, 44100, 1});
     MergeRun run(takes);
+    run.useProgram();
     const QStringList takesBefore = run.takesNow();
     run.start("r.wav");
     // A finished join's file stays until the join above it: which one
@@ -293,6 +357,19 @@ void TestMergeEngine::cancelRemovesTemporaryFiles()
     run.engine.cancel();
     QVERIFY(!QFile::exists(privateFolder));
     QCOMPARE(run.takesNow(), takesBefore);
+}
+
+// A cancel while the pass runs stops its worker and takes its output away.
+void TestMergeEngine::cancelOfOnePassLeavesNothing()
+{
+    MergeRun run({{"a.wav", 441000, 44100, 1}, {"b.wav", 441000, 44100, 1}});
+    run.start("r.mp3");
+    while (!run.engine.isWaiting())
+        EngineSteps::Turn(run.engine);
+    run.engine.cancel();
+    QSignalSpy idle(&run.engine.pool(), &SoxPool::idle);
+    QVERIFY(!run.engine.isBusy() || idle.wait(10000));
+    QVERIFY(QDir(run.outDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestMergeEngine::reportsFailedJoin()

@@ -10,6 +10,9 @@ namespace lexivo
 namespace TestSox
 {
 QString Path();
+// The same SoX named by a link of its own in `folder`: a SoX the user chose,
+// which Lexivo starts as a program instead of running it in its workers.
+QString ProgramLink(const QString &folder);
 } // namespace TestSox
 
 } // namespace lexivo

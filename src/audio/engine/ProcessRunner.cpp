@@ -1,5 +1,8 @@
 #include "ProcessRunner.h"
 
+#include "SoxEngine.h"
+#include "SoxWorkers.h"
+
 #include <QProcess>
 
 namespace lexivo
@@ -12,6 +15,8 @@ RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolde
         result.errorOutput = QStringLiteral("Не указан путь к программе SoX");
         return result;
     }
+    if (SoxEngine::UsesLibrary(command.program()))
+        return SoxWorkers::RunAndWait(workingFolder, command.arguments());
     QProcess process;
     process.setProgram(command.program());
     process.setArguments(command.arguments());

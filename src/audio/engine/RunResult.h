@@ -11,6 +11,7 @@ struct RunResult {
     bool crashed = false; // it ended abnormally
     int exitCode = -1;    // valid when started and not crashed
     QString errorOutput;  // its standard error, or why it could not start
+    QString output;       // a SoX worker's join: the frames of each input, a line each
 
     // RunAndWait's own result: 0 when the program could not start, 1 when it ran.
     int returned() const { return started ? 1 : 0; }

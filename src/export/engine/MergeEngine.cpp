@@ -1,6 +1,7 @@
 #include "MergeEngine.h"
 
 #include "SharedHelpers.h"
+#include "SoxEngine.h"
 #include "SoxFileArguments.h"
 #include "StagedLeftovers.h"
 #include "TakeNames.h"
@@ -39,6 +40,20 @@ ExternalCommand MergeEngine::FinalCommand(const QString &joinedPath, const QStri
 {
     return OutputFormat{type, settings.format, settings.codec}.command(settings.soxPath, joinedPath,
                                                                        outputPath);
+}
+
+ExternalCommand MergeEngine::OnePassCommand(const QStringList &takeNames, JoinLayout layout,
+                                            const QString &outputPath, FileType type,
+                                            const MergeSettings &settings)
+{
+    ExternalCommand command(settings.soxPath);
+    command.word(QStringLiteral("--join"))
+        .word(QString::number(layout.rate))
+        .word(QString::number(layout.channels));
+    for (const QString &name : takeNames)
+        SoxFileArguments::AppendQuoted(command, TakeNames::BareName(name));
+    OutputFormat{type, settings.format, settings.codec}.appendOutput(command, outputPath);
+    return command;
 }
 
 MergeEngine::MergeEngine()
@@ -200,6 +215,8 @@ bool MergeEngine::isConverted(const ReadableTake &take) const
 
 void MergeEngine::stepPlanning()
 {
+    if (SoxEngine::UsesLibrary(m_soxPath))
+        return startOnePass();
     QStringList names;
     std::vector<bool> converted;
     for (const ReadableTake &take : m_readable) {
@@ -233,6 +250,43 @@ std::optional<SoxJob> MergeEngine::nextJoin()
         return job;
     }
     return std::nullopt;
+}
+
+void MergeEngine::startOnePass()
+{
+    m_stage = Stage::Merging;
+    enterProgressStage(1, QStringLiteral("Объединение аудиофайлов"));
+    QStringList names;
+    bool anyConverted = false;
+    for (const ReadableTake &take : m_readable) {
+        names << take.name;
+        anyConverted = anyConverted || isConverted(take);
+    }
+    const QString temporaryOutput = m_outputs.add(m_outputPath);
+    SoxJob job;
+    job.command = OnePassCommand(names, m_joinLayout, temporaryOutput, m_type, m_settings());
+    job.workingFolder = m_takesFolder;
+    job.outputPath = temporaryOutput;
+    job.shownPath = m_outputPath;
+    // A converted take's length is known once the pass has made it.
+    if (!anyConverted)
+        job.expectedSeconds = secondsOf(0, int(m_readable.size()));
+    job.ended = [this](const SoxRun &run) { joinedInOnePass(run); };
+    m_pool.add(std::move(job));
+}
+
+void MergeEngine::joinedInOnePass(const SoxRun &run)
+{
+    if (!run.succeeded)
+        return fail(QStringLiteral("не удалось записать \"%1\": %2").arg(m_outputPath, run.error));
+    const QStringList frames = run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (frames.size() != qsizetype(m_readable.size()))
+        return fail(QStringLiteral("SoX не сообщил длину объединённых файлов"));
+    for (size_t take = 0; take < m_readable.size(); ++take)
+        m_readable[take].joinedFrames = frames.at(qsizetype(take)).toLongLong();
+    buildIndex();
+    m_stage = Stage::FinalConversion;
+    converted(run);
 }
 
 bool MergeEngine::isReady(const MergeStep &step) const

@@ -27,7 +27,11 @@ struct MergeSettings {
 };
 
 // Joins every take of a folder into one file and writes the index and a label
-// track beside it. Takes of one rate and channel count are joined as they are and
+// track beside it. When the system's own SoX runs in a libsox worker, the takes
+// stream into the output in one pass, in order, one open at a time, a take of
+// another layout converted on its way in, and the index comes from the frames
+// each take gave. With a SoX program, a plan of joins does the work: takes of
+// one rate and channel count are joined as they are and
 // converted once at the end; in a folder of mixed takes, those that differ from
 // the output's rate and channel count are converted one by one first, so the
 // index holds each converted take's exact length. It runs through six stages: information,
@@ -43,6 +47,10 @@ public:
 
     static ExternalCommand FinalCommand(const QString &joinedPath, const QString &outputPath,
                                         FileType type, const MergeSettings &settings);
+    // The one-pass join of the takes, in order, at `layout`, into the output.
+    static ExternalCommand OnePassCommand(const QStringList &takeNames, JoinLayout layout,
+                                          const QString &outputPath, FileType type,
+                                          const MergeSettings &settings);
 
     MergeEngine();
 
@@ -90,6 +98,8 @@ private:
     void chooseJoinLayout();
     bool isConverted(const ReadableTake &take) const;
     void stepPlanning();
+    void startOnePass();
+    void joinedInOnePass(const SoxRun &run);
     std::optional<SoxJob> nextJoin();
     bool isReady(const MergeStep &step) const;
     void joined(int stepIndex, const SoxRun &run);

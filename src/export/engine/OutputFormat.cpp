@@ -46,6 +46,13 @@ ExternalCommand OutputFormat::command(const QString &soxPath, const QString &inp
 {
     ExternalCommand command(soxPath);
     SoxFileArguments::AppendQuoted(command, inputPath);
+    appendOutput(command, outputPath, comments);
+    return command;
+}
+
+void OutputFormat::appendOutput(ExternalCommand &command, const QString &outputPath,
+                                const QStringList &comments) const
+{
     command.append(QStringLiteral(" "), {});
     sample.appendTo(command);
     if (type == FileType::Mp3)
@@ -58,7 +65,6 @@ ExternalCommand OutputFormat::command(const QString &soxPath, const QString &inp
                                               : QStringLiteral("--add-comment"))
             .quoted(comment);
     SoxFileArguments::AppendQuoted(command, outputPath);
-    return command;
 }
 
 } // namespace lexivo

@@ -33,6 +33,9 @@ struct OutputFormat {
     // with `comments` (`KEY=value`) as the output file's tags.
     ExternalCommand command(const QString &soxPath, const QString &inputPath,
                             const QString &outputPath, const QStringList &comments = {}) const;
+    // Appends this format's options and `outputPath` to a command that names its inputs.
+    void appendOutput(ExternalCommand &command, const QString &outputPath,
+                      const QStringList &comments = {}) const;
 };
 
 } // namespace lexivo

@@ -1,9 +1,12 @@
 #include "SoxPool.h"
 
+#include "SoxEngine.h"
+
 #include <QFile>
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -29,14 +32,22 @@ RunResult ResultOf(QProcess &process, bool startFailed)
     return result;
 }
 
-// The environment of every run. SoX moves sound in blocks of 8 KB by default; a
-// larger block saves most of the system calls of a long join. Options the user
-// set in SOX_OPTS come after, so theirs win.
+// SoX moves sound in blocks of 8 KB by default; a larger block saves most of
+// the system calls of a long join. The block size also decides how an OGG file
+// is paged, so a worker is given the same one as the program.
+const char BlockBytes[] = "131072";
+
+// How long an idle worker may take to go once its input has ended.
+const int WorkerEndMs = 5000;
+
+// The environment of every program run. Options the user set in SOX_OPTS come
+// after, so theirs win.
 QProcessEnvironment SoxEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString options = QStringLiteral("SOX_OPTS");
-    environment.insert(options, QStringLiteral("--buffer 131072 ") + environment.value(options));
+    environment.insert(options, QStringLiteral("--buffer ") + QLatin1String(BlockBytes) +
+                                    QLatin1Char(' ') + environment.value(options));
     return environment;
 }
 
@@ -56,6 +67,15 @@ SoxPool::~SoxPool()
         process->waitForFinished(-1); // after SIGKILL: the kernel's work only
         QFile::remove(output);
         delete process;
+    }
+    // An idle worker holds nothing: the end of its input is its signal to go.
+    for (QProcess *worker : m_idleWorkers) {
+        worker->disconnect(this);
+        worker->closeWriteChannel();
+        if (!worker->waitForFinished(WorkerEndMs))
+            worker->kill();
+        worker->waitForFinished(-1);
+        delete worker;
     }
 }
 
@@ -103,6 +123,8 @@ void SoxPool::fill()
 
 void SoxPool::launch(SoxJob job)
 {
+    if (SoxEngine::UsesLibrary(job.command.program()))
+        return launchInWorker(std::move(job));
     auto *process = new QProcess(this);
     process->setProgram(job.command.program());
     process->setArguments(job.command.arguments());
@@ -129,15 +151,83 @@ void SoxPool::launch(SoxJob job)
     process->start();
 }
 
+void SoxPool::launchInWorker(SoxJob job)
+{
+    QProcess *worker = freeWorker();
+    const QByteArray request = SoxEngine::Request(
+        job.workingFolder, QStringList{QStringLiteral("--buffer"), QLatin1String(BlockBytes)} +
+                               job.command.arguments());
+    m_running.emplace(worker, std::move(job));
+    worker->write(request);
+}
+
+QProcess *SoxPool::freeWorker()
+{
+    if (!m_idleWorkers.empty()) {
+        QProcess *worker = m_idleWorkers.back();
+        m_idleWorkers.pop_back();
+        return worker;
+    }
+    auto *worker = new QProcess(this);
+    worker->setProgram(SoxEngine::WorkerPath());
+    worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A group of its own, as a program's run: a stop kills it, Ctrl+C does not.
+    worker->setChildProcessModifier([] { ::setpgid(0, 0); });
+    connect(worker, &QProcess::readyReadStandardOutput, this,
+            [this, worker] { workerReplied(worker); });
+    connect(
+        worker, &QProcess::finished, this, [this, worker] { workerEnded(worker, false); },
+        Qt::QueuedConnection);
+    connect(
+        worker, &QProcess::errorOccurred, this,
+        [this, worker](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                workerEnded(worker, true);
+        },
+        Qt::QueuedConnection);
+    worker->start();
+    return worker;
+}
+
+void SoxPool::workerReplied(QProcess *worker)
+{
+    QByteArray &said = m_replies[worker];
+    said += worker->readAllStandardOutput();
+    const std::optional<RunResult> result = SoxEngine::TakeReply(said);
+    if (!result || !m_running.count(worker))
+        return;
+    if (int(m_idleWorkers.size()) < m_jobs)
+        m_idleWorkers.push_back(worker);
+    else
+        worker->closeWriteChannel(); // its signal to end
+    judge(worker, *result);
+}
+
+void SoxPool::workerEnded(QProcess *worker, bool startFailed)
+{
+    m_replies.erase(worker);
+    const auto idle = std::find(m_idleWorkers.begin(), m_idleWorkers.end(), worker);
+    if (idle != m_idleWorkers.end())
+        m_idleWorkers.erase(idle);
+    if (m_stopping.count(worker) || m_running.count(worker))
+        return conclude(worker, startFailed);
+    worker->deleteLater();
+}
+
 void SoxPool::conclude(QProcess *process, bool startFailed)
 {
     if (m_stopping.count(process))
         return bury(process);
-    const auto found = m_running.find(process);
-    if (found == m_running.end())
+    if (!m_running.count(process))
         return;
     const RunResult result = ResultOf(*process, startFailed);
     process->deleteLater();
+    judge(process, result);
+}
+
+void SoxPool::judge(QProcess *process, const RunResult &result)
+{
+    const auto found = m_running.find(process);
     const int ticket = m_nextTicket++;
     const SoxJob &job = m_judging.emplace(ticket, std::move(found->second)).first->second;
     m_running.erase(found);

@@ -11,16 +11,18 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace lexivo
 {
 
-// Runs up to jobs() SoX processes at once without ever blocking the thread: a
-// process is started as soon as a slot is free and judged (SoxRun, on a worker
-// thread) when Qt reports its end, so the event loop (a window's, or the
-// command line's) must run. Jobs end, and their `ended` is called, on the
-// pool's thread. Jobs are
-// pulled from a source, which lets each job read the settings of the moment.
+// Runs up to jobs() SoX runs at once without ever blocking the thread: a run is
+// started as soon as a slot is free and judged (SoxRun, on a worker thread)
+// when Qt reports its end, so the event loop (a window's, or the command
+// line's) must run. A job naming the system's own SoX is sent to one of the
+// pool's long-lived libsox workers (SoxEngine); any other starts its program. Jobs end, and their
+// `ended` is called, on the pool's thread. Jobs are pulled from a source, which lets each job read
+// the settings of the moment.
 class SoxPool : public QObject
 {
     Q_OBJECT
@@ -66,7 +68,12 @@ Q_SIGNALS:
 
 private:
     void launch(SoxJob job);
+    void launchInWorker(SoxJob job);
+    QProcess *freeWorker();
+    void workerReplied(QProcess *worker);
+    void workerEnded(QProcess *worker, bool startFailed);
     void conclude(QProcess *process, bool startFailed);
+    void judge(QProcess *process, const RunResult &result);
     void judged(int ticket, const SoxRun &run);
     void bury(QProcess *process);
 
@@ -75,8 +82,10 @@ private:
     Source m_source;
     std::deque<SoxJob> m_added;
     bool m_filling = false;
-    std::map<QProcess *, SoxJob> m_running;
-    std::map<QProcess *, QString> m_stopping; // process → output to remove once it is gone
+    std::map<QProcess *, SoxJob> m_running; // a program's process, or a worker
+    std::vector<QProcess *> m_idleWorkers;
+    std::map<QProcess *, QByteArray> m_replies; // what a worker has said so far
+    std::map<QProcess *, QString> m_stopping;   // process → output to remove once it is gone
     QThreadPool m_judges;
     int m_nextTicket = 0;
     std::map<int, SoxJob> m_judging; // ended, their outputs being checked

@@ -10,6 +10,7 @@ SoxRun SoxRun::Judged(const RunResult &result, const QString &program, const QSt
 {
     SoxRun run;
     run.started = result.started;
+    run.output = result.output;
     if (!result.started) {
         run.error = QStringLiteral("не удалось запустить SoX (\"%1\"): %2. Укажите путь к SoX "
                                    "в меню \"Настройки\" → \"Утилиты\".")

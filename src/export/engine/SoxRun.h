@@ -15,7 +15,8 @@ namespace lexivo
 struct SoxRun {
     bool started = false;
     bool succeeded = false;
-    QString error; // SoX's own error text, or what went wrong; empty on success
+    QString error;  // SoX's own error text, or what went wrong; empty on success
+    QString output; // a worker's join: the frames of each input, a line each
 
     // `outputPath` is the absolute path SoX wrote; `shownPath` names the output
     // in the error text; `expectedSeconds` is the length the output must hold

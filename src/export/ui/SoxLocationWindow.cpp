@@ -3,6 +3,7 @@
 #include "BatchWindowParts.h"
 
 #include "ProgramSettings.h"
+#include "SoxEngine.h"
 #include "UserDialogs.h"
 
 #include <QFileInfo>
@@ -19,11 +20,14 @@ namespace lexivo
 
 SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &settings,
                                      QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_edit1(new QLineEdit(this))
+    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_edit1(new QLineEdit(this)),
+      m_engine(new QLabel(this))
 {
     setObjectName(QStringLiteral("SOX_FORM"));
     setWindowTitle(QStringLiteral("Настройки SOX"));
     m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_engine->setObjectName(QStringLiteral("SoxEngine"));
+    m_engine->setWordWrap(true);
 
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
@@ -49,9 +53,12 @@ SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &sett
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(image);
     layout->addWidget(group);
+    layout->addWidget(m_engine);
     layout->addLayout(buttons);
     resize(480, sizeHint().height());
 
+    connect(m_edit1, &QLineEdit::textChanged, this,
+            [this](const QString &path) { m_engine->setText(SoxEngine::Description(path)); });
     connect(choose, &QPushButton::clicked, this, &SoxLocationWindow::onChooseClicked);
     connect(download, &QPushButton::clicked, this, &SoxLocationWindow::onDownloadClicked);
     connect(ok, &QPushButton::clicked, this, &SoxLocationWindow::onOkClicked);

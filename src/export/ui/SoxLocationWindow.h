@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QUrl>
 
+class QLabel;
 class QLineEdit;
 
 namespace lexivo
@@ -12,7 +13,8 @@ class UserDialogs;
 class ProgramSettings;
 
 // "Настройки SOX": edits the path of the SoX program. The field is a working
-// copy; SoxPath changes only on "OK".
+// copy; SoxPath changes only on "OK". Below it, the window says which SoX the
+// path in the field gives: the library inside Lexivo, or that program.
 class SoxLocationWindow : public QDialog
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private:
     UserDialogs &m_dialogs;
     ProgramSettings &m_settings;
     QLineEdit *m_edit1;
+    QLabel *m_engine;
 };
 
 } // namespace lexivo
