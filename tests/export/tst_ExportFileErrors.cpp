@@ -93,6 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("cause");
         QTest::newRow("convert to ogg") << QStringList{"convert", "TAKES", "DISK"} << "не записан";
+        QTest::newRow("convert into a new folder")
+            << QStringList{"convert", "TAKES", "DISK/new/folder"} << "не записан";
         QTest::newRow("convert to mp3")
             << QStringList{"convert", "--format", "mp3", "TAKES", "DISK"} << "не записан";
         QTest::newRow("merge to wav")
@@ -108,6 +110,8 @@ private Q_SLOTS:
         QVERIFY(disk.fillLeaving(12 * 1024));
         arguments.replaceInStrings(QStringLiteral("TAKES"), m_takes->path());
         arguments.replaceInStrings(QStringLiteral("DISK"), disk.path());
+        const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        const QStringList before = QDir(disk.path()).entryList(everything);
 
         const Outcome outcome = Run(arguments);
 
@@ -117,6 +121,8 @@ private Q_SLOTS:
                      !outcome.err.contains(QStringLiteral("Операция завершена\n")),
                  qPrintable(outcome.err));
         QVERIFY2(outcome.err.contains(cause), qPrintable(outcome.err));
+        // Nothing new stays: no output, no temporary file, no folder the run made.
+        QCOMPARE(QDir(disk.path()).entryList(everything), before);
     }
 
     // The disk fills up once SoX has written the take named in `fillAfter`:
@@ -268,9 +274,8 @@ private:
     std::optional<QString> StartDatabase(const QString &database)
     {
         DatabaseEngine engine;
-        engine.prepare(database, m_takes->path(), ListTakes(m_takes->path()), [] {
-            return DatabaseSettings{TestTakes::SoxPath(), {}};
-        });
+        engine.prepare(database, m_takes->path(), ListTakes(m_takes->path()),
+                       DatabaseSettings{TestTakes::SoxPath(), {}});
         return EngineSteps::Start(engine);
     }
 

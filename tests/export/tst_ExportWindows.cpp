@@ -22,8 +22,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
 #include <QTreeView>
 #include <QtTest>
+
+#include <sys/file.h>
 
 using namespace lexivo;
 
@@ -76,6 +80,77 @@ int RowsIn(const QString &path)
     return rows;
 }
 
+// A SoX whose runs wait while the test holds a lock, so that a window's lists
+// can be changed after its run has started some units and before it starts
+// the others.
+class HeldSox
+{
+public:
+    explicit HeldSox(ProgramSettings &settings)
+        : m_started(m_scripts.filePath("started")), m_lock(m_scripts.filePath("lock"))
+    {
+        if (!m_lock.open(QIODevice::WriteOnly) || ::flock(m_lock.handle(), LOCK_EX) != 0)
+            qFatal("cannot lock %s", qPrintable(m_lock.fileName()));
+        settings.set(
+            settings.soxPath,
+            SoxWrapper::Write(m_scripts.path(), QStringLiteral("touch '%1'\nflock -s '%2' true\n"
+                                                               "exec \"$SOX\" \"$@\"")
+                                                    .arg(m_started, m_lock.fileName())));
+    }
+    bool awaitFirstRun() const
+    {
+        return QTest::qWaitFor([this] { return QFile::exists(m_started); }, 30000);
+    }
+    void release() { ::flock(m_lock.handle(), LOCK_UN); }
+
+private:
+    QTemporaryDir m_scripts;
+    QString m_started;
+    QFile m_lock;
+};
+
+// More takes than a run starts at once: some units begin only after a change.
+int TakesBeyondOneRound()
+{
+    return QThread::idealThreadCount() + 2;
+}
+
+// Once the run's first SoX has started: its lists are locked; they are then
+// changed anyway (as a program could), and the run is let go.
+void ChangeListsDuringRun(QWidget &form, HeldSox &sox, const QString &otherType)
+{
+    QVERIFY(sox.awaitFirstRun());
+    const QStringList lists = {"ComboBox1", "ComboBox3", "ComboBox4", "ComboBox5"};
+    for (const QString &name : lists)
+        QVERIFY2(!Child<QComboBox>(form, qPrintable(name))->isEnabled(), qPrintable(name));
+    Child<QComboBox>(form, "ComboBox1")->setCurrentText(otherType);
+    Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
+    Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
+    sox.release();
+}
+
+// The sample layout of every sound stored in the database, as "rate/channels".
+QStringList SoundLayoutsIn(const QString &path)
+{
+    QStringList layouts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "layouts");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec("SELECT sound FROM sounds ORDER BY id"))
+            while (query.next()) {
+                const QByteArray sound = query.value(0).toByteArray();
+                layouts << (sound.startsWith("RIFF") && sound.size() > 28
+                                ? QStringLiteral("%1/%2")
+                                      .arg(qFromLittleEndian<quint32>(sound.constData() + 24))
+                                      .arg(qFromLittleEndian<quint16>(sound.constData() + 22))
+                                : QStringLiteral("not WAV"));
+            }
+    }
+    QSqlDatabase::removeDatabase("layouts");
+    return layouts;
+}
+
 } // namespace
 
 class TestExportWindows : public QObject
@@ -97,6 +172,9 @@ private Q_SLOTS:
     void databaseWindowExports();
     void databaseWindowStopsExportBeforeDialog();
     void databaseWindowReportsFileInUse();
+    void conversionKeepsTheListsOfItsStart();
+    void mergeEncodesTheFormatItPlanned();
+    void databaseKeepsTheListsOfItsStart();
 };
 
 void TestExportWindows::codecWindowStartsWithItsDefaults()
@@ -417,6 +495,72 @@ void TestExportWindows::databaseWindowReportsFileInUse()
                              .arg(services.outDir.filePath("busy.db"))});
     QVERIFY(!IsExporting(form));
     QVERIFY(form.isVisible());
+}
+
+// The run uses what the lists showed when it started, for every take.
+void TestExportWindows::conversionKeepsTheListsOfItsStart()
+{
+    Services services;
+    const int takes = TakesBeyondOneRound();
+    services.addTakes(takes, 441);
+    HeldSox sox(services.settings);
+    ConversionWindow form(services.dialogs, services.settings, services.takes);
+    form.setTargetFolder(services.outDir.path());
+    form.show();
+    Click(form, "BitBtn2");
+    ChangeListsDuringRun(form, sox, "mp3");
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    const QStringList outputs = QDir(services.outDir.path()).entryList(QDir::Files);
+    QCOMPARE(outputs.size(), takes);
+    for (const QString &output : outputs) {
+        QVERIFY2(output.endsWith(".ogg"), qPrintable(output));
+        const QString layout = TestTakes::Layout(services.outDir.filePath(output));
+        QVERIFY2(layout.startsWith("44100/1/"), qPrintable(output + ": " + layout));
+    }
+    QVERIFY(Child<QComboBox>(form, "ComboBox5")->isEnabled());
+}
+
+// The merge plans its joins and encodes its result with one format: the one
+// chosen when it started.
+void TestExportWindows::mergeEncodesTheFormatItPlanned()
+{
+    Services services;
+    services.addTakes(12, 2205);
+    HeldSox sox(services.settings);
+    MergeWindow form(services.dialogs, services.settings, services.takes);
+    services.dialogs.answerPath(services.outDir.filePath("result.wav"));
+    form.show();
+    Click(form, "BitBtn2");
+    QVERIFY(sox.awaitFirstRun());
+    for (const char *name : {"ComboBox3", "ComboBox4", "ComboBox5"})
+        QVERIFY2(!Child<QComboBox>(form, name)->isEnabled(), name);
+    Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
+    Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
+    sox.release();
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    QCOMPARE(TestTakes::Layout(services.outDir.filePath("result.wav")),
+             QStringLiteral("44100/1/26460"));
+    QVERIFY(Child<QComboBox>(form, "ComboBox5")->isEnabled());
+}
+
+void TestExportWindows::databaseKeepsTheListsOfItsStart()
+{
+    Services services;
+    const int takes = TakesBeyondOneRound();
+    services.addTakes(takes, 441);
+    HeldSox sox(services.settings);
+    DatabaseWindow form(services.dialogs, services.settings, services.takes);
+    services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
+    form.show();
+    Click(form, "BitBtn2");
+    ChangeListsDuringRun(form, sox, "mp3");
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Операция завершена"});
+    QCOMPARE(SoundLayoutsIn(services.outDir.filePath("sounds.db")),
+             QStringList(takes, QStringLiteral("44100/1")));
+    QVERIFY(Child<QComboBox>(form, "ComboBox1")->isEnabled());
 }
 
 QTEST_MAIN(TestExportWindows)

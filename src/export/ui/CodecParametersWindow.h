@@ -32,9 +32,9 @@ private:
     void showSettings();
 
     ProgramSettings &m_settings;
-    QComboBox *m_comboBox1;
-    QComboBox *m_comboBox2;
-    QComboBox *m_comboBox4;
+    QComboBox *m_mp3BitRate;
+    QComboBox *m_mp3Quality;
+    QComboBox *m_oggQuality;
 };
 
 } // namespace lexivo

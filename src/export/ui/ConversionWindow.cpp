@@ -21,14 +21,14 @@ namespace lexivo
 
 ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings,
                                    TakesFolderView &takes, QWidget *parent)
-    : BatchWindow(dialogs, settings, takes, parent), m_target(this),
-      m_comboBox1(new QComboBox(this))
+    : BatchWindow(dialogs, settings, takes, parent), m_target(this), m_fileType(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Преобразование аудио файлов"));
-    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->addItems({QStringLiteral("ogg"), QStringLiteral("mp3")});
-    m_format.layout()->addRow(QStringLiteral("Формат"), m_comboBox1);
+    m_fileType->setObjectName(QStringLiteral("ComboBox1"));
+    m_fileType->addItems({QStringLiteral("ogg"), QStringLiteral("mp3")});
+    m_format.layout()->addRow(QStringLiteral("Формат"), m_fileType);
+    lockWhileRunning({m_target.group(), m_fileType});
 
     QPushButton *convert =
         BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Преобразовать"));
@@ -60,9 +60,10 @@ void ConversionWindow::onStartClicked()
 {
     if (isRunning())
         return;
-    if (refused(OutputPathCheck::ForConversion(currentSettings(), m_takes.takeNames())))
+    const ConversionSettings settings = currentSettings();
+    if (refused(OutputPathCheck::ForConversion(settings, m_takes.takeNames())))
         return;
-    m_engine.prepare(m_takes.takeNames(), [this] { return currentSettings(); });
+    m_engine.prepare(m_takes.takeNames(), settings);
     m_progressBar->setMaximum(int(m_takes.takeNames().size()));
     startRun();
 }
@@ -78,7 +79,7 @@ ConversionSettings ConversionWindow::currentSettings() const
     settings.soxPath = m_settings.soxPath.value();
     settings.takesFolder = m_takes.takesFolder();
     settings.targetFolder = m_target.folder();
-    const FileType type = m_comboBox1->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
+    const FileType type = m_fileType->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
     settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
     return settings;
 }

@@ -41,7 +41,7 @@ private:
     ConversionSettings currentSettings() const;
 
     TargetFolderControls m_target;
-    QComboBox *m_comboBox1;
+    QComboBox *m_fileType;
     ConversionEngine m_engine;
 };
 

@@ -23,13 +23,14 @@ const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных
 
 DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings,
                                TakesFolderView &takes, QWidget *parent)
-    : BatchWindow(dialogs, settings, takes, parent), m_comboBox1(new QComboBox(this))
+    : BatchWindow(dialogs, settings, takes, parent), m_soundType(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
-    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->addItems(DatabaseEngine::TypeItems());
-    m_format.layout()->addRow(QStringLiteral("Тип аудио"), m_comboBox1);
+    m_soundType->setObjectName(QStringLiteral("ComboBox1"));
+    m_soundType->addItems(DatabaseEngine::TypeItems());
+    m_format.layout()->addRow(QStringLiteral("Тип аудио"), m_soundType);
+    lockWhileRunning({m_soundType});
 
     auto *progress = new QGroupBox(QStringLiteral("Прогресс выполнения"), this);
     (new QVBoxLayout(progress))->addWidget(m_progressBar);
@@ -64,8 +65,7 @@ void DatabaseWindow::onStartClicked()
     m_takes.reread();
     if (refused(OutputPathCheck::ForDatabase(m_takes.takesFolder(), m_takes.takeNames(), path)))
         return;
-    m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(),
-                     [this] { return currentSettings(); });
+    m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(), currentSettings());
     m_engine.setLossConfirmation([this](const QString &question) {
         return m_dialogs.choose(this, question,
                                 {QStringLiteral("Заменить"), QStringLiteral("Оставить")}) == 0;
@@ -85,7 +85,7 @@ DatabaseSettings DatabaseWindow::currentSettings() const
     DatabaseSettings settings;
     settings.soxPath = m_settings.soxPath.value();
     const FileType type =
-        OutputFormat::TypeNamed(m_comboBox1->currentText()).value_or(FileType::Wav);
+        OutputFormat::TypeNamed(m_soundType->currentText()).value_or(FileType::Wav);
     settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
     return settings;
 }

@@ -34,7 +34,7 @@ private:
     BatchEngine &engine() override { return m_engine; }
     DatabaseSettings currentSettings() const;
 
-    QComboBox *m_comboBox1;
+    QComboBox *m_soundType;
     DatabaseEngine m_engine;
 };
 

@@ -24,12 +24,12 @@ const QString MergeWindow::SaveFilter =
 MergeWindow::MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings,
                          TakesFolderView &takes, QWidget *parent)
     : BatchWindow(dialogs, settings, takes, parent),
-      m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
+      m_stageFrame(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Объединение аудио файлов"));
-    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar);
+    m_stageFrame->setObjectName(QStringLiteral("GroupBox1"));
+    (new QVBoxLayout(m_stageFrame))->addWidget(m_progressBar);
 
     QPushButton *merge = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Объединить"));
     QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
@@ -37,7 +37,7 @@ MergeWindow::MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings,
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(m_format.layout());
-    layout->addWidget(m_groupBox1);
+    layout->addWidget(m_stageFrame);
     layout->addLayout(BatchWindowParts::ButtonRow({merge, cancel, closeButton}));
     layout->addWidget(m_statusBar.widget());
     resize(560, 280);
@@ -71,10 +71,9 @@ void MergeWindow::onStartClicked()
     m_takes.reread();
     if (refused(OutputPathCheck::ForMerge(m_takes.takesFolder(), m_takes.takeNames(), output)))
         return;
-    m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, type, [this] {
-        return MergeSettings{m_settings.soxPath.value(), m_format.format(),
-                             CodecParameters::Of(m_settings)};
-    });
+    m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, type,
+                     MergeSettings{m_settings.soxPath.value(), m_format.format(),
+                                   CodecParameters::Of(m_settings)});
     startRun();
 }
 
@@ -87,7 +86,7 @@ void MergeWindow::showProgress()
 {
     if (m_engine.caption().isEmpty())
         return;
-    m_groupBox1->setTitle(m_engine.caption());
+    m_stageFrame->setTitle(m_engine.caption());
     m_progressBar->setMaximum(m_engine.maximum());
     m_progressBar->setValue(m_engine.position());
     if (m_engine.position() > 0)

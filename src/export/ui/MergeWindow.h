@@ -41,7 +41,7 @@ private:
     BatchEngine &engine() override { return m_engine; }
     void showProgress() override;
 
-    QGroupBox *m_groupBox1;
+    QGroupBox *m_stageFrame;
     MergeEngine m_engine;
 };
 

@@ -37,7 +37,7 @@ protected:
 private:
     UserDialogs &m_dialogs;
     ProgramSettings &m_settings;
-    QLineEdit *m_edit1;
+    QLineEdit *m_soxPath;
 };
 
 } // namespace lexivo
