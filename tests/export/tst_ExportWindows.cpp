@@ -181,7 +181,7 @@ void TestExportWindows::codecWindowStartsWithItsDefaults()
 {
     ProgramSettings settings;
     CodecParametersWindow form(settings);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Параметры аудио форматов"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Параметры аудиоформатов"));
     QCOMPARE(Child<QComboBox>(form, "ComboBox1")->currentText(), QStringLiteral("128"));
     QCOMPARE(Child<QComboBox>(form, "ComboBox1")->count(), 5);
     QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), QStringLiteral("50"));
@@ -285,7 +285,7 @@ void TestExportWindows::conversionWindowConverts()
     Services services;
     services.addTakes(3);
     ConversionWindow form(services.dialogs, services.settings, services.takes);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудио файлов"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудиофайлов"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("mp3");
     Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
     Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
@@ -360,7 +360,7 @@ void TestExportWindows::mergeWindowMerges()
     services.addTakes(12, 2205);
     MergeWindow form(services.dialogs, services.settings, services.takes);
     QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
-             QStringLiteral("Получение информации об аудио файлах"));
+             QStringLiteral("Получение информации об аудиофайлах"));
     services.dialogs.answerPath(services.outDir.filePath("result.WAV"));
     form.show();
     const int rereads = services.takes.rereads;
@@ -437,7 +437,7 @@ void TestExportWindows::databaseWindowExports()
     Services services;
     services.addTakes(3);
     DatabaseWindow form(services.dialogs, services.settings, services.takes);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудио файлами"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудиофайлами"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("ogg");
     services.dialogs.answerPath(services.outDir.filePath("sounds"));
     form.show();

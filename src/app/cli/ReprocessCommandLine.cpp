@@ -24,15 +24,15 @@ QString Usage()
 {
     return QStringLiteral(
         "Использование:\n"
-        "  lexivo reprocess [--settings INI] [--jobs N] TAKES [WORD...]\n"
-        "Обрабатывает записи папки TAKES (или слов WORD) заново из исходных записей\n"
-        "цепочкой SoX из настроек INI (без --settings: из файла настроек программы).\n"
-        "Прежние записи становятся версиями (lexivo history, lexivo restore).\n"
-        "Ctrl+C останавливает обработку: уже обработанные записи остаются новыми,\n"
-        "остальные не меняются.\n"
-        "  --settings INI    файл настроек\n"
-        "  --jobs N          сколько процессов SoX сразу (по умолчанию: число ядер)\n"
-        "  -h, --help        эта справка\n");
+        "  lexivo reprocess [--settings ФАЙЛ] [--jobs ЧИСЛО] ЗАПИСИ [СЛОВО...]\n"
+        "Параметры:\n"
+        "  --settings ФАЙЛ                  файл настроек (файл настроек программы)\n"
+        "  --jobs ЧИСЛО                     процессов SoX одновременно (число ядер)\n"
+        "  -h, --help                       эта справка\n"
+        "Обрабатывает записи папки ЗАПИСИ (или слов СЛОВО) заново из исходных записей\n"
+        "цепочкой SoX из настроек ФАЙЛА. Прежние записи становятся версиями\n"
+        "(lexivo history, lexivo restore). Ctrl+C останавливает обработку: уже\n"
+        "обработанные записи остаются новыми, остальные не меняются.\n");
 }
 
 // The effect rows keep their values as text; the window sets the positions
@@ -65,7 +65,7 @@ int RunReprocessCommandLine(const QStringList &arguments, QIODevice &out, QIODev
     if (!parsed.error.isEmpty())
         return driver.usageError(parsed.error);
     if (parsed.arguments.isEmpty())
-        return driver.usageError(QStringLiteral("нужна папка с записями TAKES"));
+        return driver.usageError(QStringLiteral("нужна папка записей ЗАПИСИ"));
     const QString folder = parsed.arguments.at(0);
     if (!QFileInfo(folder).isDir())
         return driver.usageError(QStringLiteral("нет папки с записями \"%1\"").arg(folder));

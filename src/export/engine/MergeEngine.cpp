@@ -130,7 +130,7 @@ void MergeEngine::stepInformation()
         return fail(QStringLiteral("в списке нет ни одного файла, объединять нечего"));
     if (m_position == 0)
         enterProgressStage(int(m_takeNames.size()),
-                           QStringLiteral("Получение информации об аудио файлах"));
+                           QStringLiteral("Получение информации об аудиофайлах"));
     QElapsedTimer slice;
     slice.start();
     do

@@ -50,6 +50,16 @@ protected:
     // container locks its children and gives each back its own state.
     void lockWhileRunning(const QList<QWidget *> &inputs);
 
+    UserDialogs &dialogs() const { return m_dialogs; }
+    const ProgramSettings &programSettings() const { return m_settings; }
+    TakesFolderView &takes() const { return m_takes; }
+    const AudioFormatControls &formatControls() const { return m_format; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    BatchStatusBar &statusBar() { return m_statusBar; }
+
+private:
+    void setInputsEnabled(bool enabled);
+
     UserDialogs &m_dialogs;
     const ProgramSettings &m_settings;
     TakesFolderView &m_takes;
@@ -57,10 +67,6 @@ protected:
     QProgressBar *m_progressBar;
     BatchStatusBar m_statusBar;
     BatchRun *m_run;
-
-private:
-    void setInputsEnabled(bool enabled);
-
     QList<QWidget *> m_inputs;
 };
 

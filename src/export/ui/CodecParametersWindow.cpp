@@ -44,7 +44,7 @@ CodecParametersWindow::CodecParametersWindow(ProgramSettings &settings, QWidget 
       m_mp3Quality(List(this, "ComboBox2", false)), m_oggQuality(List(this, "ComboBox4", false))
 {
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("Параметры аудио форматов"));
+    setWindowTitle(QStringLiteral("Параметры аудиоформатов"));
     m_mp3BitRate->addItems(CodecParameters::BitRateItems());
     m_mp3Quality->addItems(CodecParameters::Mp3QualityItems());
     m_oggQuality->addItems(CodecParameters::OggQualityItems());

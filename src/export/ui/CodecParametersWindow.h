@@ -10,7 +10,7 @@ namespace lexivo
 
 class ProgramSettings;
 
-// "Параметры аудио форматов": shows and changes the MP3 bitrate, the MP3
+// "Параметры аудиоформатов": shows and changes the MP3 bitrate, the MP3
 // quality and the OGG quality of the program's settings, which the batch
 // exports pass to SoX.
 class CodecParametersWindow : public QDialog

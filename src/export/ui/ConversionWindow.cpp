@@ -24,10 +24,10 @@ ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &
     : BatchWindow(dialogs, settings, takes, parent), m_target(this), m_fileType(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Преобразование аудио файлов"));
+    setWindowTitle(QStringLiteral("Преобразование аудиофайлов"));
     m_fileType->setObjectName(QStringLiteral("ComboBox1"));
     m_fileType->addItems({QStringLiteral("ogg"), QStringLiteral("mp3")});
-    m_format.layout()->addRow(QStringLiteral("Формат"), m_fileType);
+    formatControls().layout()->addRow(QStringLiteral("Формат"), m_fileType);
     lockWhileRunning({m_target.group(), m_fileType});
 
     QPushButton *convert =
@@ -37,12 +37,12 @@ ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_target.group(), 1);
-    top->addLayout(m_format.layout());
+    top->addLayout(formatControls().layout());
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(m_progressBar);
+    layout->addWidget(progressBar());
     layout->addLayout(BatchWindowParts::ButtonRow({convert, cancel, closeButton}));
-    layout->addWidget(m_statusBar.widget());
+    layout->addWidget(statusBar().widget());
     resize(640, 420);
 
     connect(convert, &QPushButton::clicked, this, &ConversionWindow::onStartClicked);
@@ -52,8 +52,8 @@ ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &
 
 void ConversionWindow::onShown()
 {
-    m_statusBar.setText(QString());
-    m_progressBar->setValue(0);
+    statusBar().setText(QString());
+    progressBar()->setValue(0);
 }
 
 void ConversionWindow::onStartClicked()
@@ -61,10 +61,10 @@ void ConversionWindow::onStartClicked()
     if (isRunning())
         return;
     const ConversionSettings settings = currentSettings();
-    if (refused(OutputPathCheck::ForConversion(settings, m_takes.takeNames())))
+    if (refused(OutputPathCheck::ForConversion(settings, takes().takeNames())))
         return;
-    m_engine.prepare(m_takes.takeNames(), settings);
-    m_progressBar->setMaximum(int(m_takes.takeNames().size()));
+    m_engine.prepare(takes().takeNames(), settings);
+    progressBar()->setMaximum(int(takes().takeNames().size()));
     startRun();
 }
 
@@ -76,11 +76,12 @@ void ConversionWindow::onCancelClicked()
 ConversionSettings ConversionWindow::currentSettings() const
 {
     ConversionSettings settings;
-    settings.soxPath = m_settings.soxPath.value();
-    settings.takesFolder = m_takes.takesFolder();
+    settings.soxPath = programSettings().soxPath.value();
+    settings.takesFolder = takes().takesFolder();
     settings.targetFolder = m_target.folder();
     const FileType type = m_fileType->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
-    settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
+    settings.output =
+        OutputFormat{type, formatControls().format(), CodecParameters::Of(programSettings())};
     return settings;
 }
 

@@ -63,7 +63,7 @@ DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settin
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Набор данных"));
     m_stageFrame->setObjectName(QStringLiteral("GroupBox1"));
-    (new QVBoxLayout(m_stageFrame))->addWidget(m_progressBar);
+    (new QVBoxLayout(m_stageFrame))->addWidget(progressBar());
     m_rate->insertItems(0, SpeechRates);
 
     QPushButton *create = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Создать"));
@@ -75,13 +75,13 @@ DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settin
     lockWhileRunning({datasetGroup, foldersGroup});
     auto *top = new QHBoxLayout;
     top->addWidget(datasetGroup, 1);
-    top->addLayout(m_format.layout());
+    top->addLayout(formatControls().layout());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(foldersGroup);
     layout->addLayout(top);
     layout->addWidget(m_stageFrame);
     layout->addLayout(BatchWindowParts::ButtonRow({create, cancel, closeButton}));
-    layout->addWidget(m_statusBar.widget());
+    layout->addWidget(statusBar().widget());
     resize(640, 440);
     onManifestChanged();
 
@@ -134,7 +134,7 @@ QWidget *DatasetWindow::createFoldersGroup()
 void DatasetWindow::onAddFolderClicked()
 {
     const QString folder =
-        m_dialogs.chooseFolder(this, QStringLiteral("Папка записей"), m_takes.takesFolder());
+        dialogs().chooseFolder(this, QStringLiteral("Папка записей"), takes().takesFolder());
     const QString path = QDir::cleanPath(folder);
     if (!folder.isEmpty() && !takesFolders().contains(path))
         m_folders->addItem(path);
@@ -156,15 +156,15 @@ QStringList DatasetWindow::takesFolders() const
 void DatasetWindow::onShown()
 {
     m_folders->clear();
-    m_folders->addItem(QDir::cleanPath(m_takes.takesFolder()));
-    m_statusBar.setText(QString());
-    m_progressBar->setValue(0);
+    m_folders->addItem(QDir::cleanPath(takes().takesFolder()));
+    statusBar().setText(QString());
+    progressBar()->setValue(0);
 }
 
 void DatasetWindow::onChooseFolderClicked()
 {
     const QString folder =
-        m_dialogs.chooseFolder(this, QStringLiteral("Набор данных"), m_outputFolder->text());
+        dialogs().chooseFolder(this, QStringLiteral("Набор данных"), m_outputFolder->text());
     if (!folder.isEmpty())
         m_outputFolder->setText(QDir(folder).filePath(QStringLiteral("dataset")));
 }
@@ -173,10 +173,10 @@ void DatasetWindow::onStartClicked()
 {
     if (isRunning())
         return;
-    m_takes.reread();
+    takes().reread();
     const QStringList folders = takesFolders();
     if (folders.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("Добавьте папку записей."));
+        dialogs().message(this, QStringLiteral("Добавьте папку записей."));
         return;
     }
     DatasetSettings settings = currentSettings();
@@ -185,7 +185,7 @@ void DatasetWindow::onStartClicked()
     QString error;
     const QList<DatasetSpeaker> speakers = DatasetSpeakers::Read(folders, &error);
     if (speakers.isEmpty()) {
-        m_dialogs.message(this, error);
+        dialogs().message(this, error);
         return;
     }
     m_engine.prepare(settings, speakers);
@@ -219,18 +219,18 @@ void DatasetWindow::onManifestChanged()
 DatasetSettings DatasetWindow::currentSettings() const
 {
     DatasetSettings settings;
-    settings.soxPath = m_settings.soxPath.value();
+    settings.soxPath = programSettings().soxPath.value();
     settings.takesFolder = takesFolders().value(0);
     settings.outputFolder = m_outputFolder->text().trimmed();
     settings.manifest = DatasetSettings::ManifestOf(m_manifest->currentText());
     settings.format = OutputFormat::TypeNamed(m_fileType->currentText()).value_or(FileType::Wav);
-    const AudioFormat format = m_format.format();
+    const AudioFormat format = formatControls().format();
     settings.bits = format.bits;
     settings.rate = format.rate.toInt();
     settings.channels = format.channels;
     settings.language = m_language->text().trimmed();
     settings.pattern = m_namePattern->text().trimmed();
-    settings.codec = CodecParameters::Of(m_settings);
+    settings.codec = CodecParameters::Of(programSettings());
     settings.ankiPackage = m_ankiPackage->isEnabled() && m_ankiPackage->isChecked();
     return settings;
 }
@@ -238,7 +238,7 @@ DatasetSettings DatasetWindow::currentSettings() const
 bool DatasetWindow::confirmFolder(DatasetSettings &settings, const QStringList &folders)
 {
     if (settings.outputFolder.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("Укажите папку набора данных."));
+        dialogs().message(this, QStringLiteral("Укажите папку набора данных."));
         return false;
     }
     QString problem = settings.problem();
@@ -246,7 +246,7 @@ bool DatasetWindow::confirmFolder(DatasetSettings &settings, const QStringList &
         if (problem.isEmpty())
             problem = DatasetFolder::Refusal(settings.outputFolder, folder);
     if (!problem.isEmpty()) {
-        m_dialogs.message(this, problem);
+        dialogs().message(this, problem);
         return false;
     }
     if (DatasetFolder::StateOf(settings.outputFolder) != DatasetFolder::State::HoldsFiles)
@@ -255,7 +255,7 @@ bool DatasetWindow::confirmFolder(DatasetSettings &settings, const QStringList &
         QStringLiteral("Папка \"%1\" не пуста. Заменить её содержимое набором данных?")
             .arg(settings.outputFolder);
     // A stray Enter or Esc keeps the folder's files.
-    settings.force = m_dialogs.choose(this, question,
+    settings.force = dialogs().choose(this, question,
                                       {QStringLiteral("Отмена"), QStringLiteral("Заменить")}) == 1;
     return settings.force;
 }

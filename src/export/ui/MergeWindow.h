@@ -15,7 +15,7 @@ class ProgramSettings;
 class TakesFolderView;
 class UserDialogs;
 
-// "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
+// "Объединение аудиофайлов": joins every listed take into one MP3, OGG or WAV
 // file with an index beside it.
 class MergeWindow : public BatchWindow
 {
