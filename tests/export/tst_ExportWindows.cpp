@@ -23,8 +23,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtEndian>
 #include <QTreeView>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sys/file.h>
@@ -115,18 +115,29 @@ int TakesBeyondOneRound()
     return QThread::idealThreadCount() + 2;
 }
 
-// Once the run's first SoX has started: its lists are locked; they are then
-// changed anyway (as a program could), and the run is let go.
-void ChangeListsDuringRun(QWidget &form, HeldSox &sox, const QString &otherType)
+// Once the run's first SoX has started, changes the lists anyway (as a program
+// could) and lets the run go. Returns the lists that were not locked, or why
+// they could not be looked at.
+QStringList ChangeListsDuringRun(QWidget &form, HeldSox &sox, const char *typeList = nullptr,
+                                 const QString &otherType = QString())
 {
-    QVERIFY(sox.awaitFirstRun());
-    const QStringList lists = {"ComboBox1", "ComboBox3", "ComboBox4", "ComboBox5"};
-    for (const QString &name : lists)
-        QVERIFY2(!Child<QComboBox>(form, qPrintable(name))->isEnabled(), qPrintable(name));
-    Child<QComboBox>(form, "ComboBox1")->setCurrentText(otherType);
+    if (!sox.awaitFirstRun()) {
+        sox.release();
+        return {"no SoX run started"};
+    }
+    QStringList lists = {"ComboBox3", "ComboBox4", "ComboBox5"};
+    if (typeList)
+        lists << QLatin1String(typeList);
+    QStringList unlocked;
+    for (const QString &name : std::as_const(lists))
+        if (Child<QComboBox>(form, qPrintable(name))->isEnabled())
+            unlocked << name;
+    if (typeList)
+        Child<QComboBox>(form, typeList)->setCurrentText(otherType);
     Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
     Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
     sox.release();
+    return unlocked;
 }
 
 // The sample layout of every sound stored in the database, as "rate/channels".
@@ -508,7 +519,7 @@ void TestExportWindows::conversionKeepsTheListsOfItsStart()
     form.setTargetFolder(services.outDir.path());
     form.show();
     Click(form, "BitBtn2");
-    ChangeListsDuringRun(form, sox, "mp3");
+    QCOMPARE(ChangeListsDuringRun(form, sox, "ComboBox1", "mp3"), QStringList());
     QVERIFY(WaitForMessage(services.dialogs));
     QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
     const QStringList outputs = QDir(services.outDir.path()).entryList(QDir::Files);
@@ -532,12 +543,7 @@ void TestExportWindows::mergeEncodesTheFormatItPlanned()
     services.dialogs.answerPath(services.outDir.filePath("result.wav"));
     form.show();
     Click(form, "BitBtn2");
-    QVERIFY(sox.awaitFirstRun());
-    for (const char *name : {"ComboBox3", "ComboBox4", "ComboBox5"})
-        QVERIFY2(!Child<QComboBox>(form, name)->isEnabled(), name);
-    Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
-    Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
-    sox.release();
+    QCOMPARE(ChangeListsDuringRun(form, sox), QStringList());
     QVERIFY(WaitForMessage(services.dialogs));
     QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
     QCOMPARE(TestTakes::Layout(services.outDir.filePath("result.wav")),
@@ -555,7 +561,7 @@ void TestExportWindows::databaseKeepsTheListsOfItsStart()
     services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
     form.show();
     Click(form, "BitBtn2");
-    ChangeListsDuringRun(form, sox, "mp3");
+    QCOMPARE(ChangeListsDuringRun(form, sox, "ComboBox1", "mp3"), QStringList());
     QVERIFY(WaitForMessage(services.dialogs));
     QCOMPARE(services.dialogs.messages, QStringList{"Операция завершена"});
     QCOMPARE(SoundLayoutsIn(services.outDir.filePath("sounds.db")),
