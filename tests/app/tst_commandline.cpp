@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The program's command lines as a shell meets them: real processes, without
@@ -106,16 +107,16 @@ private Q_SLOTS:
         QTest::newRow("export") << QStringList{"export", "--help"};
         QTest::newRow("check") << QStringList{"check", "--help"};
         QTest::newRow("export dataset") << QStringList{"export", "dataset", "--help"};
+        QTest::newRow("speaker") << QStringList{"speaker", "--help"};
+        QTest::newRow("history") << QStringList{"history", "--help"};
+        QTest::newRow("restore") << QStringList{"restore", "--help"};
+        QTest::newRow("reprocess") << QStringList{"reprocess", "--help"};
     }
 
     void helpsShareALayout()
     {
         QFETCH(QStringList, arguments);
-        QProcess process;
-        process.start(QStringLiteral(LEXIVO_EXECUTABLE), arguments);
-        QVERIFY(process.waitForFinished(30000));
-        const QStringList lines =
-            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList lines = Help(arguments).split(QLatin1Char('\n'));
         QCOMPARE(lines.constFirst(), QStringLiteral("Использование:"));
         const int options = static_cast<int>(lines.indexOf(QStringLiteral("Параметры:")));
         QVERIFY(options > 1);
@@ -125,6 +126,65 @@ private Q_SLOTS:
             QStringLiteral("  -h, --help                       эта справка")));
         for (const QString &line : lines)
             QVERIFY2(!line.contains(QStringLiteral("sage")), qPrintable(line));
+    }
+
+    // Every help names what a command is given with one set of words: no
+    // placeholder from another set (TAKES, OUT_DIR, N), none outside this one.
+    void helpsShareThePlaceholders_data() { helpsShareALayout_data(); }
+    void helpsShareThePlaceholders()
+    {
+        QFETCH(QStringList, arguments);
+        const QStringList placeholders = {"ЗАПИСИ",  "СЛОВО",  "ВЕРСИЯ",  "ПАПКА", "ПАПКЕ", "ПАПКИ",
+                                          "ФАЙЛ",    "ФАЙЛА",  "КОМАНДА", "ТЕКСТ", "ЧИСЛО", "ПУТЬ",
+                                          "ЧАСТОТА", "ЯЗЫК",   "ШАБЛОН",  "ИМЯ",   "КОД",   "ПОЛ",
+                                          "ВОЗРАСТ", "РЕГИОН", "ЛИЦЕНЗИЯ"};
+        // Names that are not placeholders: formats, standards, the shell's variable.
+        const QStringList names = {"SoX", "MP3", "OGG", "WAV", "ISO", "CC",
+                                   "BY",  "SA",  "RMS", "UTF", "PATH"};
+        const QRegularExpression capitals(
+            QStringLiteral("(?<![\\w+])[A-ZА-ЯЁ][A-ZА-ЯЁ_0-9]*(?!\\w)"));
+        const QString help = Help(arguments);
+        for (auto match = capitals.globalMatch(help); match.hasNext();) {
+            const QString word = match.next().captured();
+            const bool cyrillicLetter =
+                word.size() == 1 && word.at(0).script() == QChar::Script_Cyrillic;
+            QVERIFY2(cyrillicLetter || placeholders.contains(word) || names.contains(word),
+                     qPrintable(word));
+        }
+    }
+
+    // The program's help and the export's lead to each command's own help, and
+    // name every kind of dataset that the dataset's help names.
+    void helpsLeadToEachOther()
+    {
+        const QStringList program = Help({"--help"}).split(QLatin1Char('\n'));
+        const QRegularExpression command(QStringLiteral("^  lexivo (\\w+) "));
+        int commands = 0;
+        for (const QString &line : program) {
+            const auto match = command.match(line);
+            if (!match.hasMatch())
+                continue;
+            ++commands;
+            QVERIFY2(line.endsWith(QStringLiteral("(lexivo %1 --help)").arg(match.captured(1))),
+                     qPrintable(line));
+        }
+        QCOMPARE(commands, 7);
+        const QRegularExpression manifests(QStringLiteral("--manifest ([a-z|]+)"));
+        const auto kinds = manifests.match(Help({"export", "dataset", "--help"}));
+        QVERIFY(kinds.hasMatch());
+        QVERIFY(kinds.captured(1).contains(QStringLiteral("|piper")));
+        QVERIFY2(Help({"export", "--help"}).contains("--manifest " + kinds.captured(1)),
+                 qPrintable(kinds.captured(1)));
+    }
+
+private:
+    static QString Help(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(LEXIVO_EXECUTABLE), arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(process.readAllStandardOutput());
     }
 };
 

@@ -161,13 +161,13 @@ void TestWindows::captions_data()
     QTest::newRow("sox") << "SOX_FORM"
                          << "Настройки SOX";
     QTest::newRow("conversion") << "Form4"
-                                << "Преобразование аудио файлов";
+                                << "Преобразование аудиофайлов";
     QTest::newRow("merging") << "Form5"
-                             << "Объединение аудио файлов";
+                             << "Объединение аудиофайлов";
     QTest::newRow("database") << "Form6"
-                              << "Создание базы данных SQLite с аудио файлами";
+                              << "Создание базы данных SQLite с аудиофайлами";
     QTest::newRow("codecs") << "Form7"
-                            << "Параметры аудио форматов";
+                            << "Параметры аудиоформатов";
     QTest::newRow("speaker") << "SpeakerWindow"
                              << "Диктор";
     QTest::newRow("take history") << "TakeHistoryWindow"

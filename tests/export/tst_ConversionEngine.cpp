@@ -31,7 +31,7 @@ ConversionSettings SettingsFor(const Folders &folders, FileType type)
 void RunToEnd(ConversionEngine &engine, const QStringList &names,
               const ConversionSettings &settings)
 {
-    engine.prepare(names, [settings] { return settings; });
+    engine.prepare(names, settings);
     BatchRun run;
     QSignalSpy progressed(&run, &BatchRun::progressed);
     QSignalSpy status(&run, &BatchRun::statusChanged);
@@ -189,7 +189,7 @@ void TestConversionEngine::finishesAtOnceWithoutTakes()
     Folders folders;
     ConversionEngine engine;
     const ConversionSettings settings = SettingsFor(folders, FileType::Ogg);
-    engine.prepare({}, [settings] { return settings; });
+    engine.prepare({}, settings);
     QVERIFY(!EngineSteps::Start(engine));
     engine.step();
     QVERIFY(engine.isFinished());

@@ -72,8 +72,7 @@ public:
     DatabaseRun() { settings.soxPath = TestTakes::SoxPath(); }
     std::optional<QString> start()
     {
-        engine.prepare(database(), takesDir.path(), ListTakes(takesDir.path()),
-                       [this] { return settings; });
+        engine.prepare(database(), takesDir.path(), ListTakes(takesDir.path()), settings);
         return EngineSteps::Start(engine);
     }
     void runToEnd()

@@ -320,8 +320,19 @@ void TestDatasetWindow::cancelLeavesNothing()
     while (bar->value() < 2)
         QVERIFY(progress.wait(10000));
     QVERIFY(!HiddenEntries(services.outRoot.path()).isEmpty());
+    // What the run was started with stays on show, locked, while it runs.
+    QWidget *const choices[] = {
+        Child<QLineEdit>(form, "Edit1"), Child<QComboBox>(form, "ComboBox1"),
+        Child<QComboBox>(form, "ComboBox5"), Child<QListWidget>(form, "TakesFolders"),
+        Child<QPushButton>(form, "AddTakesFolder")};
+    for (QWidget *choice : choices)
+        QVERIFY2(!choice->isEnabled(), qPrintable(choice->objectName()));
     Click(form, "BitBtn3");
     QVERIFY(!IsExporting(form));
+    for (QWidget *choice : choices)
+        QVERIFY2(choice->isEnabled(), qPrintable(choice->objectName()));
+    // A field that its manifest does not use stays off.
+    QVERIFY(!Child<QLineEdit>(form, "Edit2")->isEnabled());
     QVERIFY(!QFileInfo::exists(out));
     // SoX processes being stopped may still touch the work folder; it goes once they are gone.
     QTRY_COMPARE(HiddenEntries(services.outRoot.path()), QStringList());

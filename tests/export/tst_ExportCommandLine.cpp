@@ -46,6 +46,7 @@ private Q_SLOTS:
     void printsHelp();
     void convertsFolder();
     void exitsWithOneWhenTakesFail();
+    void failedConversionLeavesNoNewFolder();
     void mergesFolder();
     void mergesStereoTakeAmongMonoOnes();
     void exportsDatabase();
@@ -105,7 +106,7 @@ void TestExportCommandLine::convertsFolder()
         Run({"convert", "--format", "mp3", "--mp3-bitrate", "400", m_takes->path(), target});
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, QStringLiteral("Задание выполнено\n"));
-    QCOMPARE(outcome.err, QStringLiteral("Преобразование: 1 из 2\nПреобразование: 2 из 2\n"));
+    QCOMPARE(outcome.err, QString());
     QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name),
              QStringList({"it's.mp3", "мама.mp3"}));
     QCOMPARE(TestTakes::Container(QDir(target).filePath("мама.mp3")), QStringLiteral("MPEG"));
@@ -127,17 +128,39 @@ void TestExportCommandLine::exitsWithOneWhenTakesFail()
              qPrintable(noSox.err));
 }
 
+// A folder the conversion made goes again when the run fails before it writes
+// anything; a folder that was there stays.
+void TestExportCommandLine::failedConversionLeavesNoNewFolder()
+{
+    QTemporaryDir empty;
+    const QString target = m_out->filePath("new/folder");
+    const Outcome nothingListed = Run({"convert", empty.path(), target});
+    QCOMPARE(nothingListed.status, 1);
+    QVERIFY(nothingListed.err.contains("Нет записей"));
+    QVERIFY(QDir(m_out->path()).isEmpty());
+
+    const Outcome noSox = Run({"convert", "--sox", "/nonexistent/sox", m_takes->path(), target});
+    QCOMPARE(noSox.status, 1);
+    QVERIFY(QDir(m_out->path()).isEmpty());
+
+    const Outcome intoOldFolder =
+        Run({"convert", "--sox", "/nonexistent/sox", m_takes->path(), m_out->path()});
+    QCOMPARE(intoOldFolder.status, 1);
+    QVERIFY(QFileInfo(m_out->path()).isDir());
+}
+
 void TestExportCommandLine::mergesFolder()
 {
     const QString output = m_out->filePath("all.wav");
-    const Outcome outcome = Run({"merge", "--rate", "48000", m_takes->path(), output});
+    const Outcome outcome = Run({"merge", "--rate", "48000", m_takes->path(), output}, true);
     QCOMPARE(outcome.status, 0);
     QCOMPARE(TestTakes::Layout(output), QStringLiteral("48000/1/14400"));
     QFile index(m_out->filePath("all.dat"));
     QVERIFY(index.open(QIODevice::ReadOnly));
     QCOMPARE(index.readAll(), QByteArray("it's\t0.2\t0\r\n\xEC\xE0\xEC\xE0\t0.1\t0.2\r\n"));
-    // The system's SoX joins in one pass: one unit.
-    QVERIFY2(outcome.err.contains("Объединение аудиофайлов: 1 из 1\n"), qPrintable(outcome.err));
+    // The system's SoX joins in one pass: one unit, counted once it has ended.
+    QVERIFY2(outcome.err.contains("Объединение аудиофайлов [" + QString(30, '#') + "] 1 из 1\x1b[K"),
+             qPrintable(outcome.err));
 }
 
 void TestExportCommandLine::mergesStereoTakeAmongMonoOnes()

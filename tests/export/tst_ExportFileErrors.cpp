@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,27 +88,41 @@ private Q_SLOTS:
                  qPrintable(outcome.err));
     }
 
-    // SoX ends with status 0 on a full disk; every export still fails.
+    // SoX ends with status 0 on a full disk; every export still fails, and
+    // leaves no temporary file and no empty folder of its own behind.
     void exportsOntoFullDisk_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("convert to ogg") << QStringList{"convert", "TAKES", "DISK"} << "не записан";
+        QTest::addColumn<int>("free");     // bytes left on the disk
+        QTest::addColumn<QString>("gone"); // what the run made and must take away
+        QTest::newRow("convert to ogg")
+            << QStringList{"convert", "TAKES", "DISK"} << "не записан" << 12 * 1024 << "";
+        QTest::newRow("convert into a new folder")
+            << QStringList{"convert", "TAKES", "DISK/new/folder"} << "" << 1024 << "DISK/new";
         QTest::newRow("convert to mp3")
-            << QStringList{"convert", "--format", "mp3", "TAKES", "DISK"} << "не записан";
+            << QStringList{"convert", "--format", "mp3", "TAKES", "DISK"} << "не записан"
+            << 12 * 1024 << "";
         QTest::newRow("merge to wav")
-            << QStringList{"merge", "TAKES", "DISK/all.wav"} << "не записан";
-        QTest::newRow("database") << QStringList{"db", "TAKES", "DISK/s.db"} << "";
+            << QStringList{"merge", "TAKES", "DISK/all.wav"} << "не записан" << 12 * 1024 << "";
+        QTest::newRow("database") << QStringList{"db", "TAKES", "DISK/s.db"} << "" << 12 * 1024
+                                  << "";
     }
     void exportsOntoFullDisk()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, cause);
+        QFETCH(int, free);
+        QFETCH(QString, gone);
         SmallDisk disk(64 * 1024);
         LEXIVO_REQUIRE_SMALL_DISK(disk);
-        QVERIFY(disk.fillLeaving(12 * 1024));
+        QVERIFY(disk.fillLeaving(free));
         arguments.replaceInStrings(QStringLiteral("TAKES"), m_takes->path());
         arguments.replaceInStrings(QStringLiteral("DISK"), disk.path());
+        gone.replace(QStringLiteral("DISK"), disk.path());
+        const QDir::Filters hidden = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        const QStringList hiddenBefore =
+            QDir(disk.path()).entryList(hidden).filter(QRegularExpression("^\\."));
 
         const Outcome outcome = Run(arguments);
 
@@ -117,6 +132,10 @@ private Q_SLOTS:
                      !outcome.err.contains(QStringLiteral("Операция завершена\n")),
                  qPrintable(outcome.err));
         QVERIFY2(outcome.err.contains(cause), qPrintable(outcome.err));
+        QCOMPARE(QDir(disk.path()).entryList(hidden).filter(QRegularExpression("^\\.")),
+                 hiddenBefore);
+        if (!gone.isEmpty())
+            QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
     }
 
     // The disk fills up once SoX has written the take named in `fillAfter`:
@@ -268,9 +287,8 @@ private:
     std::optional<QString> StartDatabase(const QString &database)
     {
         DatabaseEngine engine;
-        engine.prepare(database, m_takes->path(), ListTakes(m_takes->path()), [] {
-            return DatabaseSettings{TestTakes::SoxPath(), {}};
-        });
+        engine.prepare(database, m_takes->path(), ListTakes(m_takes->path()),
+                       DatabaseSettings{TestTakes::SoxPath(), {}});
         return EngineSteps::Start(engine);
     }
 

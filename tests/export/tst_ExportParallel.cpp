@@ -124,11 +124,9 @@ void TestExportParallel::handsResultsBackInListOrder()
     if (database) {
         DatabaseEngine engine;
         const QString path = out.filePath("s.db");
-        engine.prepare(path, takes.path(), names, [sox] {
-            DatabaseSettings settings;
-            settings.soxPath = sox;
-            return settings;
-        });
+        DatabaseSettings settings;
+        settings.soxPath = sox;
+        engine.prepare(path, takes.path(), names, settings);
         engine.setJobs(6);
         QVERIFY(!EngineSteps::Start(engine));
         QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
@@ -136,13 +134,11 @@ void TestExportParallel::handsResultsBackInListOrder()
         QCOMPARE(WordsIn(path), QStringList({"1:t0", "2:t2", "3:t3", "4:t5"}));
     } else {
         ConversionEngine engine;
-        engine.prepare(names, [&] {
-            ConversionSettings settings;
-            settings.soxPath = sox;
-            settings.takesFolder = takes.path();
-            settings.targetFolder = out.path();
-            return settings;
-        });
+        ConversionSettings settings;
+        settings.soxPath = sox;
+        settings.takesFolder = takes.path();
+        settings.targetFolder = out.path();
+        engine.prepare(names, settings);
         engine.setJobs(6);
         QVERIFY(!EngineSteps::Start(engine));
         QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
@@ -181,13 +177,11 @@ void TestExportParallel::reportsOneFailingRunAndFinishesTheOthers()
         QStringLiteral("if [ \"$INPUT\" = t3.wav ]; then %1; fi\nexec \"$SOX\" \"$@\"")
             .arg(failure));
     ConversionEngine engine;
-    engine.prepare(ListTakes(takes.path()), [&] {
-        ConversionSettings settings;
-        settings.soxPath = sox;
-        settings.takesFolder = takes.path();
-        settings.targetFolder = out.path();
-        return settings;
-    });
+    ConversionSettings settings;
+    settings.soxPath = sox;
+    settings.takesFolder = takes.path();
+    settings.targetFolder = out.path();
+    engine.prepare(ListTakes(takes.path()), settings);
     engine.setJobs(4);
     QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
@@ -210,13 +204,11 @@ void TestExportParallel::cancelLeavesNoPartialConversion()
     const QString sox = SoxWrapper::Write(
         scripts.path(), "\"$SOX\" \"$@\" || exit\n[ \"$INPUT\" = t0.wav ] || exec sleep 60");
     ConversionEngine engine;
-    engine.prepare(ListTakes(takes.path()), [&] {
-        ConversionSettings settings;
-        settings.soxPath = sox;
-        settings.takesFolder = takes.path();
-        settings.targetFolder = out.path();
-        return settings;
-    });
+    ConversionSettings settings;
+    settings.soxPath = sox;
+    settings.takesFolder = takes.path();
+    settings.targetFolder = out.path();
+    engine.prepare(ListTakes(takes.path()), settings);
     engine.setJobs(3);
     QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&] {
@@ -251,9 +243,8 @@ void TestExportParallel::cancelLeavesNoMergeWork()
         "\"$SOX\" \"$@\" || exit\n[ \"$OUTPUT\" = temp10_1.wav ] && exec sleep 60\nexit 0");
     MergeEngine engine;
     const QString output = out.filePath("all.wav");
-    engine.prepare(takes.path(), ListTakes(takes.path()), output, FileType::Wav, [sox] {
-        return MergeSettings{sox, AudioFormat(), CodecParameters()};
-    });
+    engine.prepare(takes.path(), ListTakes(takes.path()), output, FileType::Wav,
+                   MergeSettings{sox, AudioFormat(), CodecParameters()});
     engine.setJobs(3);
     QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&] {
@@ -298,9 +289,7 @@ void TestExportParallel::mergeWorkFolderStaysWithinTwiceTheTakes()
             .arg(sizes));
     MergeEngine engine;
     engine.prepare(takes.path(), ListTakes(takes.path()), out.filePath("all.wav"), FileType::Wav,
-                   [sox] {
-                       return MergeSettings{sox, AudioFormat(), CodecParameters()};
-                   });
+                   MergeSettings{sox, AudioFormat(), CodecParameters()});
     QVERIFY(!EngineSteps::Start(engine));
     QVERIFY(TurnUntil(engine, [&engine] { return engine.isFinished(); }));
     QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));

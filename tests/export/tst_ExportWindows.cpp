@@ -23,8 +23,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeView>
+#include <QtEndian>
 #include <QtTest>
+
+#include <sys/file.h>
 
 using namespace lexivo;
 
@@ -77,6 +81,88 @@ int RowsIn(const QString &path)
     return rows;
 }
 
+// A SoX whose runs wait while the test holds a lock, so that a window's lists
+// can be changed after its run has started some units and before it starts
+// the others.
+class HeldSox
+{
+public:
+    explicit HeldSox(ProgramSettings &settings)
+        : m_started(m_scripts.filePath("started")), m_lock(m_scripts.filePath("lock"))
+    {
+        if (!m_lock.open(QIODevice::WriteOnly) || ::flock(m_lock.handle(), LOCK_EX) != 0)
+            qFatal("cannot lock %s", qPrintable(m_lock.fileName()));
+        settings.set(
+            settings.soxPath,
+            SoxWrapper::Write(m_scripts.path(), QStringLiteral("touch '%1'\nflock -s '%2' true\n"
+                                                               "exec \"$SOX\" \"$@\"")
+                                                    .arg(m_started, m_lock.fileName())));
+    }
+    bool awaitFirstRun() const
+    {
+        return QTest::qWaitFor([this] { return QFile::exists(m_started); }, 30000);
+    }
+    void release() { ::flock(m_lock.handle(), LOCK_UN); }
+
+private:
+    QTemporaryDir m_scripts;
+    QString m_started;
+    QFile m_lock;
+};
+
+// More takes than a run starts at once: some units begin only after a change.
+int TakesBeyondOneRound()
+{
+    return QThread::idealThreadCount() + 2;
+}
+
+// Once the run's first SoX has started, changes the lists anyway (as a program
+// could) and lets the run go. Returns the lists that were not locked, or why
+// they could not be looked at.
+QStringList ChangeListsDuringRun(QWidget &form, HeldSox &sox, const char *typeList = nullptr,
+                                 const QString &otherType = QString())
+{
+    if (!sox.awaitFirstRun()) {
+        sox.release();
+        return {"no SoX run started"};
+    }
+    QStringList lists = {"ComboBox3", "ComboBox4", "ComboBox5"};
+    if (typeList)
+        lists << QLatin1String(typeList);
+    QStringList unlocked;
+    for (const QString &name : std::as_const(lists))
+        if (Child<QComboBox>(form, qPrintable(name))->isEnabled())
+            unlocked << name;
+    if (typeList)
+        Child<QComboBox>(form, typeList)->setCurrentText(otherType);
+    Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
+    Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
+    sox.release();
+    return unlocked;
+}
+
+// The sample layout of every sound stored in the database, as "rate/channels".
+QStringList SoundLayoutsIn(const QString &path)
+{
+    QStringList layouts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "layouts");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec("SELECT sound FROM sounds ORDER BY id"))
+            while (query.next()) {
+                const QByteArray sound = query.value(0).toByteArray();
+                layouts << (sound.startsWith("RIFF") && sound.size() > 28
+                                ? QStringLiteral("%1/%2")
+                                      .arg(qFromLittleEndian<quint32>(sound.constData() + 24))
+                                      .arg(qFromLittleEndian<quint16>(sound.constData() + 22))
+                                : QStringLiteral("not WAV"));
+            }
+    }
+    QSqlDatabase::removeDatabase("layouts");
+    return layouts;
+}
+
 } // namespace
 
 class TestExportWindows : public QObject
@@ -98,13 +184,16 @@ private Q_SLOTS:
     void databaseWindowExports();
     void databaseWindowStopsExportBeforeDialog();
     void databaseWindowReportsFileInUse();
+    void conversionKeepsTheListsOfItsStart();
+    void mergeEncodesTheFormatItPlanned();
+    void databaseKeepsTheListsOfItsStart();
 };
 
 void TestExportWindows::codecWindowStartsWithItsDefaults()
 {
     ProgramSettings settings;
     CodecParametersWindow form(settings);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Параметры аудио форматов"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Параметры аудиоформатов"));
     QCOMPARE(Child<QComboBox>(form, "ComboBox1")->currentText(), QStringLiteral("128"));
     QCOMPARE(Child<QComboBox>(form, "ComboBox1")->count(), 5);
     QCOMPARE(Child<QComboBox>(form, "ComboBox2")->currentText(), QStringLiteral("50"));
@@ -215,7 +304,7 @@ void TestExportWindows::conversionWindowConverts()
     Services services;
     services.addTakes(3);
     ConversionWindow form(services.dialogs, services.settings, services.takes);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудио файлов"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Преобразование аудиофайлов"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("mp3");
     Child<QComboBox>(form, "ComboBox4")->setCurrentText("стерео");
     Child<QComboBox>(form, "ComboBox5")->setCurrentText("32000");
@@ -290,7 +379,7 @@ void TestExportWindows::mergeWindowMerges()
     services.addTakes(12, 2205);
     MergeWindow form(services.dialogs, services.settings, services.takes);
     QCOMPARE(Child<QGroupBox>(form, "GroupBox1")->title(),
-             QStringLiteral("Получение информации об аудио файлах"));
+             QStringLiteral("Получение информации об аудиофайлах"));
     services.dialogs.answerPath(services.outDir.filePath("result.WAV"));
     form.show();
     const int rereads = services.takes.rereads;
@@ -368,7 +457,7 @@ void TestExportWindows::databaseWindowExports()
     Services services;
     services.addTakes(3);
     DatabaseWindow form(services.dialogs, services.settings, services.takes);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудио файлами"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Создание базы данных SQLite с аудиофайлами"));
     Child<QComboBox>(form, "ComboBox1")->setCurrentText("ogg");
     services.dialogs.answerPath(services.outDir.filePath("sounds"));
     form.show();
@@ -426,6 +515,67 @@ void TestExportWindows::databaseWindowReportsFileInUse()
                              .arg(services.outDir.filePath("busy.db"))});
     QVERIFY(!IsExporting(form));
     QVERIFY(form.isVisible());
+}
+
+// The run uses what the lists showed when it started, for every take.
+void TestExportWindows::conversionKeepsTheListsOfItsStart()
+{
+    Services services;
+    const int takes = TakesBeyondOneRound();
+    services.addTakes(takes, 441);
+    HeldSox sox(services.settings);
+    ConversionWindow form(services.dialogs, services.settings, services.takes);
+    form.setTargetFolder(services.outDir.path());
+    form.show();
+    Click(form, "BitBtn2");
+    QCOMPARE(ChangeListsDuringRun(form, sox, "ComboBox1", "mp3"), QStringList());
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    const QStringList outputs = QDir(services.outDir.path()).entryList(QDir::Files);
+    QCOMPARE(outputs.size(), takes);
+    for (const QString &output : outputs) {
+        QVERIFY2(output.endsWith(".ogg"), qPrintable(output));
+        const QString layout = TestTakes::Layout(services.outDir.filePath(output));
+        QVERIFY2(layout.startsWith("44100/1/"), qPrintable(output + ": " + layout));
+    }
+    QVERIFY(Child<QComboBox>(form, "ComboBox5")->isEnabled());
+}
+
+// The merge plans its joins and encodes its result with one format: the one
+// chosen when it started.
+void TestExportWindows::mergeEncodesTheFormatItPlanned()
+{
+    Services services;
+    services.addTakes(12, 2205);
+    HeldSox sox(services.settings);
+    MergeWindow form(services.dialogs, services.settings, services.takes);
+    services.dialogs.answerPath(services.outDir.filePath("result.wav"));
+    form.show();
+    Click(form, "BitBtn2");
+    QCOMPARE(ChangeListsDuringRun(form, sox), QStringList());
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Задание выполнено"});
+    QCOMPARE(TestTakes::Layout(services.outDir.filePath("result.wav")),
+             QStringLiteral("44100/1/26460"));
+    QVERIFY(Child<QComboBox>(form, "ComboBox5")->isEnabled());
+}
+
+void TestExportWindows::databaseKeepsTheListsOfItsStart()
+{
+    Services services;
+    const int takes = TakesBeyondOneRound();
+    services.addTakes(takes, 441);
+    HeldSox sox(services.settings);
+    DatabaseWindow form(services.dialogs, services.settings, services.takes);
+    services.dialogs.answerPath(services.outDir.filePath("sounds.db"));
+    form.show();
+    Click(form, "BitBtn2");
+    QCOMPARE(ChangeListsDuringRun(form, sox, "ComboBox1", "mp3"), QStringList());
+    QVERIFY(WaitForMessage(services.dialogs));
+    QCOMPARE(services.dialogs.messages, QStringList{"Операция завершена"});
+    QCOMPARE(SoundLayoutsIn(services.outDir.filePath("sounds.db")),
+             QStringList(takes, QStringLiteral("44100/1")));
+    QVERIFY(Child<QComboBox>(form, "ComboBox1")->isEnabled());
 }
 
 QTEST_MAIN(TestExportWindows)

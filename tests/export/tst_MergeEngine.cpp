@@ -38,7 +38,7 @@ public:
     {
         output = outDir.filePath(outputName);
         engine.prepare(takesDir.path(), ListTakes(takesDir.path()), output,
-                       *OutputFormat::TypeOfPath(output), [this] { return settings; });
+                       *OutputFormat::TypeOfPath(output), settings);
         QVERIFY(!EngineSteps::Start(engine));
     }
     void runToEnd(const QString &outputName)

@@ -27,19 +27,19 @@ QString Usage()
 {
     return QStringLiteral(
         "Использование:\n"
-        "  lexivo reprocess [--settings INI] [--jobs N] TAKES [WORD...]\n"
-        "Обрабатывает записи папки TAKES (или слов WORD) заново из исходных записей\n"
-        "цепочкой SoX из настроек INI (без --settings: из файла настроек программы).\n"
-        "Прежние записи становятся версиями (lexivo history, lexivo restore).\n"
-        "Ctrl+C останавливает обработку: уже обработанные записи остаются новыми,\n"
-        "остальные не меняются. Запись, которая после обработки осталась бы без звука\n"
-        "или слишком короткой, не заменяется (код 1). Файл INI, который не файл\n"
-        "настроек или со значением вне допустимого, отвергается до начала (код 2).\n"
-        "Пока папку TAKES держит другая запущенная копия Lexivo, ничего не меняется\n"
-        "(код 1).\n"
-        "  --settings INI    файл настроек\n"
-        "  --jobs N          сколько процессов SoX сразу (по умолчанию: число ядер)\n"
-        "  -h, --help        эта справка\n");
+        "  lexivo reprocess [--settings ФАЙЛ] [--jobs ЧИСЛО] ЗАПИСИ [СЛОВО...]\n"
+        "Параметры:\n"
+        "  --settings ФАЙЛ                  файл настроек (файл настроек программы)\n"
+        "  --jobs ЧИСЛО                     процессов SoX одновременно (число ядер)\n"
+        "  -h, --help                       эта справка\n"
+        "Обрабатывает записи папки ЗАПИСИ (или слов СЛОВО) заново из исходных записей\n"
+        "цепочкой SoX из настроек ФАЙЛА. Прежние записи становятся версиями\n"
+        "(lexivo history, lexivo restore). Ctrl+C останавливает обработку: уже\n"
+        "обработанные записи остаются новыми, остальные не меняются. Запись, которая\n"
+        "после обработки осталась бы без звука или слишком короткой, не заменяется\n"
+        "(код 1). ФАЙЛ, который не файл настроек или со значением вне допустимого,\n"
+        "отвергается до начала (код 2). Пока папку ЗАПИСИ держит другая запущенная\n"
+        "копия Lexivo, ничего не меняется (код 1).\n");
 }
 
 // The effect rows keep their values as text; the window sets the positions
@@ -84,7 +84,7 @@ int RunReprocessCommandLine(const QStringList &arguments, QIODevice &out, QIODev
     if (!parsed.error.isEmpty())
         return driver.usageError(parsed.error);
     if (parsed.arguments.isEmpty())
-        return driver.usageError(QStringLiteral("нужна папка с записями TAKES"));
+        return driver.usageError(QStringLiteral("нужна папка записей ЗАПИСИ"));
     const QString folder = parsed.arguments.at(0);
     if (!QFileInfo(folder).isDir())
         return driver.usageError(QStringLiteral("нет папки с записями \"%1\"").arg(folder));

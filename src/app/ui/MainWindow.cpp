@@ -347,13 +347,13 @@ void MainWindow::createMenus()
         m_settings, m_capture, m_playback, recording);
     addMenu(
         QStringLiteral("&Экспорт"),
-        {{"Преобразование аудио файлов", QKeySequence(Qt::Key_F5),
+        {{"Преобразование аудиофайлов", QKeySequence(Qt::Key_F5),
           [this] { showModally(m_windows.conversion); }},
          {"-", {}, {}},
-         {"Объединение аудио файлов", QKeySequence(Qt::Key_F6),
+         {"Объединение аудиофайлов", QKeySequence(Qt::Key_F6),
           [this] { showModally(m_windows.merging); }},
          {"-", {}, {}},
-         {"Создание базы данных SQLite с аудио файлами", QKeySequence(Qt::Key_F7),
+         {"Создание базы данных SQLite с аудиофайлами", QKeySequence(Qt::Key_F7),
           [this] { showModally(m_windows.database); }},
          {"-", {}, {}},
          {"Набор данных", QKeySequence(Qt::Key_F8), [this] { showModally(m_windows.dataset); }}});
@@ -361,7 +361,7 @@ void MainWindow::createMenus()
             {{"Утилиты", QKeySequence(Qt::CTRL | Qt::Key_U),
               [this] { showModally(m_windows.soxSettings); }},
              {"-", {}, {}},
-             {"Параметры аудио форматов", QKeySequence(Qt::CTRL | Qt::Key_P),
+             {"Параметры аудиоформатов", QKeySequence(Qt::CTRL | Qt::Key_P),
               [this] { showModally(m_windows.codecs); }},
              {"-", {}, {}},
              {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),

@@ -19,6 +19,8 @@ QString Bar(int position, int maximum)
 
 void CommandLineProgress::show(const QString &caption, int position, int maximum)
 {
+    if (!m_terminal)
+        return;
     // Units that ended between two looks are counted one by one, as they ended;
     // a new caption counts from its stage's start.
     const int from = caption == m_caption ? qMin(m_position + 1, position) : qMin(1, position);
@@ -30,22 +32,15 @@ void CommandLineProgress::show(const QString &caption, int position, int maximum
 
 void CommandLineProgress::showOne(const QString &caption, int position, int maximum)
 {
-    const QString counts = QStringLiteral("%1 из %2").arg(position).arg(maximum);
-    if (m_terminal) {
-        const QString line =
-            QStringLiteral("\r%1 %2 %3\x1b[K").arg(caption, Bar(position, maximum), counts);
-        if (line == m_last)
-            return;
-        m_last = line;
-        m_err.write(line.toUtf8());
-        m_barOpen = true;
-        return;
-    }
-    const QString line = caption + QStringLiteral(": ") + counts + QLatin1Char('\n');
+    const QString line = QStringLiteral("\r%1 %2 %3 из %4\x1b[K")
+                             .arg(caption, Bar(position, maximum))
+                             .arg(position)
+                             .arg(maximum);
     if (line == m_last)
         return;
     m_last = line;
     m_err.write(line.toUtf8());
+    m_barOpen = true;
 }
 
 void CommandLineProgress::done()

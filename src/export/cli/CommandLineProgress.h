@@ -6,8 +6,9 @@
 namespace lexivo
 {
 
-// Progress of a command-line export on standard error: a bar redrawn in place
-// on a terminal, a line per change otherwise.
+// Progress of a command-line export on standard error: on a terminal, one line
+// with a bar, redrawn in place as units end; elsewhere (a pipe, a file, a log)
+// nothing, so that a long list leaves only the run's summary there.
 class CommandLineProgress
 {
 public:

@@ -30,27 +30,27 @@ QString Usage()
     return QStringLiteral(
         "Использование:\n"
         "  lexivo export dataset --manifest ljspeech|csv|anki|commons|piper [параметры]\n"
-        "  lexivo export dataset ... TAKES... OUT   (несколько папок записей: по диктору)\n"
+        "  lexivo export dataset ... ЗАПИСИ... ПАПКА  (несколько папок записей: по диктору)\n"
         "Параметры:\n"
         "  --format wav|ogg|mp3             формат файлов (ljspeech, piper, csv: wav; anki: mp3;\n"
         "                                   commons: по расширению шаблона, иначе ogg)\n"
-        "  --rate R                         частота, от 8000 до 192000 (ljspeech, piper: 22050,\n"
+        "  --rate ЧАСТОТА                   частота, от 8000 до 192000 (ljspeech, piper: 22050,\n"
         "                                   иначе 44100)\n"
         "  --channels 1|2                   каналы (1)\n"
-        "  --lang L                         код языка для шаблона commons (Ru)\n"
-        "  --pattern P                      шаблон имени commons с {lang} и {word}\n"
+        "  --lang ЯЗЫК                      код языка для шаблона commons (Ru)\n"
+        "  --pattern ШАБЛОН                 шаблон имени commons с {lang} и {word}\n"
         "                                   ({lang}-{word}.ogg)\n"
         "  --apkg                           с anki: ещё и пакет <колода>.apkg для импорта в Anki\n"
-        "  --deck NAME                      имя колоды пакета (имя папки записей)\n"
-        "  --force                          заменить содержимое непустой папки OUT\n"
-        "  --mp3-bitrate N                  битрейт MP3, от 32 до 320 (128)\n"
+        "  --deck ИМЯ                       имя колоды пакета (имя папки записей)\n"
+        "  --force                          заменить содержимое непустой ПАПКИ\n"
+        "  --mp3-bitrate ЧИСЛО              битрейт MP3, от 32 до 320 (128)\n"
         "  --mp3-quality 1..100             качество MP3 (50)\n"
         "  --ogg-quality -1..10             качество OGG (3)\n"
-        "  --sox PATH                       программа SoX (sox из PATH)\n"
-        "  --jobs N                         процессов SoX одновременно (число ядер)\n"
+        "  --sox ПУТЬ                       программа SoX (sox из $PATH)\n"
+        "  --jobs ЧИСЛО                     процессов SoX одновременно (число ядер)\n"
         "  -h, --help                       эта справка\n"
-        "Записи - файлы *.wav папок TAKES в порядке имён; диктора каждой папки\n"
-        "называет её профиль (lexivo speaker). Папка OUT появляется только готовой.\n");
+        "Записи - файлы *.wav папок ЗАПИСИ в порядке имён; диктора каждой папки\n"
+        "называет её профиль (lexivo speaker). ПАПКА появляется только готовой.\n");
 }
 
 bool ToInt(const QString &text, int low, int high, int *value)
@@ -137,7 +137,7 @@ private:
         if (!given.contains(QStringLiteral("manifest")))
             return QStringLiteral("нужен --manifest ljspeech, csv, anki, commons или piper");
         if (positional.size() < 2)
-            return QStringLiteral("нужны папки: TAKES... и OUT");
+            return QStringLiteral("нужны папки: ЗАПИСИ... и ПАПКА");
         if (!settings.ankiPackage && given.contains(QStringLiteral("deck")))
             return QStringLiteral("--deck задаёт колоду пакета: нужен и --apkg");
         if (settings.ankiPackage && settings.manifest != DatasetManifest::Anki)

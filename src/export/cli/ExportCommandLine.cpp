@@ -7,15 +7,12 @@
 #include "DatabaseEngine.h"
 #include "DatasetCommandLine.h"
 #include "ExportOptions.h"
-#include "FileErrorText.h"
 #include "MergeEngine.h"
+#include "OutputFolderGuard.h"
 #include "OutputPathCheck.h"
 #include "TakeListing.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
 
 namespace lexivo
 {
@@ -38,7 +35,7 @@ int RunConversion(const ExportOptions &options, const QStringList &takes, QIODev
     settings.targetFolder = options.target;
     settings.output = FormatOf(options, options.format, FileType::Ogg);
     ConversionEngine engine;
-    engine.prepare(takes, [settings] { return settings; });
+    engine.prepare(takes, settings);
     return DriveExport(engine, options.jobs, out, err, progress);
 }
 
@@ -48,7 +45,7 @@ int RunMerge(const ExportOptions &options, const QStringList &takes, QIODevice &
     const MergeSettings settings{options.soxPath, options.audio, options.codec};
     MergeEngine engine;
     engine.prepare(options.takesFolder, takes, options.target,
-                   *OutputFormat::TypeOfPath(options.target), [settings] { return settings; });
+                   *OutputFormat::TypeOfPath(options.target), settings);
     return DriveExport(engine, options.jobs, out, err, progress);
 }
 
@@ -59,26 +56,33 @@ int RunDatabase(const ExportOptions &options, const QStringList &takes, QIODevic
     settings.soxPath = options.soxPath;
     settings.output = FormatOf(options, options.type, FileType::Wav);
     DatabaseEngine engine;
-    engine.prepare(options.target, options.takesFolder, takes, [settings] { return settings; });
+    engine.prepare(options.target, options.takesFolder, takes, settings);
     const bool force = options.force;
     engine.setLossConfirmation([force](const QString &) { return force; });
     return DriveExport(engine, options.jobs, out, err, progress);
 }
 
-QString CheckPaths(ExportOptions &options)
+int RunCommand(const ExportOptions &options, const QStringList &takes, QIODevice &out,
+               QIODevice &err, CommandLineProgress &progress)
+{
+    if (options.command == QStringLiteral("convert"))
+        return RunConversion(options, takes, out, err, progress);
+    if (options.command == QStringLiteral("merge"))
+        return RunMerge(options, takes, out, err, progress);
+    return RunDatabase(options, takes, out, err, progress);
+}
+
+QString CheckPaths(ExportOptions &options, OutputFolderGuard &outputFolder)
 {
     const QFileInfo takes(options.takesFolder);
     if (!takes.isDir())
         return QStringLiteral("нет папки с записями \"%1\"").arg(options.takesFolder);
     options.takesFolder = takes.absoluteFilePath();
     options.target = QFileInfo(options.target).absoluteFilePath();
-    if (options.command == QStringLiteral("convert")) {
-        std::error_code code;
-        std::filesystem::create_directories(QFile::encodeName(options.target).toStdString(), code);
-        if (code)
-            return QStringLiteral("не удалось создать папку \"%1\": %2")
-                .arg(options.target, FileErrorText::Reason(code));
-    }
+    QString problem;
+    if (options.command == QStringLiteral("convert") &&
+        !outputFolder.make(options.target, &problem))
+        return problem;
     if (options.command == QStringLiteral("merge") && !OutputFormat::TypeOfPath(options.target))
         return QStringLiteral("у файла \"%1\" должно быть расширение .mp3, .ogg или .wav")
             .arg(options.target);
@@ -112,8 +116,9 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
         return driver.help();
     QString problem;
     ExportOptions options = ExportOptions::Parse(arguments, &problem);
+    OutputFolderGuard outputFolder;
     if (problem.isEmpty())
-        problem = CheckPaths(options);
+        problem = CheckPaths(options, outputFolder);
     if (!problem.isEmpty())
         return driver.usageError(problem);
     const QStringList takes = ListTakes(options.takesFolder);
@@ -124,11 +129,10 @@ int RunExportCommandLine(const QStringList &arguments, QIODevice &out, QIODevice
     if (const QString refusal = RefusedOutputs(options, takes); !refusal.isEmpty())
         return driver.refusal(refusal);
     CommandLineProgress progress(err, errIsTerminal);
-    if (options.command == QStringLiteral("convert"))
-        return RunConversion(options, takes, out, err, progress);
-    if (options.command == QStringLiteral("merge"))
-        return RunMerge(options, takes, out, err, progress);
-    return RunDatabase(options, takes, out, err, progress);
+    const int status = RunCommand(options, takes, out, err, progress);
+    if (status == CommandLineDriver::ExitSuccess)
+        outputFolder.keep();
+    return status;
 }
 
 } // namespace lexivo

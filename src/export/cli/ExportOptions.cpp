@@ -36,23 +36,23 @@ QString ExportOptions::Usage()
 {
     return QStringLiteral(
         "Использование:\n"
-        "  lexivo export convert [--format ogg|mp3] [параметры] TAKES_DIR OUT_DIR\n"
-        "  lexivo export merge [параметры] TAKES_DIR OUTPUT.mp3|.ogg|.wav\n"
-        "  lexivo export db [--type wav|mp3|ogg] [параметры] TAKES_DIR DB_FILE\n"
-        "  lexivo export dataset --manifest ljspeech|csv|anki|commons ... TAKES_DIR OUT_DIR\n"
+        "  lexivo export convert [--format ogg|mp3] [параметры] ЗАПИСИ ПАПКА\n"
+        "  lexivo export merge [параметры] ЗАПИСИ ФАЙЛ.mp3|.ogg|.wav\n"
+        "  lexivo export db [--type wav|mp3|ogg] [параметры] ЗАПИСИ ФАЙЛ\n"
+        "  lexivo export dataset --manifest ljspeech|csv|anki|commons|piper ...\n"
         "Параметры:\n"
         "  --bits 16|24|32                  разрядность (16)\n"
         "  --channels 1|2                   каналы (1)\n"
         "  --rate 32000|44100|48000|96000   частота (44100)\n"
-        "  --mp3-bitrate N                  битрейт MP3, от 32 до 320 (128)\n"
+        "  --mp3-bitrate ЧИСЛО              битрейт MP3, от 32 до 320 (128)\n"
         "  --mp3-quality 1..100             качество MP3 (50)\n"
         "  --ogg-quality -1..10             качество OGG (3)\n"
-        "  --sox PATH                       программа SoX (sox из PATH)\n"
-        "  --jobs N                         процессов SoX одновременно (число ядер)\n"
+        "  --sox ПУТЬ                       программа SoX (sox из $PATH)\n"
+        "  --jobs ЧИСЛО                     процессов SoX одновременно (число ядер)\n"
         "  --force                          db: заменить базу, даже если часть записей не\n"
         "                                   удалась и в новой базе не будет слов старой\n"
         "  -h, --help                       эта справка\n"
-        "Записи - файлы *.wav папки TAKES_DIR в порядке имён; без записей ничего не\n"
+        "Записи - файлы *.wav папки ЗАПИСИ в порядке имён; без записей ничего не\n"
         "пишется (\"Нет записей\", статус 1). Параметры набора данных:\n"
         "lexivo export dataset --help.\n");
 }
@@ -79,7 +79,7 @@ ExportOptions ExportOptions::Parse(const QStringList &arguments, QString *error)
         return options;
     }
     if (positional.size() != 3) {
-        *error = QStringLiteral("нужны две папки или файла: TAKES_DIR и цель");
+        *error = QStringLiteral("нужны две папки или файла: ЗАПИСИ и цель");
         return options;
     }
     options.command = positional.at(0);

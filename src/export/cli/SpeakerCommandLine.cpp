@@ -16,17 +16,18 @@ QString Usage()
 {
     return QStringLiteral(
         "Использование:\n"
-        "  lexivo speaker TAKES [параметры]\n"
-        "Без параметров выводит профиль диктора папки TAKES (ключ=значение).\n"
-        "Параметры задают поля профиля:\n"
-        "  --name N          имя или псевдоним\n"
-        "  --id ID           короткий id латиницей (пусто: из имени)\n"
-        "  --language L      код языка ISO 639 (ru)\n"
-        "  --gender G        пол: male, female, other или пусто\n"
-        "  --age A           возраст: under-18, 18-29, 30-49, 50-64, 65+ или пусто\n"
-        "  --region R        регион или акцент\n"
-        "  --licence L       лицензия (CC BY-SA 4.0)\n"
-        "  -h, --help        эта справка\n");
+        "  lexivo speaker ЗАПИСИ [параметры]\n"
+        "Параметры:\n"
+        "  --name ИМЯ                       имя или псевдоним\n"
+        "  --id КОД                         короткий id латиницей (пусто: из имени)\n"
+        "  --language ЯЗЫК                  код языка ISO 639 (ru)\n"
+        "  --gender ПОЛ                     male, female, other или пусто\n"
+        "  --age ВОЗРАСТ                    under-18, 18-29, 30-49, 50-64, 65+ или пусто\n"
+        "  --region РЕГИОН                  регион или акцент\n"
+        "  --licence ЛИЦЕНЗИЯ               лицензия (CC BY-SA 4.0)\n"
+        "  -h, --help                       эта справка\n"
+        "Без параметров выводит профиль диктора папки ЗАПИСИ (ключ=значение);\n"
+        "параметры задают поля профиля.\n");
 }
 
 void Print(const SpeakerProfile &profile, const QString &folder, QIODevice &out)
@@ -47,7 +48,7 @@ int RunSpeakerCommandLine(const QStringList &arguments, QIODevice &out, QIODevic
     if (!parsed.error.isEmpty())
         return driver.usageError(parsed.error);
     if (parsed.arguments.size() != 1)
-        return driver.usageError(QStringLiteral("нужна одна папка с записями TAKES"));
+        return driver.usageError(QStringLiteral("нужна одна папка записей ЗАПИСИ"));
     const QString folder = parsed.arguments.at(0);
     if (!QFileInfo(folder).isDir())
         return driver.usageError(QStringLiteral("нет папки с записями \"%1\"").arg(folder));

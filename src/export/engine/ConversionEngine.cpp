@@ -33,10 +33,10 @@ ExternalCommand ConversionEngine::Command(const QString &takeName,
     return settings.output.command(settings.soxPath, takeName, outputPath);
 }
 
-void ConversionEngine::prepare(const QStringList &takeNames, SettingsSource settings)
+void ConversionEngine::prepare(const QStringList &takeNames, const ConversionSettings &settings)
 {
     m_takeNames = takeNames;
-    m_settings = std::move(settings);
+    m_settings = settings;
 }
 
 bool ConversionEngine::start(QString *)
@@ -45,23 +45,22 @@ bool ConversionEngine::start(QString *)
     m_report.clear();
     m_finished = false;
     m_running = true;
-    StagedLeftovers::ClearIn(m_settings().targetFolder);
+    StagedLeftovers::ClearIn(m_settings.targetFolder);
     m_runs.start(int(m_takeNames.size()), [this](int index) { return unit(index); });
     return true;
 }
 
 OrderedSoxRuns::Unit ConversionEngine::unit(int index)
 {
-    const ConversionSettings settings = m_settings();
     const QString &name = m_takeNames.at(index);
-    const QString target = TargetPathOf(m_words.at(m_takeNames, index), settings);
+    const QString target = TargetPathOf(m_words.at(m_takeNames, index), m_settings);
     const QString temporary = StagedOutputs::TemporaryPathFor(target);
     OrderedSoxRuns::Unit unit;
-    unit.job.command = Command(name, settings, temporary);
-    unit.job.workingFolder = settings.takesFolder;
+    unit.job.command = Command(name, m_settings, temporary);
+    unit.job.workingFolder = m_settings.takesFolder;
     unit.job.outputPath = temporary;
     unit.job.shownPath = target;
-    if (const auto info = TakeInfo::Read(JoinPath(settings.takesFolder, name)))
+    if (const auto info = TakeInfo::Read(JoinPath(m_settings.takesFolder, name)))
         unit.job.expectedSeconds = info->seconds();
     unit.handle = [this, name, temporary, target](const SoxRun &run) {
         return handle(name, temporary, target, run);
@@ -89,7 +88,7 @@ void ConversionEngine::step()
     if (m_running && m_runs.isDone()) {
         m_running = false;
         m_finished = true;
-        const QString extension = m_settings().output.extension();
+        const QString extension = m_settings.output.extension();
         if (const QString note = m_words.renamedNote(extension); !note.isEmpty())
             m_report.addNote(note);
     }

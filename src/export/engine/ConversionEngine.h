@@ -9,12 +9,10 @@
 
 #include <QStringList>
 
-#include <functional>
-
 namespace lexivo
 {
 
-// Everything one conversion reads; a window gathers it afresh for each take.
+// Everything one conversion reads, fixed when the run is prepared.
 struct ConversionSettings {
     QString soxPath;
     QString takesFolder;
@@ -27,8 +25,6 @@ struct ConversionSettings {
 class ConversionEngine : public BatchEngine
 {
 public:
-    using SettingsSource = std::function<ConversionSettings()>;
-
     static QString TargetPath(const QString &takeName, const ConversionSettings &settings);
     // The target of a take whose output is named `word` instead of its own word.
     static QString TargetPathOf(const QString &word, const ConversionSettings &settings);
@@ -38,8 +34,8 @@ public:
     static ExternalCommand Command(const QString &takeName, const ConversionSettings &settings,
                                    const QString &outputPath);
 
-    // The takes to convert, in order; `settings` is read as each take starts.
-    void prepare(const QStringList &takeNames, SettingsSource settings);
+    // The takes to convert, in order, and how; the run keeps both as they are now.
+    void prepare(const QStringList &takeNames, const ConversionSettings &settings);
 
     bool start(QString *error) override;
     void step() override;
@@ -61,7 +57,7 @@ private:
                 const SoxRun &run);
 
     QStringList m_takeNames;
-    SettingsSource m_settings;
+    ConversionSettings m_settings;
     SoxPool m_pool;
     OrderedSoxRuns m_runs{m_pool};
     bool m_running = false;

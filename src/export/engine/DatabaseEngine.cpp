@@ -77,12 +77,12 @@ DatabaseEngine::DatabaseEngine()
 }
 
 void DatabaseEngine::prepare(const QString &databasePath, const QString &takesFolder,
-                             const QStringList &takeNames, SettingsSource settings)
+                             const QStringList &takeNames, const DatabaseSettings &settings)
 {
     m_databasePath = databasePath;
     m_takesFolder = takesFolder;
     m_takeNames = takeNames;
-    m_settings = std::move(settings);
+    m_settings = settings;
 }
 
 bool DatabaseEngine::start(QString *error)
@@ -123,15 +123,14 @@ bool DatabaseEngine::createDatabase(QString *error)
 
 OrderedSoxRuns::Unit DatabaseEngine::unit(int index)
 {
-    const DatabaseSettings settings = m_settings();
     const QString &name = m_takeNames.at(index);
     const QString soundPath =
-        m_work.filePath(QStringLiteral("temp%1").arg(index) + settings.output.extension());
+        m_work.filePath(QStringLiteral("temp%1").arg(index) + m_settings.output.extension());
     std::optional<double> length;
     if (const auto info = TakeInfo::Read(JoinPath(m_takesFolder, name)))
         length = info->seconds();
     OrderedSoxRuns::Unit unit;
-    unit.job.command = Command(name, soundPath, settings);
+    unit.job.command = Command(name, soundPath, m_settings);
     unit.job.workingFolder = m_takesFolder;
     unit.job.outputPath = soundPath;
     unit.job.expectedSeconds = length;

@@ -16,7 +16,7 @@
 namespace lexivo
 {
 
-// What the database export reads; a window gathers it afresh for each take.
+// What the database export reads, fixed when the run is prepared.
 struct DatabaseSettings {
     QString soxPath;
     OutputFormat output;
@@ -30,8 +30,6 @@ struct DatabaseSettings {
 class DatabaseEngine : public BatchEngine
 {
 public:
-    using SettingsSource = std::function<DatabaseSettings()>;
-
     DatabaseEngine();
 
     // "wav", "mp3", "ogg": the type list's items.
@@ -40,7 +38,7 @@ public:
                                    const DatabaseSettings &settings);
 
     void prepare(const QString &databasePath, const QString &takesFolder,
-                 const QStringList &takeNames, SettingsSource settings);
+                 const QStringList &takeNames, const DatabaseSettings &settings);
     // Asked, with the question for the user, when some takes failed and the
     // older database holds words the new one lacks; without an answer of true
     // the older database stays.
@@ -80,7 +78,7 @@ private:
     QString m_databasePath;
     QString m_takesFolder;
     QStringList m_takeNames;
-    SettingsSource m_settings;
+    DatabaseSettings m_settings;
     std::function<bool(const QString &)> m_confirmLoss;
     SoundDatabase m_database;
     QStringList m_storedWords;

@@ -154,7 +154,7 @@ int DatasetEngine::maximum() const
 
 QString DatasetEngine::caption() const
 {
-    return m_stage == Stage::Reading ? QStringLiteral("Получение информации об аудио файлах")
+    return m_stage == Stage::Reading ? QStringLiteral("Получение информации об аудиофайлах")
                                      : QStringLiteral("Преобразование");
 }
 

@@ -62,13 +62,13 @@ MergeEngine::MergeEngine()
 }
 
 void MergeEngine::prepare(const QString &takesFolder, const QStringList &takeNames,
-                          const QString &outputPath, FileType type, SettingsSource settings)
+                          const QString &outputPath, FileType type, const MergeSettings &settings)
 {
     m_takesFolder = takesFolder;
     m_takeNames = takeNames;
     m_outputPath = outputPath;
     m_type = type;
-    m_settings = std::move(settings);
+    m_settings = settings;
 }
 
 bool MergeEngine::start(QString *)
@@ -78,7 +78,6 @@ bool MergeEngine::start(QString *)
     m_finished = false;
     m_position = 0;
     m_maximum = 0;
-    m_soxPath = m_settings().soxPath;
     m_readable.clear();
     m_index.clear();
     m_labels.clear();
@@ -146,7 +145,7 @@ void MergeEngine::stepInformation()
         return fail(QStringLiteral("в списке нет ни одного файла, объединять нечего"));
     if (m_position == 0)
         enterProgressStage(int(m_takeNames.size()),
-                           QStringLiteral("Получение информации об аудио файлах"));
+                           QStringLiteral("Получение информации об аудиофайлах"));
     QElapsedTimer slice;
     slice.start();
     do
@@ -184,7 +183,7 @@ void MergeEngine::chooseJoinLayout()
     const bool mixed = std::any_of(m_readable.begin(), m_readable.end(),
                                    [this](const auto &take) { return isConverted(take); });
     if (mixed) {
-        const AudioFormat output = m_settings().format;
+        const AudioFormat &output = m_settings.format;
         m_joinLayout = {output.rate.toInt(), output.channels};
     }
     QStringList converted;
@@ -223,8 +222,8 @@ void MergeEngine::stepPlanning()
         names << take.name;
         converted.push_back(isConverted(take));
     }
-    m_plan =
-        MergePlan::Build(m_soxPath, names, m_takesFolder, m_work.path(), converted, m_joinLayout);
+    m_plan = MergePlan::Build(m_settings.soxPath, names, m_takesFolder, m_work.path(), converted,
+                              m_joinLayout);
     m_steps.assign(m_plan.steps().size(), StepState::Waiting);
     m_stage = Stage::Merging;
     // The final conversion is the stage's last unit: a long merged file takes
@@ -365,7 +364,7 @@ void MergeEngine::startFinalConversion()
     m_stage = Stage::FinalConversion;
     const QString temporaryOutput = m_outputs.add(m_outputPath);
     SoxJob job;
-    job.command = FinalCommand(m_plan.resultPath(), temporaryOutput, m_type, m_settings());
+    job.command = FinalCommand(m_plan.resultPath(), temporaryOutput, m_type, m_settings);
     job.workingFolder = m_takesFolder;
     job.outputPath = temporaryOutput;
     job.shownPath = m_outputPath;

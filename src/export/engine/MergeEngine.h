@@ -11,15 +11,15 @@
 #include "TakeInfo.h"
 #include "WorkFolder.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace lexivo
 {
 
-// What the merge reads when its final conversion starts; the file type comes
-// from prepare(), the rest of the output format from here.
+// How the merge runs SoX and what its output holds, fixed when the run is
+// prepared; the file type comes from prepare(), the rest of the output format
+// from here.
 struct MergeSettings {
     QString soxPath;
     AudioFormat format;
@@ -43,7 +43,6 @@ class MergeEngine : public BatchEngine
 {
 public:
     enum class Stage { Idle, Information, Planning, Merging, FinalConversion, Deletion, Finish };
-    using SettingsSource = std::function<MergeSettings()>;
 
     static ExternalCommand FinalCommand(const QString &joinedPath, const QString &outputPath,
                                         FileType type, const MergeSettings &settings);
@@ -54,9 +53,10 @@ public:
 
     MergeEngine();
 
-    // The SoX path for the joins is the settings' at start().
+    // The run keeps what it is given as it is now: its plan and its final
+    // conversion read the same format.
     void prepare(const QString &takesFolder, const QStringList &takeNames,
-                 const QString &outputPath, FileType type, SettingsSource settings);
+                 const QString &outputPath, FileType type, const MergeSettings &settings);
 
     bool start(QString *error) override;
     void step() override;
@@ -122,8 +122,7 @@ private:
     QString m_takesFolder;
     QStringList m_takeNames;
     QString m_outputPath;
-    SettingsSource m_settings;
-    QString m_soxPath;
+    MergeSettings m_settings;
     FileType m_type = FileType::Mp3;
     std::vector<ReadableTake> m_readable;
     JoinLayout m_joinLayout;

@@ -41,4 +41,9 @@ AudioFormat AudioFormatControls::format() const
                        m_rate->currentText()};
 }
 
+QList<QWidget *> AudioFormatControls::inputs() const
+{
+    return {m_bits, m_channels, m_rate};
+}
+
 } // namespace lexivo

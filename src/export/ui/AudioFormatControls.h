@@ -2,6 +2,8 @@
 
 #include "AudioFormat.h"
 
+#include <QList>
+
 class QComboBox;
 class QFormLayout;
 class QWidget;
@@ -19,6 +21,8 @@ public:
     QFormLayout *layout() const { return m_layout; }
     // The format the lists show now.
     AudioFormat format() const;
+    // The three lists.
+    QList<QWidget *> inputs() const;
 
 private:
     QFormLayout *m_layout;

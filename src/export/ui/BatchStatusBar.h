@@ -21,7 +21,7 @@ public:
 
 private:
     QStatusBar *m_bar;
-    QLabel *m_panel0;
+    QLabel *m_progressText;
 };
 
 } // namespace lexivo

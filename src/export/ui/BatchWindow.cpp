@@ -17,6 +17,7 @@ BatchWindow::BatchWindow(UserDialogs &dialogs, const ProgramSettings &settings,
       m_run(new BatchRun(this))
 {
     m_run->setObjectName(QStringLiteral("exportRun"));
+    lockWhileRunning(m_format.inputs());
     connect(m_run, &BatchRun::progressed, this, [this] { showProgress(); });
     connect(m_run, &BatchRun::finished, this, &BatchWindow::onRunFinished);
 }
@@ -35,6 +36,7 @@ void BatchWindow::reject()
 
 void BatchWindow::onRunFinished(const QString &message)
 {
+    setInputsEnabled(true);
     m_dialogs.message(this, message);
     close();
 }
@@ -47,6 +49,7 @@ bool BatchWindow::startRun()
         return false;
     }
     m_progressBar->setValue(0);
+    setInputsEnabled(false);
     return true;
 }
 
@@ -67,6 +70,7 @@ void BatchWindow::cancelRun()
 {
     const bool running = m_run->isRunning();
     m_run->cancel();
+    setInputsEnabled(true);
     // The last progress text would read as if the run had stopped by itself.
     if (running)
         m_statusBar.setText(QStringLiteral("Отменено"));
@@ -78,6 +82,17 @@ void BatchWindow::showProgress()
     m_progressBar->setMaximum(run.maximum());
     m_progressBar->setValue(run.position());
     m_statusBar.setText(run.statusText());
+}
+
+void BatchWindow::lockWhileRunning(const QList<QWidget *> &inputs)
+{
+    m_inputs << inputs;
+}
+
+void BatchWindow::setInputsEnabled(bool enabled)
+{
+    for (QWidget *input : std::as_const(m_inputs))
+        input->setEnabled(enabled);
 }
 
 } // namespace lexivo

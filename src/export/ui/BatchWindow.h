@@ -18,7 +18,9 @@ class UserDialogs;
 
 // What the batch windows share: their services, the output format lists, the
 // progress bar, the status bar, the run of the window's engine (found as
-// "exportRun"), and that a window closes only while no export runs.
+// "exportRun"), that a window closes only while no export runs, and that its
+// inputs are locked while one runs: the engine took its settings at the start,
+// and the window never shows other choices than those the run uses.
 class BatchWindow : public QDialog
 {
     Q_OBJECT
@@ -44,6 +46,19 @@ protected:
     void cancelRun();
     // Puts the engine's progress on the progress bar and the status bar.
     virtual void showProgress();
+    // Adds the window's own inputs to the format lists locked during a run. A
+    // container locks its children and gives each back its own state.
+    void lockWhileRunning(const QList<QWidget *> &inputs);
+
+    UserDialogs &dialogs() const { return m_dialogs; }
+    const ProgramSettings &programSettings() const { return m_settings; }
+    TakesFolderView &takes() const { return m_takes; }
+    const AudioFormatControls &formatControls() const { return m_format; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    BatchStatusBar &statusBar() { return m_statusBar; }
+
+private:
+    void setInputsEnabled(bool enabled);
 
     UserDialogs &m_dialogs;
     const ProgramSettings &m_settings;
@@ -52,6 +67,7 @@ protected:
     QProgressBar *m_progressBar;
     BatchStatusBar m_statusBar;
     BatchRun *m_run;
+    QList<QWidget *> m_inputs;
 };
 
 } // namespace lexivo

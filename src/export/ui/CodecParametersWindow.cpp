@@ -40,22 +40,22 @@ QGroupBox *Group(QWidget *parent, const QString &title, const QString &label, QC
 } // namespace
 
 CodecParametersWindow::CodecParametersWindow(ProgramSettings &settings, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_comboBox1(List(this, "ComboBox1", true)),
-      m_comboBox2(List(this, "ComboBox2", false)), m_comboBox4(List(this, "ComboBox4", false))
+    : QDialog(parent), m_settings(settings), m_mp3BitRate(List(this, "ComboBox1", true)),
+      m_mp3Quality(List(this, "ComboBox2", false)), m_oggQuality(List(this, "ComboBox4", false))
 {
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("Параметры аудио форматов"));
-    m_comboBox1->addItems(CodecParameters::BitRateItems());
-    m_comboBox2->addItems(CodecParameters::Mp3QualityItems());
-    m_comboBox4->addItems(CodecParameters::OggQualityItems());
+    setWindowTitle(QStringLiteral("Параметры аудиоформатов"));
+    m_mp3BitRate->addItems(CodecParameters::BitRateItems());
+    m_mp3Quality->addItems(CodecParameters::Mp3QualityItems());
+    m_oggQuality->addItems(CodecParameters::OggQualityItems());
     showSettings();
-    m_comboBox1->installEventFilter(this);
-    m_comboBox1->lineEdit()->installEventFilter(this);
+    m_mp3BitRate->installEventFilter(this);
+    m_mp3BitRate->lineEdit()->installEventFilter(this);
 
     auto *mp3 = new QGroupBox(QStringLiteral("Mp3"), this);
     auto *mp3Form = new QFormLayout(mp3);
-    mp3Form->addRow(QStringLiteral("Битрейт"), m_comboBox1);
-    mp3Form->addRow(QStringLiteral("Качество"), m_comboBox2);
+    mp3Form->addRow(QStringLiteral("Битрейт"), m_mp3BitRate);
+    mp3Form->addRow(QStringLiteral("Качество"), m_mp3Quality);
     auto *buttons = new QHBoxLayout;
     QPushButton *save = BatchWindowParts::Button(this, "Button1", QStringLiteral("Сохранить"));
     QPushButton *cancel = BatchWindowParts::Button(this, "Button2", QStringLiteral("Отмена"));
@@ -64,34 +64,34 @@ CodecParametersWindow::CodecParametersWindow(ProgramSettings &settings, QWidget 
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mp3);
-    layout->addWidget(Group(this, QStringLiteral("OGG"), QStringLiteral("Качество"), m_comboBox4));
+    layout->addWidget(Group(this, QStringLiteral("OGG"), QStringLiteral("Качество"), m_oggQuality));
     layout->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, &CodecParametersWindow::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &CodecParametersWindow::onCancelClicked);
     // The settings file keeps the two quality lists as positions.
     for (auto textChanged : {&QComboBox::currentTextChanged, &QComboBox::editTextChanged})
-        connect(m_comboBox1, textChanged, this,
-                [this] { m_settings.set(m_settings.mp3BitRate, m_comboBox1->currentText()); });
-    connect(m_comboBox2, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        connect(m_mp3BitRate, textChanged, this,
+                [this] { m_settings.set(m_settings.mp3BitRate, m_mp3BitRate->currentText()); });
+    connect(m_mp3Quality, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int position) { m_settings.set<int>(m_settings.mp3Quality, position); });
-    connect(m_comboBox4, qOverload<int>(&QComboBox::currentIndexChanged), this,
+    connect(m_oggQuality, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int position) { m_settings.set<int>(m_settings.oggQuality, position); });
     connect(&m_settings, &ProgramSettings::reloaded, this, &CodecParametersWindow::showSettings);
 }
 
 void CodecParametersWindow::showSettings()
 {
-    const QSignalBlocker bitRate(m_comboBox1);
-    const QSignalBlocker mp3(m_comboBox2);
-    const QSignalBlocker ogg(m_comboBox4);
-    m_comboBox1->setCurrentText(m_settings.mp3BitRate.value());
-    m_comboBox2->setCurrentIndex(m_settings.mp3Quality.value());
-    m_comboBox4->setCurrentIndex(m_settings.oggQuality.value());
+    const QSignalBlocker bitRate(m_mp3BitRate);
+    const QSignalBlocker mp3(m_mp3Quality);
+    const QSignalBlocker ogg(m_oggQuality);
+    m_mp3BitRate->setCurrentText(m_settings.mp3BitRate.value());
+    m_mp3Quality->setCurrentIndex(m_settings.mp3Quality.value());
+    m_oggQuality->setCurrentIndex(m_settings.oggQuality.value());
 }
 
 void CodecParametersWindow::onBitRateLeft()
 {
-    m_comboBox1->setCurrentText(CodecParameters::NormalisedBitRate(m_comboBox1->currentText()));
+    m_mp3BitRate->setCurrentText(CodecParameters::NormalisedBitRate(m_mp3BitRate->currentText()));
 }
 
 void CodecParametersWindow::onOkClicked()
@@ -107,7 +107,7 @@ void CodecParametersWindow::onCancelClicked()
 bool CodecParametersWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut &&
-        (watched == m_comboBox1 || watched == m_comboBox1->lineEdit()))
+        (watched == m_mp3BitRate || watched == m_mp3BitRate->lineEdit()))
         onBitRateLeft();
     return QDialog::eventFilter(watched, event);
 }

@@ -10,7 +10,7 @@ namespace lexivo
 
 class ProgramSettings;
 
-// "Параметры аудио форматов": shows and changes the MP3 bitrate, the MP3
+// "Параметры аудиоформатов": shows and changes the MP3 bitrate, the MP3
 // quality and the OGG quality of the program's settings, which the batch
 // exports pass to SoX.
 class CodecParametersWindow : public QDialog
@@ -32,9 +32,9 @@ private:
     void showSettings();
 
     ProgramSettings &m_settings;
-    QComboBox *m_comboBox1;
-    QComboBox *m_comboBox2;
-    QComboBox *m_comboBox4;
+    QComboBox *m_mp3BitRate;
+    QComboBox *m_mp3Quality;
+    QComboBox *m_oggQuality;
 };
 
 } // namespace lexivo

@@ -21,14 +21,14 @@ namespace lexivo
 
 ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &settings,
                                    TakesFolderView &takes, QWidget *parent)
-    : BatchWindow(dialogs, settings, takes, parent), m_target(this),
-      m_comboBox1(new QComboBox(this))
+    : BatchWindow(dialogs, settings, takes, parent), m_target(this), m_fileType(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Преобразование аудио файлов"));
-    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->addItems({QStringLiteral("ogg"), QStringLiteral("mp3")});
-    m_format.layout()->addRow(QStringLiteral("Формат"), m_comboBox1);
+    setWindowTitle(QStringLiteral("Преобразование аудиофайлов"));
+    m_fileType->setObjectName(QStringLiteral("ComboBox1"));
+    m_fileType->addItems({QStringLiteral("ogg"), QStringLiteral("mp3")});
+    formatControls().layout()->addRow(QStringLiteral("Формат"), m_fileType);
+    lockWhileRunning({m_target.group(), m_fileType});
 
     QPushButton *convert =
         BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Преобразовать"));
@@ -37,12 +37,12 @@ ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_target.group(), 1);
-    top->addLayout(m_format.layout());
+    top->addLayout(formatControls().layout());
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(m_progressBar);
+    layout->addWidget(progressBar());
     layout->addLayout(BatchWindowParts::ButtonRow({convert, cancel, closeButton}));
-    layout->addWidget(m_statusBar.widget());
+    layout->addWidget(statusBar().widget());
     resize(640, 420);
 
     connect(convert, &QPushButton::clicked, this, &ConversionWindow::onStartClicked);
@@ -52,18 +52,19 @@ ConversionWindow::ConversionWindow(UserDialogs &dialogs, const ProgramSettings &
 
 void ConversionWindow::onShown()
 {
-    m_statusBar.setText(QString());
-    m_progressBar->setValue(0);
+    statusBar().setText(QString());
+    progressBar()->setValue(0);
 }
 
 void ConversionWindow::onStartClicked()
 {
     if (isRunning())
         return;
-    if (refused(OutputPathCheck::ForConversion(currentSettings(), m_takes.takeNames())))
+    const ConversionSettings settings = currentSettings();
+    if (refused(OutputPathCheck::ForConversion(settings, takes().takeNames())))
         return;
-    m_engine.prepare(m_takes.takeNames(), [this] { return currentSettings(); });
-    m_progressBar->setMaximum(int(m_takes.takeNames().size()));
+    m_engine.prepare(takes().takeNames(), settings);
+    progressBar()->setMaximum(int(takes().takeNames().size()));
     startRun();
 }
 
@@ -75,11 +76,12 @@ void ConversionWindow::onCancelClicked()
 ConversionSettings ConversionWindow::currentSettings() const
 {
     ConversionSettings settings;
-    settings.soxPath = m_settings.soxPath.value();
-    settings.takesFolder = m_takes.takesFolder();
+    settings.soxPath = programSettings().soxPath.value();
+    settings.takesFolder = takes().takesFolder();
     settings.targetFolder = m_target.folder();
-    const FileType type = m_comboBox1->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
-    settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
+    const FileType type = m_fileType->currentIndex() == 1 ? FileType::Mp3 : FileType::Ogg;
+    settings.output =
+        OutputFormat{type, formatControls().format(), CodecParameters::Of(programSettings())};
     return settings;
 }
 

@@ -16,7 +16,7 @@ class ProgramSettings;
 class TakesFolderView;
 class UserDialogs;
 
-// "Преобразование аудио файлов": converts every listed take to OGG or MP3 into a
+// "Преобразование аудиофайлов": converts every listed take to OGG or MP3 into a
 // chosen folder, several takes at once.
 class ConversionWindow : public BatchWindow
 {
@@ -41,7 +41,7 @@ private:
     ConversionSettings currentSettings() const;
 
     TargetFolderControls m_target;
-    QComboBox *m_comboBox1;
+    QComboBox *m_fileType;
     ConversionEngine m_engine;
 };
 

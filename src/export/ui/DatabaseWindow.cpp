@@ -23,26 +23,27 @@ const QString DatabaseWindow::SaveFilter = QStringLiteral("База данных
 
 DatabaseWindow::DatabaseWindow(UserDialogs &dialogs, const ProgramSettings &settings,
                                TakesFolderView &takes, QWidget *parent)
-    : BatchWindow(dialogs, settings, takes, parent), m_comboBox1(new QComboBox(this))
+    : BatchWindow(dialogs, settings, takes, parent), m_soundType(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудио файлами"));
-    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->addItems(DatabaseEngine::TypeItems());
-    m_format.layout()->addRow(QStringLiteral("Тип аудио"), m_comboBox1);
+    setWindowTitle(QStringLiteral("Создание базы данных SQLite с аудиофайлами"));
+    m_soundType->setObjectName(QStringLiteral("ComboBox1"));
+    m_soundType->addItems(DatabaseEngine::TypeItems());
+    formatControls().layout()->addRow(QStringLiteral("Тип аудио"), m_soundType);
+    lockWhileRunning({m_soundType});
 
     auto *progress = new QGroupBox(QStringLiteral("Прогресс выполнения"), this);
-    (new QVBoxLayout(progress))->addWidget(m_progressBar);
+    (new QVBoxLayout(progress))->addWidget(progressBar());
     QPushButton *exportButton =
         BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Экспортировать"));
     QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
     QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_format.layout());
+    layout->addLayout(formatControls().layout());
     layout->addWidget(progress);
     layout->addLayout(BatchWindowParts::ButtonRow({exportButton, cancel, closeButton}));
-    layout->addWidget(m_statusBar.widget());
+    layout->addWidget(statusBar().widget());
     resize(560, 300);
 
     connect(exportButton, &QPushButton::clicked, this, &DatabaseWindow::onStartClicked);
@@ -55,23 +56,22 @@ void DatabaseWindow::onStartClicked()
     if (isRunning())
         onCancelClicked();
     FileDialogRequest request;
-    request.title = QStringLiteral("Создание базы данных SQLite с аудио файлами");
+    request.title = QStringLiteral("Создание базы данных SQLite с аудиофайлами");
     request.filter = SaveFilter;
-    const auto choice = m_dialogs.saveFile(this, request);
+    const auto choice = dialogs().saveFile(this, request);
     if (!choice)
         return;
     const QString path = WithExtension(choice->path, QStringLiteral(".db"));
-    m_takes.reread();
-    if (refused(OutputPathCheck::ForDatabase(m_takes.takesFolder(), m_takes.takeNames(), path)))
+    takes().reread();
+    if (refused(OutputPathCheck::ForDatabase(takes().takesFolder(), takes().takeNames(), path)))
         return;
-    m_engine.prepare(path, m_takes.takesFolder(), m_takes.takeNames(),
-                     [this] { return currentSettings(); });
+    m_engine.prepare(path, takes().takesFolder(), takes().takeNames(), currentSettings());
     m_engine.setLossConfirmation([this](const QString &question) {
-        return m_dialogs.choose(this, question,
+        return dialogs().choose(this, question,
                                 {QStringLiteral("Заменить"), QStringLiteral("Оставить")}) == 0;
     });
     if (startRun())
-        m_progressBar->setMaximum(m_engine.maximum());
+        progressBar()->setMaximum(m_engine.maximum());
 }
 
 void DatabaseWindow::onCancelClicked()
@@ -83,10 +83,11 @@ void DatabaseWindow::onCancelClicked()
 DatabaseSettings DatabaseWindow::currentSettings() const
 {
     DatabaseSettings settings;
-    settings.soxPath = m_settings.soxPath.value();
+    settings.soxPath = programSettings().soxPath.value();
     const FileType type =
-        OutputFormat::TypeNamed(m_comboBox1->currentText()).value_or(FileType::Wav);
-    settings.output = OutputFormat{type, m_format.format(), CodecParameters::Of(m_settings)};
+        OutputFormat::TypeNamed(m_soundType->currentText()).value_or(FileType::Wav);
+    settings.output =
+        OutputFormat{type, formatControls().format(), CodecParameters::Of(programSettings())};
     return settings;
 }
 

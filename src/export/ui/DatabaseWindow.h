@@ -15,7 +15,7 @@ class ProgramSettings;
 class TakesFolderView;
 class UserDialogs;
 
-// "Создание базы данных SQLite с аудио файлами": stores every listed take,
+// "Создание базы данных SQLite с аудиофайлами": stores every listed take,
 // converted, in a new SQLite database.
 class DatabaseWindow : public BatchWindow
 {
@@ -34,7 +34,7 @@ private:
     BatchEngine &engine() override { return m_engine; }
     DatabaseSettings currentSettings() const;
 
-    QComboBox *m_comboBox1;
+    QComboBox *m_soundType;
     DatabaseEngine m_engine;
 };
 

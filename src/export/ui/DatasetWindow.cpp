@@ -50,39 +50,42 @@ QLineEdit *Field(QWidget *parent, const char *name, const QString &text)
 DatasetWindow::DatasetWindow(UserDialogs &dialogs, const ProgramSettings &settings,
                              TakesFolderView &takes, QWidget *parent)
     : BatchWindow(dialogs, settings, takes, parent),
-      m_groupBox1(new QGroupBox(QStringLiteral("Преобразование"), this)),
-      m_edit1(Field(this, "Edit1", QDir::current().filePath(QStringLiteral("dataset")))),
-      m_comboBox1(List(this, "ComboBox1", DatasetSettings::ManifestNames())),
-      m_comboBox2(List(this, "ComboBox2", DatasetSettings::FormatNames())),
+      m_stageFrame(new QGroupBox(QStringLiteral("Преобразование"), this)),
+      m_outputFolder(Field(this, "Edit1", QDir::current().filePath(QStringLiteral("dataset")))),
+      m_manifest(List(this, "ComboBox1", DatasetSettings::ManifestNames())),
+      m_fileType(List(this, "ComboBox2", DatasetSettings::FormatNames())),
       m_rate(findChild<QComboBox *>(QStringLiteral("ComboBox5"))),
-      m_edit2(Field(this, "Edit2", DatasetNaming::DefaultLanguage())),
-      m_edit3(Field(this, "Edit3", DatasetNaming::DefaultPattern())),
+      m_language(Field(this, "Edit2", DatasetNaming::DefaultLanguage())),
+      m_namePattern(Field(this, "Edit3", DatasetNaming::DefaultPattern())),
       m_ankiPackage(new QCheckBox(QStringLiteral("Пакет для импорта в Anki (.apkg)"), this)),
       m_folders(new QListWidget(this))
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Набор данных"));
-    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar);
+    m_stageFrame->setObjectName(QStringLiteral("GroupBox1"));
+    (new QVBoxLayout(m_stageFrame))->addWidget(progressBar());
     m_rate->insertItems(0, SpeechRates);
 
     QPushButton *create = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Создать"));
     QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
     QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
 
+    QWidget *datasetGroup = createDatasetGroup();
+    QWidget *foldersGroup = createFoldersGroup();
+    lockWhileRunning({datasetGroup, foldersGroup});
     auto *top = new QHBoxLayout;
-    top->addWidget(createDatasetGroup(), 1);
-    top->addLayout(m_format.layout());
+    top->addWidget(datasetGroup, 1);
+    top->addLayout(formatControls().layout());
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(createFoldersGroup());
+    layout->addWidget(foldersGroup);
     layout->addLayout(top);
-    layout->addWidget(m_groupBox1);
+    layout->addWidget(m_stageFrame);
     layout->addLayout(BatchWindowParts::ButtonRow({create, cancel, closeButton}));
-    layout->addWidget(m_statusBar.widget());
+    layout->addWidget(statusBar().widget());
     resize(640, 440);
     onManifestChanged();
 
-    connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &DatasetWindow::onManifestChanged);
+    connect(m_manifest, &QComboBox::currentIndexChanged, this, &DatasetWindow::onManifestChanged);
     connect(create, &QPushButton::clicked, this, &DatasetWindow::onStartClicked);
     connect(cancel, &QPushButton::clicked, this, &DatasetWindow::onCancelClicked);
     connect(closeButton, &QPushButton::clicked, this, &DatasetWindow::onCloseClicked);
@@ -94,14 +97,14 @@ QWidget *DatasetWindow::createDatasetGroup()
     QPushButton *choose = BatchWindowParts::Button(this, "BitBtn1", QStringLiteral("Выбрать"));
     connect(choose, &QPushButton::clicked, this, &DatasetWindow::onChooseFolderClicked);
     auto *folderRow = new QHBoxLayout;
-    folderRow->addWidget(m_edit1, 1);
+    folderRow->addWidget(m_outputFolder, 1);
     folderRow->addWidget(choose);
     auto *form = new QFormLayout(group);
     form->addRow(QStringLiteral("Папка"), folderRow);
-    form->addRow(QStringLiteral("Манифест"), m_comboBox1);
-    form->addRow(QStringLiteral("Формат"), m_comboBox2);
-    form->addRow(QStringLiteral("Язык"), m_edit2);
-    form->addRow(QStringLiteral("Шаблон имени"), m_edit3);
+    form->addRow(QStringLiteral("Манифест"), m_manifest);
+    form->addRow(QStringLiteral("Формат"), m_fileType);
+    form->addRow(QStringLiteral("Язык"), m_language);
+    form->addRow(QStringLiteral("Шаблон имени"), m_namePattern);
     m_ankiPackage->setObjectName(QStringLiteral("AnkiPackage"));
     m_ankiPackage->setToolTip(QStringLiteral("Колода называется по папке записей"));
     form->addRow(m_ankiPackage);
@@ -131,7 +134,7 @@ QWidget *DatasetWindow::createFoldersGroup()
 void DatasetWindow::onAddFolderClicked()
 {
     const QString folder =
-        m_dialogs.chooseFolder(this, QStringLiteral("Папка записей"), m_takes.takesFolder());
+        dialogs().chooseFolder(this, QStringLiteral("Папка записей"), takes().takesFolder());
     const QString path = QDir::cleanPath(folder);
     if (!folder.isEmpty() && !takesFolders().contains(path))
         m_folders->addItem(path);
@@ -153,27 +156,27 @@ QStringList DatasetWindow::takesFolders() const
 void DatasetWindow::onShown()
 {
     m_folders->clear();
-    m_folders->addItem(QDir::cleanPath(m_takes.takesFolder()));
-    m_statusBar.setText(QString());
-    m_progressBar->setValue(0);
+    m_folders->addItem(QDir::cleanPath(takes().takesFolder()));
+    statusBar().setText(QString());
+    progressBar()->setValue(0);
 }
 
 void DatasetWindow::onChooseFolderClicked()
 {
     const QString folder =
-        m_dialogs.chooseFolder(this, QStringLiteral("Набор данных"), m_edit1->text());
+        dialogs().chooseFolder(this, QStringLiteral("Набор данных"), m_outputFolder->text());
     if (!folder.isEmpty())
-        m_edit1->setText(QDir(folder).filePath(QStringLiteral("dataset")));
+        m_outputFolder->setText(QDir(folder).filePath(QStringLiteral("dataset")));
 }
 
 void DatasetWindow::onStartClicked()
 {
     if (isRunning())
         return;
-    m_takes.reread();
+    takes().reread();
     const QStringList folders = takesFolders();
     if (folders.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("Добавьте папку записей."));
+        dialogs().message(this, QStringLiteral("Добавьте папку записей."));
         return;
     }
     DatasetSettings settings = currentSettings();
@@ -182,7 +185,7 @@ void DatasetWindow::onStartClicked()
     QString error;
     const QList<DatasetSpeaker> speakers = DatasetSpeakers::Read(folders, &error);
     if (speakers.isEmpty()) {
-        m_dialogs.message(this, error);
+        dialogs().message(this, error);
         return;
     }
     m_engine.prepare(settings, speakers);
@@ -196,38 +199,38 @@ void DatasetWindow::onCancelClicked()
 
 void DatasetWindow::showProgress()
 {
-    m_groupBox1->setTitle(m_engine.caption());
+    m_stageFrame->setTitle(m_engine.caption());
     BatchWindow::showProgress();
 }
 
 void DatasetWindow::onManifestChanged()
 {
-    const DatasetManifest manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
-    m_comboBox2->setCurrentText(
-        OutputFormat::NameOf(DatasetSettings::DefaultFormat(manifest, m_edit3->text())));
-    m_comboBox2->setEnabled(manifest != DatasetManifest::LjSpeech &&
-                            manifest != DatasetManifest::Piper);
+    const DatasetManifest manifest = DatasetSettings::ManifestOf(m_manifest->currentText());
+    m_fileType->setCurrentText(
+        OutputFormat::NameOf(DatasetSettings::DefaultFormat(manifest, m_namePattern->text())));
+    m_fileType->setEnabled(manifest != DatasetManifest::LjSpeech &&
+                           manifest != DatasetManifest::Piper);
     m_rate->setCurrentText(QString::number(DatasetSettings::DefaultRate(manifest)));
-    m_edit2->setEnabled(manifest == DatasetManifest::Commons);
-    m_edit3->setEnabled(manifest == DatasetManifest::Commons);
+    m_language->setEnabled(manifest == DatasetManifest::Commons);
+    m_namePattern->setEnabled(manifest == DatasetManifest::Commons);
     m_ankiPackage->setEnabled(manifest == DatasetManifest::Anki);
 }
 
 DatasetSettings DatasetWindow::currentSettings() const
 {
     DatasetSettings settings;
-    settings.soxPath = m_settings.soxPath.value();
+    settings.soxPath = programSettings().soxPath.value();
     settings.takesFolder = takesFolders().value(0);
-    settings.outputFolder = m_edit1->text().trimmed();
-    settings.manifest = DatasetSettings::ManifestOf(m_comboBox1->currentText());
-    settings.format = OutputFormat::TypeNamed(m_comboBox2->currentText()).value_or(FileType::Wav);
-    const AudioFormat format = m_format.format();
+    settings.outputFolder = m_outputFolder->text().trimmed();
+    settings.manifest = DatasetSettings::ManifestOf(m_manifest->currentText());
+    settings.format = OutputFormat::TypeNamed(m_fileType->currentText()).value_or(FileType::Wav);
+    const AudioFormat format = formatControls().format();
     settings.bits = format.bits;
     settings.rate = format.rate.toInt();
     settings.channels = format.channels;
-    settings.language = m_edit2->text().trimmed();
-    settings.pattern = m_edit3->text().trimmed();
-    settings.codec = CodecParameters::Of(m_settings);
+    settings.language = m_language->text().trimmed();
+    settings.pattern = m_namePattern->text().trimmed();
+    settings.codec = CodecParameters::Of(programSettings());
     settings.ankiPackage = m_ankiPackage->isEnabled() && m_ankiPackage->isChecked();
     return settings;
 }
@@ -235,7 +238,7 @@ DatasetSettings DatasetWindow::currentSettings() const
 bool DatasetWindow::confirmFolder(DatasetSettings &settings, const QStringList &folders)
 {
     if (settings.outputFolder.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("Укажите папку набора данных."));
+        dialogs().message(this, QStringLiteral("Укажите папку набора данных."));
         return false;
     }
     QString problem = settings.problem();
@@ -243,7 +246,7 @@ bool DatasetWindow::confirmFolder(DatasetSettings &settings, const QStringList &
         if (problem.isEmpty())
             problem = DatasetFolder::Refusal(settings.outputFolder, folder);
     if (!problem.isEmpty()) {
-        m_dialogs.message(this, problem);
+        dialogs().message(this, problem);
         return false;
     }
     if (DatasetFolder::StateOf(settings.outputFolder) != DatasetFolder::State::HoldsFiles)
@@ -252,7 +255,7 @@ bool DatasetWindow::confirmFolder(DatasetSettings &settings, const QStringList &
         QStringLiteral("Папка \"%1\" не пуста. Заменить её содержимое набором данных?")
             .arg(settings.outputFolder);
     // A stray Enter or Esc keeps the folder's files.
-    settings.force = m_dialogs.choose(this, question,
+    settings.force = dialogs().choose(this, question,
                                       {QStringLiteral("Отмена"), QStringLiteral("Заменить")}) == 1;
     return settings.force;
 }

@@ -43,13 +43,13 @@ private:
     // False when the user keeps a folder that holds files, or the choices are refused.
     bool confirmFolder(DatasetSettings &settings, const QStringList &folders);
 
-    QGroupBox *m_groupBox1;
-    QLineEdit *m_edit1;
-    QComboBox *m_comboBox1;
-    QComboBox *m_comboBox2;
+    QGroupBox *m_stageFrame;
+    QLineEdit *m_outputFolder;
+    QComboBox *m_manifest;
+    QComboBox *m_fileType;
     QComboBox *m_rate;
-    QLineEdit *m_edit2;
-    QLineEdit *m_edit3;
+    QLineEdit *m_language;
+    QLineEdit *m_namePattern;
     QCheckBox *m_ankiPackage;
     // Each folder's profile names its speaker; the main window's folder comes first.
     QListWidget *m_folders;

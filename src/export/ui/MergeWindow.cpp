@@ -24,22 +24,22 @@ const QString MergeWindow::SaveFilter =
 MergeWindow::MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings,
                          TakesFolderView &takes, QWidget *parent)
     : BatchWindow(dialogs, settings, takes, parent),
-      m_groupBox1(new QGroupBox(QStringLiteral("Получение информации об аудио файлах"), this))
+      m_stageFrame(new QGroupBox(QStringLiteral("Получение информации об аудиофайлах"), this))
 {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Объединение аудио файлов"));
-    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    (new QVBoxLayout(m_groupBox1))->addWidget(m_progressBar);
+    setWindowTitle(QStringLiteral("Объединение аудиофайлов"));
+    m_stageFrame->setObjectName(QStringLiteral("GroupBox1"));
+    (new QVBoxLayout(m_stageFrame))->addWidget(progressBar());
 
     QPushButton *merge = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Объединить"));
     QPushButton *cancel = BatchWindowParts::Button(this, "BitBtn3", QStringLiteral("Отмена"));
     QPushButton *closeButton = BatchWindowParts::Button(this, "BitBtn4", QStringLiteral("Закрыть"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_format.layout());
-    layout->addWidget(m_groupBox1);
+    layout->addLayout(formatControls().layout());
+    layout->addWidget(m_stageFrame);
     layout->addLayout(BatchWindowParts::ButtonRow({merge, cancel, closeButton}));
-    layout->addWidget(m_statusBar.widget());
+    layout->addWidget(statusBar().widget());
     resize(560, 280);
 
     connect(merge, &QPushButton::clicked, this, &MergeWindow::onStartClicked);
@@ -49,8 +49,8 @@ MergeWindow::MergeWindow(UserDialogs &dialogs, const ProgramSettings &settings,
 
 void MergeWindow::onShown()
 {
-    m_statusBar.setText(QString());
-    m_progressBar->setValue(0);
+    statusBar().setText(QString());
+    progressBar()->setValue(0);
 }
 
 void MergeWindow::onStartClicked()
@@ -58,9 +58,9 @@ void MergeWindow::onStartClicked()
     if (isRunning())
         return;
     FileDialogRequest request;
-    request.title = QStringLiteral("Объединение аудио файлов");
+    request.title = QStringLiteral("Объединение аудиофайлов");
     request.filter = SaveFilter;
-    const auto choice = m_dialogs.saveFile(this, request);
+    const auto choice = dialogs().saveFile(this, request);
     if (!choice)
         return;
     // The dialog reports the chosen name only: its extension picks the format,
@@ -68,13 +68,12 @@ void MergeWindow::onStartClicked()
     const FileType type = OutputFormat::TypeOfPath(choice->path).value_or(FileType::Mp3);
     const QString output =
         WithExtension(choice->path, QLatin1Char('.') + OutputFormat::NameOf(type));
-    m_takes.reread();
-    if (refused(OutputPathCheck::ForMerge(m_takes.takesFolder(), m_takes.takeNames(), output)))
+    takes().reread();
+    if (refused(OutputPathCheck::ForMerge(takes().takesFolder(), takes().takeNames(), output)))
         return;
-    m_engine.prepare(m_takes.takesFolder(), m_takes.takeNames(), output, type, [this] {
-        return MergeSettings{m_settings.soxPath.value(), m_format.format(),
-                             CodecParameters::Of(m_settings)};
-    });
+    m_engine.prepare(takes().takesFolder(), takes().takeNames(), output, type,
+                     MergeSettings{programSettings().soxPath.value(), formatControls().format(),
+                                   CodecParameters::Of(programSettings())});
     startRun();
 }
 
@@ -87,11 +86,11 @@ void MergeWindow::showProgress()
 {
     if (m_engine.caption().isEmpty())
         return;
-    m_groupBox1->setTitle(m_engine.caption());
-    m_progressBar->setMaximum(m_engine.maximum());
-    m_progressBar->setValue(m_engine.position());
+    m_stageFrame->setTitle(m_engine.caption());
+    progressBar()->setMaximum(m_engine.maximum());
+    progressBar()->setValue(m_engine.position());
     if (m_engine.position() > 0)
-        m_statusBar.setText(m_engine.statusText());
+        statusBar().setText(m_engine.statusText());
 }
 
 void MergeWindow::showEvent(QShowEvent *event)

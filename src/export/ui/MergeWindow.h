@@ -15,7 +15,7 @@ class ProgramSettings;
 class TakesFolderView;
 class UserDialogs;
 
-// "Объединение аудио файлов": joins every listed take into one MP3, OGG or WAV
+// "Объединение аудиофайлов": joins every listed take into one MP3, OGG or WAV
 // file with an index beside it.
 class MergeWindow : public BatchWindow
 {
@@ -41,7 +41,7 @@ private:
     BatchEngine &engine() override { return m_engine; }
     void showProgress() override;
 
-    QGroupBox *m_groupBox1;
+    QGroupBox *m_stageFrame;
     MergeEngine m_engine;
 };
 

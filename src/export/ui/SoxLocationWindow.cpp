@@ -20,12 +20,12 @@ namespace lexivo
 
 SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &settings,
                                      QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_edit1(new QLineEdit(this)),
+    : QDialog(parent), m_dialogs(dialogs), m_settings(settings), m_soxPath(new QLineEdit(this)),
       m_engine(new QLabel(this))
 {
     setObjectName(QStringLiteral("SOX_FORM"));
     setWindowTitle(QStringLiteral("Настройки SOX"));
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_soxPath->setObjectName(QStringLiteral("Edit1"));
     m_engine->setObjectName(QStringLiteral("SoxEngine"));
     m_engine->setWordWrap(true);
 
@@ -38,7 +38,7 @@ SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &sett
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto *pathRow = new QHBoxLayout(group);
     QPushButton *choose = BatchWindowParts::Button(this, "BitBtn1", QStringLiteral("Выбрать"));
-    pathRow->addWidget(m_edit1, 1);
+    pathRow->addWidget(m_soxPath, 1);
     pathRow->addWidget(choose);
 
     QPushButton *download = BatchWindowParts::Button(this, "BitBtn2", QStringLiteral("Загрузить"));
@@ -57,7 +57,7 @@ SoxLocationWindow::SoxLocationWindow(UserDialogs &dialogs, ProgramSettings &sett
     layout->addLayout(buttons);
     resize(480, sizeHint().height());
 
-    connect(m_edit1, &QLineEdit::textChanged, this,
+    connect(m_soxPath, &QLineEdit::textChanged, this,
             [this](const QString &path) { m_engine->setText(SoxEngine::Description(path)); });
     connect(choose, &QPushButton::clicked, this, &SoxLocationWindow::onChooseClicked);
     connect(download, &QPushButton::clicked, this, &SoxLocationWindow::onDownloadClicked);
@@ -81,7 +81,7 @@ QUrl SoxLocationWindow::DownloadPage()
 
 void SoxLocationWindow::onShown()
 {
-    m_edit1->setText(m_settings.soxPath.value());
+    m_soxPath->setText(m_settings.soxPath.value());
 }
 
 void SoxLocationWindow::onChooseClicked()
@@ -89,9 +89,9 @@ void SoxLocationWindow::onChooseClicked()
     FileDialogRequest request;
     request.title = QStringLiteral("Путь к SoX");
     request.filter = SoxProgramName() + QStringLiteral(" (") + SoxProgramName() + QLatin1Char(')');
-    request.directory = QFileInfo(m_edit1->text()).absolutePath();
+    request.directory = QFileInfo(m_soxPath->text()).absolutePath();
     if (const auto choice = m_dialogs.openFile(this, request))
-        m_edit1->setText(choice->path);
+        m_soxPath->setText(choice->path);
 }
 
 void SoxLocationWindow::onDownloadClicked()
@@ -101,7 +101,7 @@ void SoxLocationWindow::onDownloadClicked()
 
 void SoxLocationWindow::onOkClicked()
 {
-    m_settings.set(m_settings.soxPath, m_edit1->text());
+    m_settings.set(m_settings.soxPath, m_soxPath->text());
     accept();
 }
 

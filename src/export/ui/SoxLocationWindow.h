@@ -39,7 +39,7 @@ protected:
 private:
     UserDialogs &m_dialogs;
     ProgramSettings &m_settings;
-    QLineEdit *m_edit1;
+    QLineEdit *m_soxPath;
     QLabel *m_engine;
 };
 
