@@ -114,7 +114,7 @@ LeftoverRecording::LeftoverRecording(FolderLock lock)
       m_word(QString::fromUtf8(m_lock->read(RecordingWorkFolder::WordName, WordBytesMax)))
 {
     // A work folder from before words were noted is named after itself.
-    if (!TakeRecorder::refusalOf(m_word).isEmpty() || m_word.isEmpty())
+    if (!TakeNames::CanNameFile(m_word))
         m_word = QFileInfo(m_lock->path()).fileName().mid(1);
     if (m_lock->hasRegularFile(RecordingWorkFolder::TakeName)) {
         WavStreamWriter::repair(takePath());

@@ -24,11 +24,7 @@ TakeRecorder::~TakeRecorder() = default;
 
 QString TakeRecorder::refusalOf(const QString &word)
 {
-    const QString name = TakeNames::FileNameFor(word);
-    const bool separator = word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'));
-    const bool special = word == QStringLiteral(".") || word == QStringLiteral("..");
-    const bool tooLong = QFile::encodeName(name).size() > 255;
-    if (!separator && !special && !word.contains(QChar(0)) && !tooLong)
+    if (TakeNames::CanNameFile(word))
         return QString();
     return QStringLiteral("Слово \"") + word +
            QStringLiteral("\" не может быть именем файла. Запись не начата.");

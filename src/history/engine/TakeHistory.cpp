@@ -92,13 +92,6 @@ bool MovePieces(const QString &from, const QString &to, QString *error)
     return true;
 }
 
-// A word that is no file name could lead out of the history folder.
-bool IsFileName(const QString &word)
-{
-    return !word.isEmpty() && !word.contains(QLatin1Char('/')) && word != QLatin1String(".") &&
-           word != QLatin1String("..") && !word.contains(QChar(0));
-}
-
 QStringList SubFolders(const QString &folder, QDir::Filters extra = {})
 {
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | extra,
@@ -271,7 +264,8 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
                           QString *error)
 {
     displacedId->clear();
-    if (!IsFileName(word)) {
+    // A word that is no file name could lead out of the history folder.
+    if (!TakeNames::CanNameFile(word)) {
         *error =
             QStringLiteral("Слово \"") + word + QStringLiteral("\" не может быть именем файла");
         return false;
@@ -309,7 +303,7 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
 QList<TakeVersion> TakeHistory::versions(const QString &word) const
 {
     QList<TakeVersion> found;
-    if (!IsFileName(word))
+    if (!TakeNames::CanNameFile(word))
         return found;
     recover(word);
     for (const QString &id : SubFolders(wordFolder(word))) {
