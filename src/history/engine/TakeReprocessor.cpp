@@ -8,6 +8,7 @@
 #include "TakeListing.h"
 #include "TakeNames.h"
 #include "TakeUndoStack.h"
+#include "WholeFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,9 +70,13 @@ std::optional<SoxJob> TakeReprocessor::nextTake()
             conclude(take.word, QString());
             continue;
         }
-        QFile settings(take.work->filePath(RawCapture::SettingsName));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write(RawCapture::SettingsText(m_settings).toUtf8());
+        const QString settings = take.work->filePath(RawCapture::SettingsName);
+        if (!WriteWholeFile(settings, RawCapture::SettingsText(m_settings).toUtf8(), &error)) {
+            m_summary.failed << take.word + QStringLiteral(": ") + settings + QStringLiteral(": ") +
+                                    error;
+            conclude(take.word, QString());
+            continue;
+        }
         take.steps = ProcessingChain(m_settings, m_paths, input,
                                      take.work->filePath(QStringLiteral("temp2.wav")));
         auto &placed = m_running[take.word] = std::move(take);
