@@ -1,6 +1,7 @@
 #include "LeftoverRecording.h"
 
 #include "FileReplacement.h"
+#include "LogCategories.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "SoundFileHandle.h"
@@ -103,8 +104,10 @@ QList<LeftoverRecording> LeftoverRecording::findIn(const QString &takesFolder)
             continue;
         if (!lock->has(RecordingWorkFolder::WordName) && !lock->has(RecordingWorkFolder::TakeName))
             lock->removeAll();
-        else
+        else {
+            qCInfo(LogRecovery).noquote() << "found a recording left by a killed run:" << workDir;
             found.append(LeftoverRecording(std::move(*lock)));
+        }
     }
     return found;
 }

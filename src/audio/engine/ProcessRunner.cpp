@@ -1,5 +1,6 @@
 #include "ProcessRunner.h"
 
+#include "LogCategories.h"
 #include <QProcess>
 
 namespace lexivo
@@ -22,6 +23,7 @@ RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolde
     process.start();
     if (!process.waitForStarted(-1)) {
         result.errorOutput = process.errorString();
+        qCInfo(LogAudio).noquote() << "not started:" << command.text() << "-" << result.errorOutput;
         return result;
     }
     result.started = true;
@@ -29,6 +31,8 @@ RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolde
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process.exitCode();
     result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    qCInfo(LogAudio).noquote() << "ran in" << workingFolder << ":" << command.text() << "- status"
+                               << result.exitCode << result.errorOutput;
     return result;
 }
 

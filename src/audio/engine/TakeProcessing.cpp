@@ -1,6 +1,7 @@
 #include "TakeProcessing.h"
 
 #include "FileReplacement.h"
+#include "LogCategories.h"
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
@@ -75,6 +76,8 @@ ProcessedTake Processing::run()
     if (m_job.refuseFaulty && (faulty.contains(take.check.verdict) || m_job.clipLight)) {
         take.kind = ProcessedTake::Kind::Refused;
         take.workDir.reset();
+        qCInfo(LogAudio).noquote()
+            << "take refused:" << m_job.word << "-" << take.check.verdict << take.check.problem;
     }
     return take;
 }

@@ -1,6 +1,7 @@
 #include "TakeRecorder.h"
 
 #include "FileReplacement.h"
+#include "LogCategories.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "SoundPlayback.h"
@@ -26,6 +27,7 @@ QString TakeRecorder::refusalOf(const QString &word)
 {
     if (TakeNames::CanNameFile(word))
         return QString();
+    qCInfo(LogAudio).noquote() << "word refused, it cannot name a file:" << word;
     return QStringLiteral("Слово \"") + word +
            QStringLiteral("\" не может быть именем файла. Запись не начата.");
 }

@@ -1,5 +1,6 @@
 #include "SoxPool.h"
 
+#include "LogCategories.h"
 #include <QFile>
 #include <QPointer>
 #include <QThread>
@@ -161,6 +162,8 @@ void SoxPool::judged(int ticket, const SoxRun &run)
     if (found != m_judging.end()) {
         SoxJob job = std::move(found->second);
         m_judging.erase(found);
+        qCInfo(LogExport).noquote() << "ran in" << job.workingFolder << ":" << job.command.text()
+                                    << (run.succeeded ? "- ok" : "- failed:") << run.error;
         if (!run.succeeded)
             QFile::remove(job.outputPath);
         if (job.ended)

@@ -2,6 +2,7 @@
 
 #include "FileErrorText.h"
 #include "FileReplacement.h"
+#include "LogCategories.h"
 #include "RawCapture.h"
 #include "SharedHelpers.h"
 #include "StoredVerdict.h"
@@ -90,6 +91,15 @@ bool MovePieces(const QString &from, const QString &to, QString *error)
         if (!MoveIfPresent(JoinPath(from, name), JoinPath(to, name), error))
             return false;
     return true;
+}
+
+// A word that is no file name could lead out of the history folder.
+bool NamesFile(const QString &word, QString *error)
+{
+    if (TakeNames::CanNameFile(word))
+        return true;
+    *error = QStringLiteral("Слово \"") + word + QStringLiteral("\" не может быть именем файла");
+    return false;
 }
 
 QStringList SubFolders(const QString &folder, QDir::Filters extra = {})
@@ -207,11 +217,13 @@ void TakeHistory::recover(const QString &word) const
         const QString stagedTake = JoinPath(path, TakeFile);
         const bool hidden = name.startsWith(QLatin1Char('.'));
         if (hidden && Exists(stagedTake) && !SameFile(stagedTake, take)) {
+            qCInfo(LogHistory).noquote() << "finishing a move cut short:" << path;
             ::rename(Native(path).constData(), Native(JoinPath(words, name.mid(1))).constData());
             continue;
         }
         if (!hidden && Exists(stagedTake))
             continue;
+        qCInfo(LogHistory).noquote() << "putting back the pieces of" << path << "to" << take;
         QDir().mkpath(currentFolder(word));
         MovePieces(path, currentFolder(word), &ignored);
         MoveIfPresent(StoredVerdict::PathFor(stagedTake), StoredVerdict::PathFor(take), &ignored);
@@ -224,8 +236,10 @@ void TakeHistory::recover(const QString &word) const
 bool TakeHistory::store(const QString &word, const QString &newTake, const QString &captureFolder,
                         QString *versionId, QString *error)
 {
-    recover(word);
     versionId->clear();
+    if (!NamesFile(word, error))
+        return false;
+    recover(word);
     const QString take = takePath(word);
     const std::optional<Staging> staging = stageAside(word, true, error);
     if (!staging)
@@ -242,13 +256,17 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
     if (!finish(word, *staging, error))
         return false;
     *versionId = staging->id;
+    qCInfo(LogHistory).noquote() << "stored" << take << "- the earlier take is version"
+                                 << staging->id;
     return true;
 }
 
 bool TakeHistory::retire(const QString &word, QString *versionId, QString *error)
 {
-    recover(word);
     versionId->clear();
+    if (!NamesFile(word, error))
+        return false;
+    recover(word);
     if (!Exists(takePath(word))) {
         *error = QStringLiteral("У слова \"") + word + QStringLiteral("\" нет записи");
         return false;
@@ -257,6 +275,7 @@ bool TakeHistory::retire(const QString &word, QString *versionId, QString *error
     if (!staging || !finish(word, *staging, error))
         return false;
     *versionId = staging->id;
+    qCInfo(LogHistory).noquote() << "retired the take of" << word << "as version" << staging->id;
     return true;
 }
 
@@ -264,12 +283,8 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
                           QString *error)
 {
     displacedId->clear();
-    // A word that is no file name could lead out of the history folder.
-    if (!TakeNames::CanNameFile(word)) {
-        *error =
-            QStringLiteral("Слово \"") + word + QStringLiteral("\" не может быть именем файла");
+    if (!NamesFile(word, error))
         return false;
-    }
     recover(word);
     const QString version = JoinPath(wordFolder(word), versionId);
     const QString versionTake = JoinPath(version, TakeFile);
@@ -297,6 +312,8 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
     if (!finish(word, *staging, error))
         return false;
     *displacedId = staging->id;
+    qCInfo(LogHistory).noquote() << "restored version" << versionId << "of" << word
+                                 << "- the displaced take is version" << staging->id;
     return true;
 }
 
