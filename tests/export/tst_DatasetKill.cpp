@@ -129,7 +129,8 @@ void TestDatasetKill::rerunGivesTheCleanDataset()
                                         QStringList{sox, m_takes.path(), out});
     QVERIFY(killed.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 60000);
-    ::kill(pid_t(killed.processId()), SIGKILL);
+    if (killed.state() != QProcess::NotRunning)
+        ::kill(pid_t(killed.processId()), SIGKILL);
     QVERIFY(killed.waitForFinished(30000));
     QFile markFile(mark);
     QVERIFY(markFile.open(QIODevice::ReadOnly));

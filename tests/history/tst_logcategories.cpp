@@ -35,8 +35,7 @@ std::function<void(const QString &)> ActionOf(const QString &category)
 {
     if (category == QLatin1String("lexivo.audio"))
         return [](const QString &folder) {
-            RunAndWait(ExternalCommand(QStringLiteral("sox"))
-                           .append(QStringLiteral("--version"), {"--version"}),
+            RunAndWait(ExternalCommand(QStringLiteral("sox")).word(QStringLiteral("--version")),
                        folder);
         };
     if (category == QLatin1String("lexivo.history"))
