@@ -105,7 +105,8 @@ QList<LeftoverRecording> LeftoverRecording::findIn(const QString &takesFolder)
         if (!lock->has(RecordingWorkFolder::WordName) && !lock->has(RecordingWorkFolder::TakeName))
             lock->removeAll();
         else {
-            qCInfo(LogRecovery).noquote() << "found a recording left by a killed run:" << workDir;
+            LogInfo(LogRecovery(),
+                    QStringLiteral("found a recording left by a killed run: %1").arg(workDir));
             found.append(LeftoverRecording(std::move(*lock)));
         }
     }

@@ -23,7 +23,8 @@ RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolde
     process.start();
     if (!process.waitForStarted(-1)) {
         result.errorOutput = process.errorString();
-        qCInfo(LogAudio).noquote() << "not started:" << command.text() << "-" << result.errorOutput;
+        LogInfo(LogAudio(),
+                QStringLiteral("not started: %1: %2").arg(command.text(), result.errorOutput));
         return result;
     }
     result.started = true;
@@ -31,8 +32,10 @@ RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolde
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process.exitCode();
     result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    qCInfo(LogAudio).noquote() << "ran in" << workingFolder << ":" << command.text() << "- status"
-                               << result.exitCode << result.errorOutput;
+    LogInfo(LogAudio(), QStringLiteral("ran in %1: %2: status %3 %4")
+                            .arg(workingFolder, command.text())
+                            .arg(result.exitCode)
+                            .arg(result.errorOutput));
     return result;
 }
 

@@ -76,8 +76,8 @@ ProcessedTake Processing::run()
     if (m_job.refuseFaulty && (faulty.contains(take.check.verdict) || m_job.clipLight)) {
         take.kind = ProcessedTake::Kind::Refused;
         take.workDir.reset();
-        qCInfo(LogAudio).noquote()
-            << "take refused:" << m_job.word << "-" << take.check.verdict << take.check.problem;
+        LogInfo(LogAudio(), QStringLiteral("take refused: %1: %2 %3")
+                                .arg(m_job.word, take.check.verdict, take.check.problem));
     }
     return take;
 }

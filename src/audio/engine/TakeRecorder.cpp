@@ -27,7 +27,7 @@ QString TakeRecorder::refusalOf(const QString &word)
 {
     if (TakeNames::CanNameFile(word))
         return QString();
-    qCInfo(LogAudio).noquote() << "word refused, it cannot name a file:" << word;
+    LogInfo(LogAudio(), QStringLiteral("word refused, it cannot name a file: %1").arg(word));
     return QStringLiteral("Слово \"") + word +
            QStringLiteral("\" не может быть именем файла. Запись не начата.");
 }

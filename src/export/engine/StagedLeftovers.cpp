@@ -32,7 +32,7 @@ bool IsOwnEntry(const QString &path)
 // A real folder is removed with what it holds; a link or a file only as itself.
 void RemoveEntry(const QString &path)
 {
-    qCInfo(LogRecovery).noquote() << "removing" << path << "left by a killed run";
+    LogInfo(LogRecovery(), QStringLiteral("removing %1, left by a killed run").arg(path));
     const QFileInfo entry(path);
     if (entry.isDir() && !entry.isSymLink())
         QDir(path).removeRecursively();
@@ -111,8 +111,8 @@ void StagedLeftovers::FinishCommit(const QString &folder, const QString &recordN
                 continue;
             const QString staged = dir.filePath(names.at(0));
             if (QFileInfo(staged).isFile() && !QFileInfo(staged).isSymLink()) {
-                qCInfo(LogRecovery).noquote()
-                    << "finishing a killed run's commit:" << staged << "->" << names.at(1);
+                LogInfo(LogRecovery(), QStringLiteral("finishing a killed run's commit: %1 -> %2")
+                                           .arg(staged, names.at(1)));
                 std::rename(QFile::encodeName(staged).constData(),
                             QFile::encodeName(dir.filePath(names.at(1))).constData());
             }
@@ -129,7 +129,8 @@ void StagedLeftovers::Restore(const QString &folder, const QString &asideName)
     const QString name = asideName.mid(1, asideName.lastIndexOf(AsideMarker) - 1);
     const QString original = dir.filePath(name);
     if (!name.isEmpty() && !QFileInfo::exists(original) && !QFileInfo(original).isSymLink()) {
-        qCInfo(LogRecovery).noquote() << "putting back" << original << "set aside by a killed run";
+        LogInfo(LogRecovery(),
+                QStringLiteral("putting back %1, set aside by a killed run").arg(original));
         QDir(folder).rename(asideName, name);
     } else
         RemoveEntry(dir.filePath(asideName));

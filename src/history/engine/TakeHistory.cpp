@@ -217,13 +217,14 @@ void TakeHistory::recover(const QString &word) const
         const QString stagedTake = JoinPath(path, TakeFile);
         const bool hidden = name.startsWith(QLatin1Char('.'));
         if (hidden && Exists(stagedTake) && !SameFile(stagedTake, take)) {
-            qCInfo(LogHistory).noquote() << "finishing a move cut short:" << path;
+            LogInfo(LogHistory(), QStringLiteral("finishing a move cut short: %1").arg(path));
             ::rename(Native(path).constData(), Native(JoinPath(words, name.mid(1))).constData());
             continue;
         }
         if (!hidden && Exists(stagedTake))
             continue;
-        qCInfo(LogHistory).noquote() << "putting back the pieces of" << path << "to" << take;
+        LogInfo(LogHistory(),
+                QStringLiteral("putting back the pieces of %1 to %2").arg(path, take));
         QDir().mkpath(currentFolder(word));
         MovePieces(path, currentFolder(word), &ignored);
         MoveIfPresent(StoredVerdict::PathFor(stagedTake), StoredVerdict::PathFor(take), &ignored);
@@ -256,8 +257,8 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
     if (!finish(word, *staging, error))
         return false;
     *versionId = staging->id;
-    qCInfo(LogHistory).noquote() << "stored" << take << "- the earlier take is version"
-                                 << staging->id;
+    LogInfo(LogHistory(),
+            QStringLiteral("stored %1, the earlier take is version %2").arg(take, staging->id));
     return true;
 }
 
@@ -275,7 +276,8 @@ bool TakeHistory::retire(const QString &word, QString *versionId, QString *error
     if (!staging || !finish(word, *staging, error))
         return false;
     *versionId = staging->id;
-    qCInfo(LogHistory).noquote() << "retired the take of" << word << "as version" << staging->id;
+    LogInfo(LogHistory(),
+            QStringLiteral("retired the take of %1 as version %2").arg(word, staging->id));
     return true;
 }
 
@@ -312,8 +314,9 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
     if (!finish(word, *staging, error))
         return false;
     *displacedId = staging->id;
-    qCInfo(LogHistory).noquote() << "restored version" << versionId << "of" << word
-                                 << "- the displaced take is version" << staging->id;
+    LogInfo(LogHistory(), QStringLiteral("restored version %1 of %2, the displaced take is "
+                                         "version %3")
+                              .arg(versionId, word, staging->id));
     return true;
 }
 
