@@ -1,11 +1,11 @@
+#include "FakeUserDialogs.h"
 #include "ListEditorWindow.h"
 #include "ListSession.h"
 #include "ProgramSettings.h"
+#include "SmallDisk.h"
 #include "SpeakerProfileFile.h"
 #include "StoredVerdict.h"
 #include "TakeProblemsFile.h"
-#include "support/FakeUserDialogs.h"
-#include "support/SmallDisk.h"
 
 #include <QAction>
 #include <QDir>
