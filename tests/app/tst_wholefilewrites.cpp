@@ -113,13 +113,14 @@ void TestWholeFileWrites::fullDiskKeepsTheOlderFile()
     const QByteArray older = Contents(path);
     QVERIFY(older.contains("older"));
     QVERIFY(disk.fillLeaving(0));
+    const QStringList entries = QDir(disk.path()).entryList(QDir::Hidden | QDir::Files);
     const QString error = write.write(disk.path(), QString(3000, QLatin1Char('n')));
 
     QVERIFY2(error.contains(path) && error.contains(QStringLiteral("No space left on device")),
              qPrintable(error));
     QCOMPARE(Contents(path), older);
-    const QStringList hidden = QDir(disk.path()).entryList(QDir::Hidden | QDir::Files);
-    QVERIFY2(hidden.filter(QStringLiteral(".lexivo-")).isEmpty(), qPrintable(hidden.join(' ')));
+    // No temporary file stays behind.
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Hidden | QDir::Files), entries);
 }
 
 QTEST_MAIN(TestWholeFileWrites)

@@ -86,8 +86,9 @@ void TestTakeListing::wordsThatNameListedTakes_data()
     QTest::newRow("cyrillic with blanks") << " ПРИВЕТ  мир " << true;
     QTest::newRow("backslash") << "a\\b" << true;
     QTest::newRow("dot inside and at the end") << "т.е." << true;
-    QTest::newRow("longest") << QString(123, QChar(0x0416)) << true;
-    QTest::newRow("one byte too long") << QString(123, QChar(0x0416)) + "x" << false;
+    // "<word>.wav" of 255 bytes, the most a file name holds, and of 256.
+    QTest::newRow("longest") << QString(125, QChar(0x0416)) + "x" << true;
+    QTest::newRow("one byte too long") << QString(125, QChar(0x0416)) + "xy" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("slash") << "a/b" << false;
     QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << false;
