@@ -20,7 +20,7 @@ namespace lexivo
 
 TakeReprocessor::TakeReprocessor(RecordingSettings settings, RecorderPaths paths,
                                  TakeUndoStack &undo, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_paths(std::move(paths)), m_undo(undo)
+    : QObject(parent), m_settings(settings), m_paths(std::move(paths)), m_undo(undo)
 {
 }
 
