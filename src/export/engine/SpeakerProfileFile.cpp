@@ -15,7 +15,7 @@ namespace
 {
 
 // A profile is a few short lines; anything larger is not one.
-const qint64 MaxFileBytes = 16 * 1024;
+const qint64 MaxFileBytes = qint64(16) * 1024;
 
 QString BadFile(const QString &path, const QString &reason)
 {
