@@ -221,10 +221,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("word");
         QTest::newRow("slash") << QStringLiteral("a/b");
-        QTest::newRow("backslash") << QStringLiteral("a\\b");
         QTest::newRow("dot") << QStringLiteral(".");
         QTest::newRow("dot dot") << QStringLiteral("..");
         QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        // Its take would be hidden, never listed.
+        QTest::newRow("leading dot") << QStringLiteral(".hidden");
         QTest::newRow("too long") << QString(200, QChar(0x0416));
     }
     void refusedWords()
@@ -246,7 +247,8 @@ private Q_SLOTS:
         QTest::newRow("temp2") << QStringLiteral("temp2");
         QTest::newRow("blanks and cyrillic") << QStringLiteral(" ПРИВЕТ  мир ");
         QTest::newRow("shell characters") << QStringLiteral("a;b $c \"q\" `d` 'e'");
-        QTest::newRow("leading dot") << QStringLiteral(".hidden");
+        // On Linux a backslash is an ordinary character of a file name.
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
         QTest::newRow("longest") << QString(123, QChar(0x0416));
     }
     void unusualWordsAreStoredAsShown()

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void missingFolderListsNothing();
     void namesAndWords_data();
     void namesAndWords();
+    void wordsThatNameListedTakes_data();
+    void wordsThatNameListedTakes();
 };
 
 void TestTakeListing::listsWavFilesSortedWithoutCase()
@@ -75,6 +77,42 @@ void TestTakeListing::namesAndWords()
     QCOMPARE(TakeNames::WordOf(path), word);
     if (!word.isEmpty())
         QCOMPARE(TakeNames::WordOf(TakeNames::FileNameFor(word)), word);
+}
+
+void TestTakeListing::wordsThatNameListedTakes_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("namesFile");
+    QTest::newRow("cyrillic with blanks") << " ПРИВЕТ  мир " << true;
+    QTest::newRow("backslash") << "a\\b" << true;
+    QTest::newRow("dot inside and at the end") << "т.е." << true;
+    // "<word>.wav" of 255 bytes, the most a file name holds, and of 256.
+    QTest::newRow("longest") << QString(125, QChar(0x0416)) + "x" << true;
+    QTest::newRow("one byte too long") << QString(125, QChar(0x0416)) + "xy" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    // Its take would be hidden, and the list shows no hidden file.
+    QTest::newRow("leading dot") << ".hidden" << false;
+}
+
+// A word that may name a file gives a take that the list shows under that word.
+void TestTakeListing::wordsThatNameListedTakes()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, namesFile);
+    QCOMPARE(TakeNames::CanNameFile(word), namesFile);
+    if (!namesFile)
+        return;
+    QTemporaryDir dir;
+    QFile take(dir.filePath(TakeNames::FileNameFor(word)));
+    QVERIFY2(take.open(QIODevice::WriteOnly), qPrintable(take.errorString()));
+    take.close();
+    const QStringList listed = ListTakes(dir.path());
+    QCOMPARE(listed, QStringList{TakeNames::FileNameFor(word)});
+    QCOMPARE(TakeNames::WordOf(listed.first()), word);
 }
 
 QTEST_GUILESS_MAIN(TestTakeListing)

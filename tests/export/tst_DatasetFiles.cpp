@@ -73,6 +73,8 @@ void TestDatasetFiles::asciiIds_data()
     QTest::newRow("blanks") << QStringLiteral("доброе  утро") << QStringLiteral("dobroye_utro");
     QTest::newRow("dots") << QStringLiteral("ДА.НЕТ") << QStringLiteral("DA_NET");
     QTest::newRow("leading hyphen") << QStringLiteral("-да") << QStringLiteral("da");
+    // The blank after the hyphen once left "_da", an id no profile may hold.
+    QTest::newRow("hyphen and blank first") << QStringLiteral("- да") << QStringLiteral("da");
     QTest::newRow("other script") << QStringLiteral("café") << QStringLiteral("cafe");
     QTest::newRow("nothing left") << QStringLiteral("ъ") << QStringLiteral("word");
     QTest::newRow("decomposed yo") << QStringLiteral("е\u0308ж") << QStringLiteral("yezh");

@@ -174,6 +174,9 @@ void TestSpeakerProfile::refusesBadArguments_data()
         << QStringList{"--licence", " "} << QStringLiteral("лицензия не может быть пустой");
     QTest::newRow("line break") << QStringList{"--region", "a\nb"}
                                 << QStringLiteral("поле region: значение длиннее");
+    // What the program's arguments hold when the bytes given are not UTF-8.
+    QTest::newRow("not UTF-8") << QStringList{"--name", QString::fromLocal8Bit("\xd0\xd0\xff")}
+                               << QStringLiteral("поле name: значение не в кодировке UTF-8");
     QTest::newRow("unknown") << QStringList{"--voice", "x"}
                              << QStringLiteral("неизвестный параметр --voice");
 }

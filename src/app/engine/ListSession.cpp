@@ -3,11 +3,11 @@
 #include "ProgramSettings.h"
 #include "SharedHelpers.h"
 #include "TextFile.h"
+#include "WholeFileWrite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace lexivo
 {
@@ -88,10 +88,10 @@ bool ListSession::keep(const QStringList &lines, int row, QString *error)
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + '\n';
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString reason;
+    if (!WriteWholeFile(path, bytes, &reason)) {
         *error = QStringLiteral("Не удалось записать %1: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
+                     .arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     m_settings.set(m_settings.listFile, path);

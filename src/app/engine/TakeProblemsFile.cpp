@@ -1,9 +1,9 @@
 #include "TakeProblemsFile.h"
 
 #include "SharedHelpers.h"
+#include "WholeFileWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -48,9 +48,9 @@ QString Write(const QString &takesFolder, const QHash<QString, QString> &problem
     QByteArray text;
     for (const QString &word : words)
         text += (word + QLatin1Char('\t') + problems.value(word) + QLatin1Char('\n')).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!WriteWholeFile(path, text, &reason))
+        return QStringLiteral("Не удалось записать %1: %2").arg(path, reason);
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "LeftoverRecording.h"
 
 #include "FileReplacement.h"
+#include "LogCategories.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "SoundFileHandle.h"
@@ -103,8 +104,11 @@ QList<LeftoverRecording> LeftoverRecording::findIn(const QString &takesFolder)
             continue;
         if (!lock->has(RecordingWorkFolder::WordName) && !lock->has(RecordingWorkFolder::TakeName))
             lock->removeAll();
-        else
+        else {
+            LogInfo(LogRecovery(),
+                    QStringLiteral("found a recording left by a killed run: %1").arg(workDir));
             found.append(LeftoverRecording(std::move(*lock)));
+        }
     }
     return found;
 }
@@ -114,7 +118,7 @@ LeftoverRecording::LeftoverRecording(FolderLock lock)
       m_word(QString::fromUtf8(m_lock->read(RecordingWorkFolder::WordName, WordBytesMax)))
 {
     // A work folder from before words were noted is named after itself.
-    if (!TakeRecorder::refusalOf(m_word).isEmpty() || m_word.isEmpty())
+    if (!TakeNames::CanNameFile(m_word))
         m_word = QFileInfo(m_lock->path()).fileName().mid(1);
     if (m_lock->hasRegularFile(RecordingWorkFolder::TakeName)) {
         WavStreamWriter::repair(takePath());

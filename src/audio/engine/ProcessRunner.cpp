@@ -1,5 +1,6 @@
 #include "ProcessRunner.h"
 
+#include "LogCategories.h"
 #include "SoxEngine.h"
 #include "SoxWorkers.h"
 
@@ -27,6 +28,8 @@ RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolde
     process.start();
     if (!process.waitForStarted(-1)) {
         result.errorOutput = process.errorString();
+        LogInfo(LogAudio(),
+                QStringLiteral("not started: %1: %2").arg(command.text(), result.errorOutput));
         return result;
     }
     result.started = true;
@@ -34,6 +37,10 @@ RunResult RunAndWait(const ExternalCommand &command, const QString &workingFolde
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process.exitCode();
     result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    LogInfo(LogAudio(), QStringLiteral("ran in %1: %2: status %3 %4")
+                            .arg(workingFolder, command.text())
+                            .arg(result.exitCode)
+                            .arg(result.errorOutput));
     return result;
 }
 

@@ -1,12 +1,12 @@
 #include "StoredVerdict.h"
 
 #include "FileErrorText.h"
+#include "WholeFileWrite.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace lexivo
 {
@@ -47,16 +47,14 @@ QString StoredVerdict::write(const QString &takePath) const
     const QString path = PathFor(takePath);
     QString text = problem;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write((Stamp(QFileInfo(takePath)) + QLatin1Char('\n') + verdict + QLatin1Char('\n') +
-                    text + QLatin1Char('\n'))
-                       .toUtf8());
-        if (file.commit())
-            return QString();
-    }
-    return FileErrorText::WithReason(QStringLiteral("Оценка записи не сохранена."), path,
-                                     file.errorString());
+    QString reason;
+    if (WriteWholeFile(path,
+                       (Stamp(QFileInfo(takePath)) + QLatin1Char('\n') + verdict +
+                        QLatin1Char('\n') + text + QLatin1Char('\n'))
+                           .toUtf8(),
+                       &reason))
+        return QString();
+    return FileErrorText::WithReason(QStringLiteral("Оценка записи не сохранена."), path, reason);
 }
 
 } // namespace lexivo

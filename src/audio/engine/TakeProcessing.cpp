@@ -1,6 +1,7 @@
 #include "TakeProcessing.h"
 
 #include "FileReplacement.h"
+#include "LogCategories.h"
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
@@ -69,6 +70,9 @@ ProcessedTake Processing::run()
     take.check = judgement.check;
     if (judgement.kind == ProcessedTake::Kind::Ready)
         take.failedSteps = std::move(chain.failedSteps);
+    if (judgement.kind == ProcessedTake::Kind::Refused)
+        LogInfo(LogAudio(), QStringLiteral("take refused: %1: %2 %3")
+                                .arg(m_job.word, take.check.verdict, take.check.problem));
     return take;
 }
 

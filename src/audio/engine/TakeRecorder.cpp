@@ -1,6 +1,7 @@
 #include "TakeRecorder.h"
 
 #include "FileReplacement.h"
+#include "LogCategories.h"
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "SoundPlayback.h"
@@ -38,12 +39,9 @@ TakeRecorder::~TakeRecorder() = default;
 
 QString TakeRecorder::refusalOf(const QString &word)
 {
-    const QString name = TakeNames::FileNameFor(word);
-    const bool separator = word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'));
-    const bool special = word == QStringLiteral(".") || word == QStringLiteral("..");
-    const bool tooLong = QFile::encodeName(name).size() > 255;
-    if (!separator && !special && !word.contains(QChar(0)) && !tooLong)
+    if (TakeNames::CanNameFile(word))
         return QString();
+    LogInfo(LogAudio(), QStringLiteral("word refused, it cannot name a file: %1").arg(word));
     return QStringLiteral("Слово \"") + word +
            QStringLiteral("\" не может быть именем файла. Запись не начата.");
 }

@@ -42,7 +42,7 @@ QLineSeries *MakeSeries(const QString &name, const QColor &colour, QObject *owne
 QList<QPointF> Points(const std::vector<double> &seconds, const std::vector<ColumnRange> &ranges)
 {
     QList<QPointF> points;
-    points.reserve(qsizetype(ranges.size() * 2));
+    points.reserve(qsizetype(ranges.size()) * 2);
     for (size_t i = 0; i < ranges.size(); ++i) {
         points.append(QPointF(seconds[i], ranges[i].low));
         points.append(QPointF(seconds[i], ranges[i].high));

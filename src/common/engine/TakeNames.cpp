@@ -1,5 +1,6 @@
 #include "TakeNames.h"
 
+#include <QFile>
 #include <QHash>
 
 namespace lexivo
@@ -9,12 +10,21 @@ namespace
 {
 
 const QLatin1String TakeExtension(".wav");
+// The longest file name the system takes, in bytes.
+const qsizetype FileNameMax = 255;
 
 } // namespace
 
 QString TakeNames::FileNameFor(const QString &word)
 {
     return word + TakeExtension;
+}
+
+bool TakeNames::CanNameFile(const QString &word)
+{
+    return !word.isEmpty() && !word.startsWith(QLatin1Char('.')) &&
+           !word.contains(QLatin1Char('/')) && !word.contains(QChar(0)) &&
+           QFile::encodeName(FileNameFor(word)).size() <= FileNameMax;
 }
 
 QString TakeNames::BareName(const QString &takeName)

@@ -14,6 +14,11 @@ class TakeNames
 public:
     // "<word>.wav".
     static QString FileNameFor(const QString &word);
+    // Whether the word's take can be written and then listed: a name of one
+    // folder's entry (not empty, no "/" or NUL) that fits in 255 bytes, and not
+    // hidden (no leading "."), since the file list leaves hidden files out and
+    // the program's own hidden files and folders start with one.
+    static bool CanNameFile(const QString &word);
     // The part after the last "/"; the whole name without one.
     static QString BareName(const QString &takeName);
     // The word a take stands for: its bare name without the ".wav" ending of

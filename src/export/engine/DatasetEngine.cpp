@@ -48,7 +48,9 @@ QString SkippedText(const QString &error)
 ExternalCommand DatasetEngine::Command(const QString &takePath, const QString &outputPath,
                                        const DatasetSettings &settings, const QStringList &comments)
 {
-    return settings.output().command(settings.soxPath, takePath, outputPath, comments);
+    // A dataset exported again, or after a killed run, is the same to the byte.
+    return settings.output().command(settings.soxPath, takePath, outputPath, comments,
+                                     OutputFormat::Dither::Repeatable);
 }
 
 QString DatasetEngine::Refusal(const DatasetSettings &settings)

@@ -1,5 +1,6 @@
 #include "DatasetFolder.h"
 
+#include "LogCategories.h"
 #include "StagedLeftovers.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ bool DatasetFolder::commit(QString *error)
         ::renameat2(AT_FDCWD, QFile::encodeName(m_work->path()).constData(), AT_FDCWD,
                     QFile::encodeName(m_outputFolder).constData(), RENAME_EXCHANGE) == 0) {
         m_work->setAutoRemove(false);
+        LogInfo(LogExport(), QStringLiteral("dataset swapped into %1").arg(m_outputFolder));
         const QString old = m_work->path();
         if (QFileInfo(old).isSymLink())
             QFile::remove(old);
@@ -133,6 +135,7 @@ bool DatasetFolder::commit(QString *error)
         return false;
     }
     m_work->setAutoRemove(false);
+    LogInfo(LogExport(), QStringLiteral("dataset moved into %1").arg(m_outputFolder));
     // A link is removed as a link: what it points to is not ours to delete.
     if (QFileInfo(aside).isSymLink())
         QFile::remove(aside);

@@ -42,7 +42,8 @@ QString IdFromAscii(const QString &ascii)
             pendingSeparator = true;
         }
     }
-    while (id.startsWith(QLatin1Char('-')))
+    // An id starts with a letter or a digit, as a profile's own id must ("- а" gave "_a").
+    while (id.startsWith(QLatin1Char('-')) || id.startsWith(QLatin1Char('_')))
         id.remove(0, 1);
     id.truncate(MaxIdLength);
     return id.isEmpty() ? QStringLiteral("word") : id;

@@ -21,7 +21,7 @@ namespace
 // A transaction ends after this many rows or bytes, so that what SQLite holds
 // in memory for it stays small, whatever the length of the takes.
 const int RowsPerTransaction = 500;
-const qint64 BytesPerTransaction = 64 * 1024 * 1024;
+const qint64 BytesPerTransaction = qint64(64) * 1024 * 1024;
 
 QString NextConnectionName()
 {

@@ -1,5 +1,6 @@
 #include "SoxPool.h"
 
+#include "LogCategories.h"
 #include "SoxEngine.h"
 
 #include <QFile>
@@ -251,6 +252,11 @@ void SoxPool::judged(int ticket, const SoxRun &run)
     if (found != m_judging.end()) {
         SoxJob job = std::move(found->second);
         m_judging.erase(found);
+        LogInfo(LogExport(),
+                QStringLiteral("ran in %1: %2: %3 %4")
+                    .arg(job.workingFolder, job.command.text(),
+                         run.succeeded ? QStringLiteral("ok") : QStringLiteral("failed"),
+                         run.error));
         if (!run.succeeded)
             QFile::remove(job.outputPath);
         if (job.ended)

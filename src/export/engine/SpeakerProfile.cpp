@@ -76,6 +76,10 @@ QString SpeakerProfile::Problem(const QString &key, const QString &value)
         return QStringLiteral("поле %1: значение длиннее %2 знаков или с управляющими знаками")
             .arg(key)
             .arg(MaxFieldLength);
+    // Bytes that are not UTF-8 reach the program as U+FFFD (an argument is decoded
+    // before it is seen): storing them would lose what the user typed.
+    if (value.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("поле %1: значение не в кодировке UTF-8").arg(key);
     static const QRegularExpression idRule(QStringLiteral("^([A-Za-z0-9][A-Za-z0-9_-]{0,63})?$"));
     static const QRegularExpression languageRule(QStringLiteral("^[a-z]{2,3}$"));
     if (key == QStringLiteral("id") && !idRule.match(value).hasMatch())

@@ -1,11 +1,11 @@
 #include "SpeakerProfileFile.h"
 
 #include "FileErrorText.h"
+#include "WholeFileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace lexivo
@@ -15,7 +15,7 @@ namespace
 {
 
 // A profile is a few short lines; anything larger is not one.
-const qint64 MaxFileBytes = 16 * 1024;
+const qint64 MaxFileBytes = qint64(16) * 1024;
 
 QString BadFile(const QString &path, const QString &reason)
 {
@@ -101,12 +101,10 @@ bool SpeakerProfileFile::Write(const QString &takesFolder, const SpeakerProfile 
                                            QStringLiteral("это символическая ссылка"));
         return false;
     }
-    QSaveFile file(path);
-    const QByteArray text = profile.text();
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    QString reason;
+    if (WriteWholeFile(path, profile.text(), &reason))
         return true;
-    *error = FileErrorText::WithReason(QStringLiteral("Файл диктора не записан."), path,
-                                       file.errorString());
+    *error = FileErrorText::WithReason(QStringLiteral("Файл диктора не записан."), path, reason);
     return false;
 }
 

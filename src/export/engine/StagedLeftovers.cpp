@@ -1,5 +1,6 @@
 #include "StagedLeftovers.h"
 
+#include "LogCategories.h"
 #include "StagedName.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ bool IsOwnEntry(const QString &path)
 // A real folder is removed with what it holds; a link or a file only as itself.
 void RemoveEntry(const QString &path)
 {
+    LogInfo(LogRecovery(), QStringLiteral("removing %1, left by a killed run").arg(path));
     const QFileInfo entry(path);
     if (entry.isDir() && !entry.isSymLink())
         QDir(path).removeRecursively();
@@ -108,9 +110,12 @@ void StagedLeftovers::FinishCommit(const QString &folder, const QString &recordN
                 names.at(1).contains(QLatin1Char('/')))
                 continue;
             const QString staged = dir.filePath(names.at(0));
-            if (QFileInfo(staged).isFile() && !QFileInfo(staged).isSymLink())
+            if (QFileInfo(staged).isFile() && !QFileInfo(staged).isSymLink()) {
+                LogInfo(LogRecovery(), QStringLiteral("finishing a killed run's commit: %1 -> %2")
+                                           .arg(staged, names.at(1)));
                 std::rename(QFile::encodeName(staged).constData(),
                             QFile::encodeName(dir.filePath(names.at(1))).constData());
+            }
         }
     }
     QFile::remove(dir.filePath(recordName));
@@ -123,9 +128,11 @@ void StagedLeftovers::Restore(const QString &folder, const QString &asideName)
     const QDir dir(folder);
     const QString name = asideName.mid(1, asideName.lastIndexOf(AsideMarker) - 1);
     const QString original = dir.filePath(name);
-    if (!name.isEmpty() && !QFileInfo::exists(original) && !QFileInfo(original).isSymLink())
+    if (!name.isEmpty() && !QFileInfo::exists(original) && !QFileInfo(original).isSymLink()) {
+        LogInfo(LogRecovery(),
+                QStringLiteral("putting back %1, set aside by a killed run").arg(original));
         QDir(folder).rename(asideName, name);
-    else
+    } else
         RemoveEntry(dir.filePath(asideName));
 }
 

@@ -3,6 +3,7 @@
 #include "FileErrorText.h"
 #include "FileReplacement.h"
 #include "FolderHandle.h"
+#include "LogCategories.h"
 #include "RawCapture.h"
 #include "SharedHelpers.h"
 #include "StoredVerdict.h"
@@ -51,8 +52,7 @@ bool MovePieces(const FolderHandle &from, const FolderHandle &to, QString *error
 // A word that is no file name could lead out of the history folder.
 bool IsFileName(const QString &word)
 {
-    return !word.isEmpty() && !word.contains(QLatin1Char('/')) && word != QLatin1String(".") &&
-           word != QLatin1String("..") && !word.contains(QChar(0));
+    return TakeNames::CanNameFile(word);
 }
 
 bool NoWord(const QString &word, QString *error)
@@ -239,12 +239,14 @@ bool TakeHistory::recover(const Folders &folders, QString *error) const
             continue;
         const bool hasTake = take == Kind::File;
         if (hidden && hasTake && !entry->sameTake(TakeFile, folders.takes, folders.takeName)) {
+            LogInfo(LogHistory(), QStringLiteral("finishing a move cut short: %1").arg(name));
             if (!folders.word.move(name, folders.word, name.mid(1), error))
                 return false;
             continue;
         }
         if (!hidden && hasTake)
             continue;
+        LogInfo(LogHistory(), QStringLiteral("putting back the pieces of %1").arg(name));
         const std::optional<FolderHandle> current = folders.word.folder(CurrentName, true, error);
         if (!current || !MovePieces(*entry, *current, error) ||
             !MoveIfPresent(*entry, VerdictName(TakeFile), folders.takes,
@@ -282,6 +284,9 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
         !finish(*folders, *staging, error))
         return false;
     *versionId = staging->id;
+    LogInfo(LogHistory(),
+            QStringLiteral("stored the take of %1, the earlier take is version %2")
+                .arg(word, staging->id));
     return true;
 }
 
@@ -299,6 +304,8 @@ bool TakeHistory::retire(const QString &word, QString *versionId, QString *error
     if (!staging || !finish(*folders, *staging, error))
         return false;
     *versionId = staging->id;
+    LogInfo(LogHistory(),
+            QStringLiteral("retired the take of %1 as version %2").arg(word, staging->id));
     return true;
 }
 
@@ -342,6 +349,9 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
         !folders->word.remove(versionId, error) || !finish(*folders, *staging, error))
         return false;
     *displacedId = staging->id;
+    LogInfo(LogHistory(), QStringLiteral("restored version %1 of %2, the displaced take is "
+                                         "version %3")
+                              .arg(versionId, word, staging->id));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "TakeListing.h"
 #include "TakeNames.h"
 #include "TakeUndoStack.h"
+#include "WholeFileWrite.h"
 
 #include <QFile>
 
@@ -26,7 +27,7 @@ const QString WorkPrefix = QStringLiteral(".reclean-");
 
 TakeReprocessor::TakeReprocessor(RecordingSettings settings, RecorderPaths paths,
                                  TakeUndoStack &undo, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_paths(std::move(paths)), m_undo(undo)
+    : QObject(parent), m_settings(settings), m_paths(std::move(paths)), m_undo(undo)
 {
 }
 
@@ -97,9 +98,13 @@ std::optional<SoxJob> TakeReprocessor::nextTake()
             continue;
         }
         take.measures.capture = MeasureTake(input);
-        QFile settings(take.work->filePath(RawCapture::SettingsName));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write(RawCapture::SettingsText(m_settings).toUtf8());
+        const QString settings = take.work->filePath(RawCapture::SettingsName);
+        if (!WriteWholeFile(settings, RawCapture::SettingsText(m_settings).toUtf8(), &error)) {
+            m_summary.failed << take.word + QStringLiteral(": ") + settings + QStringLiteral(": ") +
+                                    error;
+            conclude(take.word, QString());
+            continue;
+        }
         take.steps = ProcessingChain(m_settings, m_paths, input,
                                      take.work->filePath(QStringLiteral("temp2.wav")));
         auto &placed = m_running[take.word] = std::move(take);

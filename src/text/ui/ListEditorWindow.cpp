@@ -7,6 +7,7 @@
 #include "ReplaceDialog.h"
 #include "TextSplitting.h"
 #include "UserDialogs.h"
+#include "WholeFileWrite.h"
 
 #include <QFile>
 #include <QFontDialog>
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -346,15 +346,13 @@ void ListEditorWindow::onSaveAsClicked()
 
 bool ListEditorWindow::writeLines(const QString &path)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(TextEncodings::ByteOrderMark(TextEncoding::Utf8)) >= 0 &&
-                         file.write(ListText(lines()).toUtf8()) >= 0 && file.commit();
-    if (!written) {
-        m_dialogs.message(
-            this, QStringLiteral("Не удалось сохранить файл %1: %2").arg(path, file.errorString()));
-    }
-    return written;
+    QString reason;
+    if (WriteWholeFile(
+            path, TextEncodings::ByteOrderMark(TextEncoding::Utf8) + ListText(lines()).toUtf8(),
+            &reason))
+        return true;
+    m_dialogs.message(this, QStringLiteral("Не удалось сохранить файл %1: %2").arg(path, reason));
+    return false;
 }
 
 void ListEditorWindow::onCopyClicked()
