@@ -165,18 +165,50 @@ void TestSettings::handEditedValuesAreWrittenAsHeld_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("hexadecimal position") << "Format" << "Bits" << "0x2" << "2";
-    QTest::newRow("key in other case") << "format" << "channels" << "0x1" << "1";
-    QTest::newRow("position past the list") << "Format" << "Frequency" << "9" << "-1";
-    QTest::newRow("position before the list") << "Save parameters" << "MP3_Quality" << "-7"
+    QTest::newRow("hexadecimal position") << "Format"
+                                          << "Bits"
+                                          << "0x2"
+                                          << "2";
+    QTest::newRow("key in other case") << "format"
+                                       << "channels"
+                                       << "0x1"
+                                       << "1";
+    QTest::newRow("position past the list") << "Format"
+                                            << "Frequency"
+                                            << "9"
+                                            << "-1";
+    QTest::newRow("position before the list") << "Save parameters"
+                                              << "MP3_Quality"
+                                              << "-7"
                                               << "-1";
-    QTest::newRow("true as another number") << "Improvements" << "RemoveNoise" << "5" << "1";
-    QTest::newRow("boolean not a number") << "Improvements" << "Normalize" << "yes" << "0";
-    QTest::newRow("hexadecimal row") << "Session" << "ListRow" << "0x3" << "3";
-    QTest::newRow("integer not a number") << "Session" << "PauseMs" << "1s" << "700";
-    QTest::newRow("effect text as typed") << "Effects" << "PitchValue" << "abc" << "abc";
-    QTest::newRow("effect with a point") << "Effects" << "TempoValue" << "1.5" << "1.5";
-    QTest::newRow("sox path") << "Utilities" << "SOX" << "/opt/звук/sox" << "/opt/звук/sox";
+    QTest::newRow("true as another number") << "Improvements"
+                                            << "RemoveNoise"
+                                            << "5"
+                                            << "1";
+    QTest::newRow("boolean not a number") << "Improvements"
+                                          << "Normalize"
+                                          << "yes"
+                                          << "0";
+    QTest::newRow("hexadecimal row") << "Session"
+                                     << "ListRow"
+                                     << "0x3"
+                                     << "3";
+    QTest::newRow("integer not a number") << "Session"
+                                          << "PauseMs"
+                                          << "1s"
+                                          << "700";
+    QTest::newRow("effect text as typed") << "Effects"
+                                          << "PitchValue"
+                                          << "abc"
+                                          << "abc";
+    QTest::newRow("effect with a point") << "Effects"
+                                         << "TempoValue"
+                                         << "1.5"
+                                         << "1.5";
+    QTest::newRow("sox path") << "Utilities"
+                              << "SOX"
+                              << "/opt/звук/sox"
+                              << "/opt/звук/sox";
 }
 
 // A hand-edited file is written back with what the program holds, in its own
@@ -250,8 +282,8 @@ void TestSettings::fileFromScratchIsInWritingOrder()
                                   "MP3_BitRate=128", "MP3_Quality=49", "OGG_Quality=4",
                                   "[Session]",       "SkipRecorded=0", "ResumeList=1",
                                   "PlayAfterTake=1", "ListFile=",      "ListEncoding=",
-                                  "ListDigest=",     "ListRow=0",      "HandsFree=0",
-                                  "PauseMs=700"};
+                                  "ListDigest=",     "ListRow=0",      "TakesFolder=",
+                                  "HandsFree=0",     "PauseMs=700"};
     QCOMPARE(lines, expected);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace lexivo
@@ -48,11 +49,12 @@ private:
     const TakeProcessingVoice &m_voice;
 };
 
-// Clipping is counted in the raw capture, which normalisation would hide.
-// Normalisation lifts hiss to full scale, so whether the take holds sound, and
-// how loud it was, is told by its level before normalisation. A quiet take is
-// kept and marked: only one that never rises above the noise of the input
-// (digital silence, while no noise has been measured) is no take at all.
+// Normalisation lifts hiss to full scale, so whether the take holds sound is
+// told by its level before normalisation: only one that never rises above the
+// noise of the input (digital silence, while no noise has been measured) is no
+// take at all. The verdict is on the take as stored, as `lexivo check` reads
+// it, so that both say the same of it; clipping in the raw capture counts too,
+// since effects can smooth it away.
 ProcessedTake Processing::run()
 {
     const RecordingSettings settings = withSuitableNoiseProfile();
@@ -69,7 +71,7 @@ ProcessedTake Processing::run()
         return result(ProcessedTake::Kind::Empty);
     ProcessedTake take = result(ProcessedTake::Kind::Ready);
     take.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(m_job.word)), processed,
-                           capture.clippedSamples, level.peak);
+                           std::max(capture.clippedSamples, processed.clippedSamples));
     take.failedSteps = std::move(chain.failedSteps);
     const QStringList faulty{"empty", "short", "clipped"};
     if (m_job.refuseFaulty && (faulty.contains(take.check.verdict) || m_job.clipLight)) {
