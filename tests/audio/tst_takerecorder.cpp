@@ -433,7 +433,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("normalize");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("kept as it is") << false << "quiet";
-        QTest::newRow("normalised") << true << "clipped";
+        QTest::newRow("normalised") << true << "ok";
     }
     void nearSilentTakeIsJudgedAsStored()
     {

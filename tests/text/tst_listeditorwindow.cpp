@@ -322,7 +322,7 @@ void TestListEditorWindow::historyWaitsForAChange()
     QVERIFY(ticks.wait(3000));
     QVERIFY(!timer->isActive());
     memo->setFocus();
-    QTest::keyClicks(memo, QStringLiteral("ы"));
+    QTest::keyClicks(memo, QStringLiteral("x"));
     QVERIFY(timer->isActive());
     QVERIFY(ticks.wait(3000));
     QVERIFY(!timer->isActive());

@@ -1,9 +1,13 @@
 #include "HelpWindow.h"
 
 #include "FileErrorText.h"
+#include "SharedHelpers.h"
 #include "UserDialogs.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +35,19 @@ HelpWindow::HelpWindow(UserDialogs &dialogs, QWidget *parent)
         const QString title = m_browser->documentTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Справка") : title);
     });
+}
+
+QString HelpWindow::PagePath(const QString &homeFolder)
+{
+    const QString name = QStringLiteral("Lexivo.html");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString path = JoinPath(homeFolder, name);
+    for (const QString &folder :
+         {programFolder, JoinPath(programFolder, QStringLiteral("../share/lexivo"))}) {
+        if (!QFileInfo::exists(path))
+            path = QDir::cleanPath(JoinPath(folder, name));
+    }
+    return path;
 }
 
 bool HelpWindow::showPage(const QString &path, QString *error)

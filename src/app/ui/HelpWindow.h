@@ -19,6 +19,10 @@ class HelpWindow : public QDialog
 public:
     explicit HelpWindow(UserDialogs &dialogs, QWidget *parent = nullptr);
 
+    // The help page: in the home folder when it holds one of its own, else
+    // beside the program, or in share/lexivo of an installed copy.
+    static QString PagePath(const QString &homeFolder);
+
     // Shows the page at `path` and brings the window forward; false, with the
     // message for the user in `error`, when the page cannot be read.
     bool showPage(const QString &path, QString *error);

@@ -753,19 +753,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::openHelp()
 {
-    // The page ships beside the program, or in share/lexivo of an installed
-    // copy; a --home folder may hold a page of its own.
-    const QString name = QStringLiteral("Lexivo.html");
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    QString path = JoinPath(m_settings.programDir(), name);
-    for (const QString &folder :
-         {programFolder, JoinPath(programFolder, QStringLiteral("../share/lexivo"))}) {
-        if (!QFileInfo::exists(path))
-            path = QDir::cleanPath(JoinPath(folder, name));
-    }
     if (!m_helpWindow)
         m_helpWindow = new HelpWindow(m_dialogs, this);
-    if (QString error; !m_helpWindow->showPage(path, &error))
+    const QString page = HelpWindow::PagePath(m_settings.programDir());
+    if (QString error; !m_helpWindow->showPage(page, &error))
         m_dialogs.message(this, error);
 }
 
