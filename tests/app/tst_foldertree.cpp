@@ -72,10 +72,15 @@ void TestFolderTree::opensAtTheFolderAndStaysStill()
     Folders folders;
     QVERIFY(folders.root.isValid());
     FolderTree tree;
+    QSignalSpy read(&Model(tree), &QFileSystemModel::directoryLoaded);
     tree.resize(250, 237);
     tree.showFolder(folders.path(10));
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    // Every folder on the way is read (and sorted) before the user clicks.
+    for (QDir up(folders.path(10)); !up.isRoot(); up.cdUp())
+        QTRY_VERIFY2(read.contains(QVariantList{up.path()}), qPrintable(up.path()));
+    QTRY_VERIFY(read.contains(QVariantList{QDir::rootPath()}));
     QTRY_COMPARE(tree.folderAt(tree.currentIndex()), folders.path(10));
     QTRY_COMPARE(tree.visualRect(tree.currentIndex()).top(), 0);
     QTRY_VERIFY(tree.isExpanded(tree.currentIndex()));

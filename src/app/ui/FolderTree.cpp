@@ -24,6 +24,11 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent), m_folders(new QFile
         if (m_following && m_shown.startsWith(loaded))
             bringIntoView();
     });
+    // Folders are sorted after they are read, which can move rows above it.
+    connect(m_folders, &QFileSystemModel::layoutChanged, this, [this] {
+        if (m_following)
+            bringIntoView();
+    });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         if (m_pressOnName)
             Q_EMIT folderChosen(folderAt(index));
