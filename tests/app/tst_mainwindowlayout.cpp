@@ -104,11 +104,15 @@ void TestMainWindowLayout::everythingFitsWhole()
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
-    // The note is shown whole; the path as much as fits, marked as cut, and
-    // whole when pointed at.
+    // At the default size the note is shown whole; what does not fit is shown as
+    // far as it fits, marked as cut, and whole when pointed at.
     const auto *newsPanel = window.findChild<QLabel *>(QStringLiteral("StatusPanel6"));
     const auto *pathPanel = window.findChild<QLabel *>(QStringLiteral("StatusPanel1"));
-    QCOMPARE(newsPanel->text(), note);
+    if (!size.isValid())
+        QCOMPARE(newsPanel->text(), note);
+    else if (newsPanel->text() != note)
+        QVERIFY2(newsPanel->text().endsWith(QChar(0x2026)), qPrintable(newsPanel->text()));
+    QCOMPARE(newsPanel->toolTip(), note);
     QVERIFY2(pathPanel->text().contains(QChar(0x2026)), qPrintable(pathPanel->text()));
     QVERIFY2(pathPanel->text().endsWith(QStringLiteral("берёза.wav")),
              qPrintable(pathPanel->text()));
