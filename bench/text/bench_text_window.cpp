@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     const auto trigger = [&form](const char *name) {
         form.findChild<QAction *>(QLatin1String(name))->trigger();
     };
-    const auto tick = [&form] { QMetaObject::invokeMethod(&form, "Timer2Timer"); };
+    const auto tick = [&form] { QMetaObject::invokeMethod(&form, "onHistoryTick"); };
     report(QStringLiteral("undo recording tick (first)"), tick);
     report(QStringLiteral("status bar tick"),
            [&] { QMetaObject::invokeMethod(&form, "onStatusTick"); });

@@ -19,6 +19,8 @@ namespace
 {
 
 const QPoint BoxAt(300, 200);
+const ProductPage SitePage{QUrl(QStringLiteral("https://lexivo.test/products/lexivo/")),
+                           QStringLiteral("lexivo.test")};
 // Image1 lies at 5, 16 in its panel; the gaze ignores the frame and the panel.
 const QPoint ReferenceCorner = BoxAt + QPoint(5, 16);
 
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void picturesLookTheirWay_data();
     void picturesLookTheirWay();
     void linkOpensProductPageAndBoxStays();
+    void noLinkWithoutAnAddress();
     void enterCloses();
 };
 
@@ -116,8 +119,7 @@ void TstAboutBox::controls_data()
     QTest::newRow("Version") << "Version"
                              << "Panel1" << QPoint(111, 51) << "Версия 2.0" << true;
     QTest::newRow("Comments") << "Comments"
-                              << "Panel1" << QPoint(5, 149)
-                              << QStringLiteral(LEXIVO_SITE_ADDRESS_TEXT) << false;
+                              << "Panel1" << QPoint(5, 149) << SitePage.caption << false;
 }
 
 void TstAboutBox::controls()
@@ -129,7 +131,7 @@ void TstAboutBox::controls()
     QFETCH(bool, bold);
 
     FakeUserDialogs dialogs;
-    AboutBox box(dialogs);
+    AboutBox box(dialogs, nullptr, {}, SitePage);
     auto *label = box.findChild<QLabel *>(name);
     QVERIFY(label);
     QCOMPARE(label->parentWidget()->objectName(), parentName);
@@ -250,7 +252,7 @@ void TstAboutBox::picturesLookTheirWay()
 void TstAboutBox::linkOpensProductPageAndBoxStays()
 {
     FakeUserDialogs dialogs;
-    AboutBox box(dialogs);
+    AboutBox box(dialogs, nullptr, {}, SitePage);
     box.show();
     auto *link = box.findChild<QLabel *>(QStringLiteral("Comments"));
     QVERIFY(link);
@@ -258,8 +260,19 @@ void TstAboutBox::linkOpensProductPageAndBoxStays()
     QVERIFY(link->wordWrap());
 
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, 3));
-    QCOMPARE(dialogs.opened, QList<QUrl>{QUrl(QStringLiteral(LEXIVO_PRODUCT_PAGE_URL))});
+    QCOMPARE(dialogs.opened, QList<QUrl>{SitePage.address});
     QVERIFY(box.isVisible());
+}
+
+// A build that names no product page shows no link that would lead nowhere.
+void TstAboutBox::noLinkWithoutAnAddress()
+{
+    FakeUserDialogs dialogs;
+    AboutBox box(dialogs, nullptr, {}, ProductPage{});
+    box.show();
+    QVERIFY(!box.findChild<QLabel *>(QStringLiteral("Comments")));
+    for (const QLabel *label : box.findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(QStringLiteral("example")), qPrintable(label->text()));
 }
 
 void TstAboutBox::enterCloses()

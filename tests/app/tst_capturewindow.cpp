@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(m_capture->lastTakeClipped());
         QVERIFY(m_dialogs->messages.isEmpty());
         // The take recorded under the light is marked in the list.
-        QVERIFY(m_window->statusText(6).contains(QStringLiteral("Перегрузка")));
+        QVERIFY(m_window->statusText(StatusPanel::News).contains(QStringLiteral("Перегрузка")));
         QVERIFY(meter->shown().clipLit);
         // The take plays back into the microphone too: wait for its end.
         QSignalSpy played(m_playback.get(), &QtSoundPlayback::finished);

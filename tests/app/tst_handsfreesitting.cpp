@@ -158,7 +158,7 @@ void TestHandsFreeSitting::oneTakePerWordInOrder()
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
 
     QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 3 из 3"));
-    QTRY_COMPARE(m_window->statusText(6), QStringLiteral("Список записан: 3 из 3"));
+    QTRY_COMPARE(m_window->statusText(StatusPanel::News), QStringLiteral("Список записан: 3 из 3"));
     for (size_t i = 0; i < feed->words.size(); ++i) {
         const SpokenFeed::Word &word = feed->words[i];
         const double spoken = double(word.end - word.start) / feed->rate;
@@ -393,9 +393,11 @@ void TestHandsFreeSitting::aWordThatCannotNameAFileEndsTheSittingAndSaysWhy()
 
     play(*feed, "unnameable.wav");
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
-    QTRY_VERIFY(m_window->statusText(6).startsWith(QStringLiteral("Список записан: 0 из 2. ")));
-    QVERIFY2(m_window->statusText(6).contains(QStringLiteral("не может быть именем файла")),
-             qPrintable(m_window->statusText(6)));
+    QTRY_VERIFY(m_window->statusText(StatusPanel::News)
+                    .startsWith(QStringLiteral("Список записан: 0 из 2. ")));
+    QVERIFY2(m_window->statusText(StatusPanel::News)
+                 .contains(QStringLiteral("не может быть именем файла")),
+             qPrintable(m_window->statusText(StatusPanel::News)));
     QVERIFY(m_dialogs.messages.isEmpty());
     QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     QVERIFY(playedToTheEnd());

@@ -29,6 +29,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -133,6 +134,10 @@ private Q_SLOTS:
     void changedListGivesTheBuiltInList_data();
     void changedListGivesTheBuiltInList();
     void editedListComesBack();
+    void takesFolderComesBackWithTheList_data();
+    void takesFolderComesBackWithTheList();
+    void choosingARecordedWordDrawsItsTake();
+    void newsIsClearedWhenItNoLongerHolds();
     void unwritableSettingsKeepWindowOpen();
     void fullDiskKeepsTheOldSettings();
     void back_data();
@@ -152,7 +157,8 @@ private Q_SLOTS:
     void f3PlaysTheWordsTake();
     void menus_data();
     void menus();
-    void helpOpensPageAndSite();
+    void helpOpensInItsOwnWindow();
+    void missingHelpIsReported();
     void codecSettingsSurviveARestart();
     void editListRoundTrip_data();
     void editListRoundTrip();
@@ -170,11 +176,11 @@ void TestMainWindow::startsWithBuiltInList()
     QCOMPARE(items.at(39), QStringLiteral("НУ"));
     QCOMPARE(Parts(w).wordList->currentRow(), 0);
     QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("Е"));
-    QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
-    QCOMPARE(w.statusText(1), QString());
-    QCOMPARE(w.statusText(2), QString());
-    QCOMPARE(w.statusText(3), QStringLiteral("Файлов в каталоге: 0"));
-    QCOMPARE(w.statusText(4), QString());
+    QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из 2049"));
+    QCOMPARE(w.statusText(StatusPanel::PlayedTake), QString());
+    QCOMPARE(w.statusText(StatusPanel::StoredCount), QString());
+    QCOMPARE(w.statusText(StatusPanel::FolderCount), QStringLiteral("Файлов в каталоге: 0"));
+    QCOMPARE(w.statusText(StatusPanel::Spare), QString());
     QCOMPARE(Parts(w).wordEdit->font().pointSize(), 24);
     QCOMPARE(w.findChild<QWidget *>(QStringLiteral("Panel1"))->height(), 46);
     QCOMPARE(Parts(w).waveformView->chart()->title(), QString());
@@ -632,7 +638,7 @@ void TestMainWindow::changedListGivesTheBuiltInList()
     f.window->readSettings();
     QCOMPARE(Parts(f.window).wordList->count(), 2049);
     QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("Е"));
-    QCOMPARE(f.window->statusText(6),
+    QCOMPARE(f.window->statusText(StatusPanel::News),
              QStringLiteral("Список %1 %2: открыт встроенный список").arg(path, note));
 }
 
@@ -663,6 +669,96 @@ void TestMainWindow::editedListComesBack()
     f.start();
     f.window->readSettings();
     QCOMPARE(Parts(f.window).wordList->count(), 2049);
+}
+
+// The takes folder comes back with the list; a folder that went since gives
+// the start folder, and a note says so.
+void TestMainWindow::takesFolderComesBackWithTheList_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("still there") << false;
+    QTest::newRow("removed") << true;
+}
+
+void TestMainWindow::takesFolderComesBackWithTheList()
+{
+    QFETCH(bool, removed);
+    Fixture f;
+    const QString chosen = QDir::cleanPath(f.home.filePath(QStringLiteral("записи")));
+    QVERIFY(QDir().mkpath(chosen));
+    f.touch(QStringLiteral("Е.wav"));
+    f.window->showTakesFolder(chosen);
+    Parts(f.window).wordList->setCurrentRow(3);
+    f.window->show();
+    QVERIFY(f.window->close());
+    if (removed)
+        QVERIFY(QDir(chosen).removeRecursively());
+
+    f.start();
+    f.window->readSettings();
+    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
+    const QString start = QDir::cleanPath(f.takes.path());
+    QCOMPARE(f.settings->takesFolder(), removed ? start : chosen);
+    QCOMPARE(Parts(f.window).recordingsPanel->takesFolder(), f.settings->takesFolder());
+    QCOMPARE(f.window->statusText(StatusPanel::FolderCount),
+             QStringLiteral("Файлов в каталоге: %1").arg(removed ? 1 : 0));
+    QCOMPARE(f.window->statusText(StatusPanel::News),
+             removed ? QStringLiteral("Папка записей %1 не найдена: записи сохраняются в %2")
+                           .arg(chosen, start)
+                     : QString());
+}
+
+// A word chosen in the list, by the keys or a click, shows its take without
+// playing it; a word without a take leaves the chart as it was.
+void TestMainWindow::choosingARecordedWordDrawsItsTake()
+{
+    Fixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(SignalFiles::WriteWav(f.takes.filePath(QStringLiteral("дом.wav")),
+                                  WavFormat{16, 1, 8000}, std::vector<float>(8000, 0.25F)));
+    w.replaceList({"кот", "дом", "лес"});
+    Parts(w).recordingsPanel->reread();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QListWidget *list = Parts(w).wordList;
+    list->setFocus();
+    const QString take = f.takes.filePath(QStringLiteral("дом.wav"));
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("дом"));
+    QCOMPARE(Parts(w).waveformView->chart()->title(),
+             QStringLiteral("8000 Гц, 16-разрядный, моно"));
+    QCOMPARE(w.statusText(StatusPanel::PlayedTake), "Файл: " + take);
+    QVERIFY(f.player.calls.filter(QStringLiteral("Play ")).isEmpty());
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("лес"));
+    QCOMPARE(w.statusText(StatusPanel::PlayedTake), "Файл: " + take);
+
+    Parts(w).waveformView->chart()->setTitle(QString());
+    const QRect row = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("дом"));
+    QCOMPARE(Parts(w).waveformView->chart()->title(),
+             QStringLiteral("8000 Гц, 16-разрядный, моно"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// A note about the last take or sitting no longer holds in another folder or
+// over another list.
+void TestMainWindow::newsIsClearedWhenItNoLongerHolds()
+{
+    Fixture f;
+    const QString note = QStringLiteral("Список записан: 3 из 3");
+    f.window->setStatusText(StatusPanel::News, note);
+    QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("другая")));
+    f.window->showTakesFolder(f.takes.filePath(QStringLiteral("другая")));
+    QCOMPARE(f.window->statusText(StatusPanel::News), QString());
+
+    f.window->setStatusText(StatusPanel::News, note);
+    f.window->replaceList({QStringLiteral("кот")});
+    QCOMPARE(f.window->statusText(StatusPanel::News), QString());
 }
 
 void TestMainWindow::unwritableSettingsKeepWindowOpen()
@@ -769,7 +865,8 @@ void TestMainWindow::advance()
     QCOMPARE(f.dialogs.messages,
              endOfText ? QStringList{QStringLiteral("Конец текста")} : QStringList{});
     if (!endOfText)
-        QCOMPARE(w.statusText(0), QStringLiteral("Строка %1 из %2").arg(expected + 1).arg(count));
+        QCOMPARE(w.statusText(StatusPanel::Row),
+                 QStringLiteral("Строка %1 из %2").arg(expected + 1).arg(count));
 }
 
 void TestMainWindow::clearList()
@@ -780,7 +877,7 @@ void TestMainWindow::clearList()
     QCOMPARE(Parts(w).wordList->count(), 0);
     QCOMPARE(Parts(w).wordList->currentRow(), -1);
     QCOMPARE(Parts(w).wordEdit->text(), QString());
-    QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 2049"));
+    QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из 2049"));
 }
 
 void TestMainWindow::fontSize()
@@ -841,7 +938,7 @@ void TestMainWindow::openList()
     QCOMPARE(Items(Parts(w).wordList), items);
     QCOMPARE(Parts(w).wordList->currentRow(), 0);
     QCOMPARE(Parts(w).wordEdit->text(), items.constFirst());
-    QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из %1").arg(items.size()));
+    QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из %1").arg(items.size()));
 }
 
 void TestMainWindow::openListRemembersEncodingAndKeepsListOnError()
@@ -869,25 +966,29 @@ void TestMainWindow::folderPanelCountsAndDeletes()
         f.touch(QString::fromUtf8(name));
     RecordingsPanel &panel = *Parts(f.window).recordingsPanel;
     panel.reread();
-    QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 3"));
+    QCOMPARE(f.window->statusText(StatusPanel::FolderCount),
+             QStringLiteral("Файлов в каталоге: 3"));
     QCOMPARE(panel.takeNames(), (QStringList{"a.wav", "B.WAV", "c.wav"}));
 
     panel.onDeleteClicked(); // nothing selected: nothing deleted
     QCOMPARE(panel.takeNames().size(), 3);
 
     Parts(f.window).takeList->setCurrentRow(1);
-    f.window->setStatusText(3, QString());
+    f.window->setStatusText(StatusPanel::FolderCount, QString());
     Parts(f.window).takeList->setCurrentRow(0);
-    QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 3"));
+    QCOMPARE(f.window->statusText(StatusPanel::FolderCount),
+             QStringLiteral("Файлов в каталоге: 3"));
     Parts(f.window).takeList->setCurrentRow(1);
     panel.onDeleteClicked();
     QCOMPARE(panel.takeNames(), (QStringList{"a.wav", "c.wav"}));
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral("B.WAV"))));
-    QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 2"));
+    QCOMPARE(f.window->statusText(StatusPanel::FolderCount),
+             QStringLiteral("Файлов в каталоге: 2"));
 
     panel.onDeleteAllClicked();
     QVERIFY(panel.takeNames().isEmpty());
-    QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 0"));
+    QCOMPARE(f.window->statusText(StatusPanel::FolderCount),
+             QStringLiteral("Файлов в каталоге: 0"));
     QVERIFY(QFile::exists(f.takes.filePath(QStringLiteral("notes.txt"))));
     panel.onDeleteAllClicked();
     QVERIFY(panel.takeNames().isEmpty());
@@ -918,7 +1019,8 @@ void TestMainWindow::folderChangeMovesRecordDir()
     Parts(f.window).recordingsPanel->onFolderChosen(inner);
     QCOMPARE(f.settings->takesFolder(), inner);
     QCOMPARE(Parts(f.window).recordingsPanel->takeNames(), QStringList{"x.wav"});
-    QCOMPARE(f.window->statusText(3), QStringLiteral("Файлов в каталоге: 1"));
+    QCOMPARE(f.window->statusText(StatusPanel::FolderCount),
+             QStringLiteral("Файлов в каталоге: 1"));
 }
 
 void TestMainWindow::emptySoxPathTakesSoxFromPath()
@@ -961,7 +1063,7 @@ void TestMainWindow::clickOnTakeDrawsAndPlaysIt()
     QCOMPARE(Parts(w).waveformView->chart()->title(),
              QStringLiteral("8000 Гц, 16-разрядный, стерео"));
     QCOMPARE(f.player.calls, QStringList{"Play " + take.fileName()});
-    QCOMPARE(w.statusText(1), "Файл: " + take.fileName());
+    QCOMPARE(w.statusText(StatusPanel::PlayedTake), "Файл: " + take.fileName());
     f.player.calls.clear();
     Parts(w).playButton->click();
     QCOMPARE(f.player.calls, QStringList{"Play " + take.fileName()});
@@ -1043,10 +1145,15 @@ void TestMainWindow::menus_data()
                                << QStringList{"Утилиты", "-", "Параметры аудиоформатов", "-",
                                               "Значения по умолчанию"}
                                << QStringList{"Ctrl+U", "", "Ctrl+P", "", "Ctrl+D"};
-    QTest::newRow("Помощь") << "&Помощь"
-                            << QStringList{"Справка", "-", "Сетевая справка (обновляется)", "-",
-                                           "О программе"}
-                            << QStringList{"F1", "", "Shift+F1", "", "Ctrl+F1"};
+    // The online help has an item only in a build that names its address.
+    if (QStringLiteral(LEXIVO_WEB_HELP_URL).isEmpty())
+        QTest::newRow("Помощь") << "&Помощь" << QStringList{"Справка", "-", "О программе"}
+                                << QStringList{"F1", "", "Ctrl+F1"};
+    else
+        QTest::newRow("Помощь") << "&Помощь"
+                                << QStringList{"Справка", "-", "Сетевая справка (обновляется)", "-",
+                                               "О программе"}
+                                << QStringList{"F1", "", "Shift+F1", "", "Ctrl+F1"};
 }
 
 void TestMainWindow::menus()
@@ -1070,18 +1177,54 @@ void TestMainWindow::menus()
     QCOMPARE(keys, shortcuts);
 }
 
-void TestMainWindow::helpOpensPageAndSite()
+// F1 shows the page in the program's own window, no web browser needed; the
+// page's own links are followed there, a web address goes to the desktop.
+void TestMainWindow::helpOpensInItsOwnWindow()
 {
     Fixture f;
-    QFile page(f.home.filePath(QStringLiteral("Lexivo.html")));
+    const QString path = f.home.filePath(QStringLiteral("Lexivo.html"));
+    QFile page(path);
     QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Справка Lexivo</title></head><body>"
+               "<p><a href=\"#keys\">Клавиши</a> <a href=\"https://lexivo.test/\">Сайт</a></p>"
+               "<h2 id=\"keys\">Клавиши</h2><p>F2 записывает.</p></body></html>");
     page.close();
     f.window->openHelp();
-    f.window->openWebHelp();
-    QCOMPARE(f.dialogs.opened.size(), 2);
-    QCOMPARE(f.dialogs.opened.at(0), QUrl::fromLocalFile(page.fileName()));
-    QCOMPARE(f.dialogs.opened.at(1).scheme(), QStringLiteral("https"));
-    QVERIFY(f.dialogs.opened.at(1).path().endsWith(QStringLiteral("/products/lexivo/help/2.0/")));
+    auto *help = f.window->findChild<QDialog *>(QStringLiteral("HelpWindow"));
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QVERIFY(!help->isModal());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Справка Lexivo"));
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    QVERIFY(browser);
+    QCOMPARE(browser->source(), QUrl::fromLocalFile(path));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("F2 записывает.")));
+
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("#keys")));
+    QCOMPARE(browser->source().fragment(), QStringLiteral("keys"));
+    QVERIFY(f.dialogs.opened.isEmpty());
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("https://lexivo.test/")));
+    QCOMPARE(f.dialogs.opened, QList<QUrl>{QUrl(QStringLiteral("https://lexivo.test/"))});
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    // A second F1 brings the same window back.
+    help->hide();
+    f.window->openHelp();
+    QCOMPARE(f.window->findChildren<QDialog *>(QStringLiteral("HelpWindow")).size(), 1);
+    QVERIFY(help->isVisible());
+}
+
+// Without a page the user hears why, with the path.
+void TestMainWindow::missingHelpIsReported()
+{
+    Fixture f;
+    const QString nowhere = f.home.filePath(QStringLiteral("нет"));
+    f.settings->setProgramDir(nowhere);
+    f.window->openHelp();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages.at(0).startsWith(QStringLiteral("Справка не открыта.")),
+             qPrintable(f.dialogs.messages.at(0)));
+    QVERIFY(f.dialogs.opened.isEmpty());
 }
 
 void TestMainWindow::codecSettingsSurviveARestart()
@@ -1158,7 +1301,7 @@ void TestMainWindow::editListRoundTrip()
     QCOMPARE(Items(Parts(w).wordList), list);
     QCOMPARE(Parts(w).wordList->currentRow(), accept ? 0 : 2);
     QCOMPARE(Parts(w).wordEdit->text(), list.at(Parts(w).wordList->currentRow()));
-    QCOMPARE(w.statusText(0),
+    QCOMPARE(w.statusText(StatusPanel::Row),
              accept ? QStringLiteral("Строка 1 из 7") : QStringLiteral("Строка 3 из 3"));
 }
 

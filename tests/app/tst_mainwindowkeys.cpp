@@ -281,10 +281,11 @@ void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
     QCOMPARE(Parts(w).wordList->count(), 3);
     QCOMPARE(Parts(w).wordList->currentRow(), 0);
     QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("мама"));
-    QCOMPARE(w.statusText(0), QStringLiteral("Строка 1 из 3"));
+    QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из 3"));
 
     f.record();
-    QVERIFY2(QFile::exists(f.take(QStringLiteral("мама"))), qPrintable(w.statusText(6)));
+    QVERIFY2(QFile::exists(f.take(QStringLiteral("мама"))),
+             qPrintable(w.statusText(StatusPanel::News)));
     QFile stale(f.take(QStringLiteral("Е")));
     QVERIFY(stale.open(QIODevice::ReadOnly));
     QCOMPARE(stale.readAll(), QByteArray("take"));
@@ -345,7 +346,7 @@ void TestMainWindowKeys::checkReportsTheWindowsVerdict()
     f.player.clipped = true;
     f.window->findChild<QCheckBox *>(QStringLiteral("CheckBox6"))->setChecked(true);
     f.record();
-    QVERIFY(f.window->statusText(6).contains(QStringLiteral("Перегрузка")));
+    QVERIFY(f.window->statusText(StatusPanel::News).contains(QStringLiteral("Перегрузка")));
     const TakeCheckResult check = CheckTakeFile(f.take(QStringLiteral("Е")));
     QCOMPARE(check.verdict, QStringLiteral("clipped"));
     QCOMPARE(check.problem, QStringLiteral("Перегрузка: сигнал достигал предела"));

@@ -73,6 +73,13 @@ void TestMainWindowLayout::everythingFitsWhole()
     ProgramSettings settings{home.path()};
     MainWindow window(dialogs, settings, capture, playback, takes.path());
     Parts(window).settingsTimer->stop();
+    // A take's note as it comes, and a path longer than any panel.
+    const QString note = QStringLiteral("берёза: Слишком тихо: пик -41.5 дБ");
+    const QString path = QStringLiteral("Файл: /home/пользователь/Записи/Lexivo/") +
+                         QStringLiteral("очень-длинное-имя-папки/").repeated(4) +
+                         QStringLiteral("берёза.wav");
+    window.setStatusText(StatusPanel::News, note);
+    window.setStatusText(StatusPanel::PlayedTake, path);
     if (size.isValid())
         window.resize(size);
     window.show();
@@ -96,6 +103,21 @@ void TestMainWindowLayout::everythingFitsWhole()
             problems << QStringLiteral("%1 lies outside the window").arg(name);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+    // At the default size the note is shown whole; what does not fit is shown as
+    // far as it fits, marked as cut, and whole when pointed at.
+    const auto *newsPanel = window.findChild<QLabel *>(QStringLiteral("StatusPanel6"));
+    const auto *pathPanel = window.findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+    if (!size.isValid())
+        QCOMPARE(newsPanel->text(), note);
+    else if (newsPanel->text() != note)
+        QVERIFY2(newsPanel->text().endsWith(QChar(0x2026)), qPrintable(newsPanel->text()));
+    QCOMPARE(newsPanel->toolTip(), note);
+    QVERIFY2(pathPanel->text().contains(QChar(0x2026)), qPrintable(pathPanel->text()));
+    QVERIFY2(pathPanel->text().endsWith(QStringLiteral("берёза.wav")),
+             qPrintable(pathPanel->text()));
+    QCOMPARE(pathPanel->toolTip(), path);
+    QCOMPARE(window.statusText(StatusPanel::PlayedTake), path);
 }
 
 QTEST_MAIN(TestMainWindowLayout)

@@ -144,11 +144,12 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
     press(Qt::Key_F2);
 
     QCOMPARE(Parts(m_window).recordButton->text(), QStringLiteral("Запись"));
-    QCOMPARE(m_window->statusText(6), QStringLiteral("Запись не сохранена: в ней нет звука"));
+    QCOMPARE(m_window->statusText(StatusPanel::News),
+             QStringLiteral("Запись не сохранена: в ней нет звука"));
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
     QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
-    QVERIFY(m_window->statusText(2).isEmpty());
+    QVERIFY(m_window->statusText(StatusPanel::StoredCount).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
 
@@ -158,7 +159,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
     press(Qt::Key_F2);
     QVERIFY(contents(take(QStringLiteral("мама"))) != earlier);
     QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
-    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
+    QCOMPARE(m_window->statusText(StatusPanel::StoredCount), QStringLiteral("Записано файлов: 1"));
 }
 
 void TestRecordingSession::escapeThrowsTheRecordingAway()
@@ -170,30 +171,30 @@ void TestRecordingSession::escapeThrowsTheRecordingAway()
     press(Qt::Key_Escape);
 
     QCOMPARE(Parts(m_window).recordButton->text(), QStringLiteral("Запись"));
-    QCOMPARE(m_window->statusText(6), QStringLiteral("Запись отменена"));
+    QCOMPARE(m_window->statusText(StatusPanel::News), QStringLiteral("Запись отменена"));
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
     QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
-    QVERIFY(m_window->statusText(2).isEmpty());
+    QVERIFY(m_window->statusText(StatusPanel::StoredCount).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
 }
 
 void TestRecordingSession::marksFollowTakesAndDeletes()
 {
-    QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 0 из 5"));
+    QCOMPARE(m_window->statusText(StatusPanel::Progress), QStringLiteral("Записано 0 из 5"));
     press(Qt::Key_F2);
     QVERIFY(feed("word.wav"));
     press(Qt::Key_F2);
     QCOMPARE(recordedRows(), QList<int>{0});
-    QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 1 из 5"));
+    QCOMPARE(m_window->statusText(StatusPanel::Progress), QStringLiteral("Записано 1 из 5"));
     QCOMPARE(Parts(m_window).recordingsPanel->takeNames(), QStringList{"мама.wav"});
 
     Parts(m_window).takeList->setCurrentRow(0);
     Parts(m_window).deleteButton->click();
     QVERIFY(!QFile::exists(take(QStringLiteral("мама"))));
     QVERIFY(recordedRows().isEmpty());
-    QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 0 из 5"));
+    QCOMPARE(m_window->statusText(StatusPanel::Progress), QStringLiteral("Записано 0 из 5"));
 }
 
 void TestRecordingSession::skipLandsPastRecordedWords()
@@ -214,7 +215,7 @@ void TestRecordingSession::skipLandsPastRecordedWords()
     QCOMPARE(Parts(m_window).wordList->currentRow(), 4);
     QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("кот"));
     QCOMPARE(recordedRows(), (QList<int>{0, 1, 2, 3}));
-    QCOMPARE(m_window->statusText(5), QStringLiteral("Записано 4 из 5"));
+    QCOMPARE(m_window->statusText(StatusPanel::Progress), QStringLiteral("Записано 4 из 5"));
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestRecordingSession)

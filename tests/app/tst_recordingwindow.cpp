@@ -143,10 +143,11 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     QVERIFY2(take.seconds() > 1.0, qPrintable(QString::number(take.seconds())));
     QVERIFY2(Peak(take) > 0.2, qPrintable(QString::number(Peak(take))));
 
-    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
-    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 1"));
+    QCOMPARE(m_window->statusText(StatusPanel::StoredCount), QStringLiteral("Записано файлов: 1"));
+    QCOMPARE(m_window->statusText(StatusPanel::StoredCount), QStringLiteral("Записано файлов: 1"));
     QCOMPARE(Parts(m_window).recordingsPanel->takeNames(), QStringList{QStringLiteral("мама.wav")});
-    QCOMPARE(m_window->statusText(1), "Файл: " + m_home.filePath(QStringLiteral("мама.wav")));
+    QCOMPARE(m_window->statusText(StatusPanel::PlayedTake),
+             "Файл: " + m_home.filePath(QStringLiteral("мама.wav")));
     QCOMPARE(Parts(m_window).waveformView->chart()->title(),
              QStringLiteral("48000 Гц, 16-разрядный, стерео"));
     const auto *upper =
@@ -183,7 +184,7 @@ void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
     QVERIFY2(trimmed.seconds() > 0.2, qPrintable(QString::number(trimmed.seconds())));
     QVERIFY(Peak(trimmed) > 0.2);
     QVERIFY(Rms(trimmed, 0, trimmed.seconds()) > Rms(plain, 0, plain.seconds()));
-    QCOMPARE(m_window->statusText(2), QStringLiteral("Записано файлов: 2"));
+    QCOMPARE(m_window->statusText(StatusPanel::StoredCount), QStringLiteral("Записано файлов: 2"));
 }
 
 LEXIVO_SOUND_TEST_MAIN(TestRecordingWindow)

@@ -77,8 +77,8 @@ struct Fixture {
                 rows << row;
         return rows;
     }
-    QString progress() const { return window->statusText(5); }
-    QString takeStatus() const { return window->statusText(6); }
+    QString progress() const { return window->statusText(StatusPanel::Progress); }
+    QString takeStatus() const { return window->statusText(StatusPanel::News); }
     void record()
     {
         Parts(window).recordButton->click();
@@ -296,7 +296,8 @@ void TestSessionMarks::playAfterTakeCanBeTurnedOff()
     f.playback.calls.clear();
     f.record();
     QVERIFY(f.playback.calls.filter(QStringLiteral("Play ")).isEmpty());
-    QCOMPARE(f.window->statusText(1), "Файл: " + f.takes.filePath(QStringLiteral("БА.wav")));
+    QCOMPARE(f.window->statusText(StatusPanel::PlayedTake),
+             "Файл: " + f.takes.filePath(QStringLiteral("БА.wav")));
     QCOMPARE(f.settings.playAfterTake.value(), false);
 }
 
@@ -357,7 +358,7 @@ void TestSessionMarks::emptyTakeIsNotStored()
     f.record();
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись не сохранена: в ней нет звука"));
     QCOMPARE(Parts(f.window).wordList->currentRow(), 0);
-    QVERIFY(f.window->statusText(2).isEmpty());
+    QVERIFY(f.window->statusText(StatusPanel::StoredCount).isEmpty());
     QFile earlier(f.takes.filePath(QStringLiteral("А.wav")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("take"));
@@ -395,9 +396,16 @@ void TestSessionMarks::oneClickChoosesTheTakesFolder()
     QVERIFY(Parts(f.window).folderLabel->toolTip() == QDir::cleanPath(f.takes.path()));
     QVERIFY(QDir(f.takes.path()).mkdir(QStringLiteral("вторая")));
     const QString second = QDir::cleanPath(f.takes.filePath(QStringLiteral("вторая")));
-    auto *model = qobject_cast<QFileSystemModel *>(Parts(f.window).folderTree->model());
+    QTreeView *tree = Parts(f.window).folderTree;
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
     QVERIFY(model);
-    Q_EMIT Parts(f.window).folderTree->clicked(model->index(second));
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    // The takes folder is open in the tree: its new folder shows below it.
+    QTRY_VERIFY(tree->visualRect(model->index(second)).isValid());
+    const QRect row = tree->visualRect(model->index(second));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() + 12, row.center().y()));
     QCOMPARE(f.settings.takesFolder(), second);
     QCOMPARE(panel.takesFolder(), second);
     QCOMPARE(Parts(f.window).folderLabel->toolTip(), second);

@@ -17,7 +17,9 @@ private Q_SLOTS:
     void sittingPause_data();
     void sittingPause();
     void roundTrip();
-    void readAndWrittenAgainIsTheSameFile();
+    void handEditedValuesAreWrittenAsHeld_data();
+    void handEditedValuesAreWrittenAsHeld();
+    void programsOwnFileIsWrittenBackTheSame();
     void fileFromScratchIsInWritingOrder();
     void defaultsCommandKeepsSoxAndSession();
     void startupOptions_data();
@@ -157,46 +159,109 @@ void TestSettings::roundTrip()
     QCOMPARE(read.listRow.value(), 17);
 }
 
-// Positions outside their lists, hexadecimal numbers, keys in other cases,
-// comments and sections of others: what was read comes back as it was.
-void TestSettings::readAndWrittenAgainIsTheSameFile()
+void TestSettings::handEditedValuesAreWrittenAsHeld_data()
 {
-    const QString path = writeFile(QStringLiteral("same.ini"), "; by hand\n");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("hexadecimal position") << "Format"
+                                          << "Bits"
+                                          << "0x2"
+                                          << "2";
+    QTest::newRow("key in other case") << "format"
+                                       << "channels"
+                                       << "0x1"
+                                       << "1";
+    QTest::newRow("position past the list") << "Format"
+                                            << "Frequency"
+                                            << "9"
+                                            << "-1";
+    QTest::newRow("position before the list") << "Save parameters"
+                                              << "MP3_Quality"
+                                              << "-7"
+                                              << "-1";
+    QTest::newRow("true as another number") << "Improvements"
+                                            << "RemoveNoise"
+                                            << "5"
+                                            << "1";
+    QTest::newRow("boolean not a number") << "Improvements"
+                                          << "Normalize"
+                                          << "yes"
+                                          << "0";
+    QTest::newRow("hexadecimal row") << "Session"
+                                     << "ListRow"
+                                     << "0x3"
+                                     << "3";
+    QTest::newRow("integer not a number") << "Session"
+                                          << "PauseMs"
+                                          << "1s"
+                                          << "700";
+    QTest::newRow("effect text as typed") << "Effects"
+                                          << "PitchValue"
+                                          << "abc"
+                                          << "abc";
+    QTest::newRow("effect with a point") << "Effects"
+                                         << "TempoValue"
+                                         << "1.5"
+                                         << "1.5";
+    QTest::newRow("sox path") << "Utilities"
+                              << "SOX"
+                              << "/opt/звук/sox"
+                              << "/opt/звук/sox";
+}
+
+// A hand-edited file is written back with what the program holds, in its own
+// text; comments and sections of others stay.
+void TestSettings::handEditedValuesAreWrittenAsHeld()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString path = writeFile(QStringLiteral("hand.ini"), "; by hand\n");
     {
-        // Every key in the file's own layout, some in texts that the program
-        // would not write itself.
         IniFile file(path);
         QVERIFY(ProgramSettings().write(file, nullptr));
-        file.writeString(QStringLiteral("Utilities"), QStringLiteral("SOX"), "/opt/звук/sox");
-        file.writeString(QStringLiteral("Format"), QStringLiteral("Bits"), "7");
-        file.writeString(QStringLiteral("format"), QStringLiteral("channels"), "0x1");
-        file.writeString(QStringLiteral("Format"), QStringLiteral("Frequency"), "-1");
-        file.writeString(QStringLiteral("Improvements"), QStringLiteral("RemoveNoise"), "5");
-        file.writeString(QStringLiteral("Effects"), QStringLiteral("PitchValue"), "abc");
-        file.writeString(QStringLiteral("Effects"), QStringLiteral("TempoValue"), "1.5");
-        file.writeString(QStringLiteral("Save parameters"), QStringLiteral("MP3_Quality"), "500");
-        file.writeString(QStringLiteral("Other"), QStringLiteral("Keep"), "yes");
-        file.writeString(QStringLiteral("Session"), QStringLiteral("ListRow"), "0x3");
+        file.writeString(section, key, typed);
+        file.writeString(QStringLiteral("Other"), QStringLiteral("Keep"), QStringLiteral("yes"));
+    }
+    ProgramSettings s;
+    s.read(IniFile(path));
+    {
+        IniFile file(path);
+        QVERIFY(s.write(file, nullptr));
+    }
+    const IniFile again(path);
+    QCOMPARE(again.readString(section, key, QString()), written);
+    QCOMPARE(again.readString(QStringLiteral("Other"), QStringLiteral("Keep"), QString()),
+             QStringLiteral("yes"));
+    QVERIFY(ReadAll(path).startsWith("; by hand\n"));
+}
+
+// What the program wrote, it reads and writes back byte for byte, also values
+// that leave a list with nothing chosen.
+void TestSettings::programsOwnFileIsWrittenBackTheSame()
+{
+    ProgramSettings first;
+    first.set<int>(first.frequency, ChoiceSetting::NothingChosen);
+    first.set(first.effectText.at(ProgramSettings::Tempo), QStringLiteral("0,94"));
+    first.set(first.listFile, QStringLiteral("/home/u/слова.txt"));
+    first.set<int>(first.listRow, 12);
+    const QString path = m_dir.filePath(QStringLiteral("own.ini"));
+    {
+        IniFile file(path);
+        QVERIFY(first.write(file, nullptr));
     }
     const QByteArray before = ReadAll(path);
     ProgramSettings s;
     s.read(IniFile(path));
-    QCOMPARE(s.bits.value(), 7);
-    QVERIFY(!s.bits.isChosen());
-    QCOMPARE(s.channels.value(), 1);
-    QCOMPARE(s.listRow.value(), 3);
+    QVERIFY(!s.frequency.isChosen());
     {
         IniFile file(path);
         QVERIFY(s.write(file, nullptr));
     }
     QCOMPARE(ReadAll(path), before);
-    // A value changed in between is written in the program's own form.
-    s.set<int>(s.listRow, 4);
-    {
-        IniFile file(path);
-        QVERIFY(s.write(file, nullptr));
-    }
-    QVERIFY(ReadAll(path).contains("\nListRow=4\n"));
 }
 
 void TestSettings::fileFromScratchIsInWritingOrder()
@@ -217,8 +282,8 @@ void TestSettings::fileFromScratchIsInWritingOrder()
                                   "MP3_BitRate=128", "MP3_Quality=49", "OGG_Quality=4",
                                   "[Session]",       "SkipRecorded=0", "ResumeList=1",
                                   "PlayAfterTake=1", "ListFile=",      "ListEncoding=",
-                                  "ListDigest=",     "ListRow=0",      "HandsFree=0",
-                                  "PauseMs=700"};
+                                  "ListDigest=",     "ListRow=0",      "TakesFolder=",
+                                  "HandsFree=0",     "PauseMs=700"};
     QCOMPARE(lines, expected);
 }
 

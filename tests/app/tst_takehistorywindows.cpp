@@ -216,8 +216,8 @@ void TestTakeHistoryWindows::clearingTheHistoryAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("cleared");
-    QTest::newRow("clear") << 0 << true;
-    QTest::newRow("cancel") << 1 << false;
+    QTest::newRow("clear") << 1 << true;
+    QTest::newRow("cancel, the default") << 0 << false;
     QTest::newRow("box closed") << -1 << false;
 }
 
@@ -243,7 +243,8 @@ void TestTakeHistoryWindows::clearingTheHistoryAsksFirst()
     QCOMPARE(f.dialogs.questions.size(), 1);
     QVERIFY2(f.dialogs.questions[0].contains(QLocale().formattedDataSize(size)),
              qPrintable(f.dialogs.questions[0]));
-    QCOMPARE(f.dialogs.questionButtons[0][0], QStringLiteral("Очистить"));
+    QCOMPARE(f.dialogs.questionButtons[0],
+             QStringList({QStringLiteral("Отмена"), QStringLiteral("Очистить")}));
     QCOMPARE(history.versions(f.word(0)).isEmpty(), cleared);
     QCOMPARE(list->topLevelItemCount(), cleared ? 0 : 1);
     QCOMPARE(ReadAll(f.take(f.word(0))), take);

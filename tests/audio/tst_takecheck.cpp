@@ -66,7 +66,7 @@ class TestTakeCheck : public QObject
 private Q_SLOTS:
     void verdicts_data();
     void verdicts();
-    void judgedWithTheRawCapture();
+    void judgedAsStored();
     void commandLine();
     void storedVerdictIsReportedWhileTheTakeIsUnchanged();
     void commandLineAsProcess();
@@ -142,7 +142,7 @@ void TestTakeCheck::verdicts()
         QCOMPARE(result.clippedSamples, qint64(3));
 }
 
-void TestTakeCheck::judgedWithTheRawCapture()
+void TestTakeCheck::judgedAsStored()
 {
     QTemporaryDir dir;
     const QString raw = dir.filePath(QStringLiteral("raw.wav"));
@@ -151,19 +151,16 @@ void TestTakeCheck::judgedWithTheRawCapture()
     QVERIFY(Tone(0.2, 0.5, 2.0)(raw));
     QVERIFY(Tone(0, 0.5, 0.9)(stored));
     const TakeMeasures capture = MeasureTake(raw);
-    QCOMPARE(JudgeTake(QStringLiteral("ДА.wav"), MeasureTake(stored), capture.clippedSamples,
-                       capture.peak)
-                 .verdict,
-             QStringLiteral("clipped"));
+    QCOMPARE(
+        JudgeTake(QStringLiteral("ДА.wav"), MeasureTake(stored), capture.clippedSamples).verdict,
+        QStringLiteral("clipped"));
 
-    // A quiet capture normalised to a loud take is still quiet.
-    QVERIFY(Tone(0.2, 0.5, 0.01)(raw));
-    const TakeMeasures quiet = MeasureTake(raw);
-    const TakeCheckResult result =
-        JudgeTake(QStringLiteral("ДА.wav"), MeasureTake(stored), quiet.clippedSamples, quiet.peak);
-    QCOMPARE(result.verdict, QStringLiteral("quiet"));
+    // A quiet capture normalised to a loud take is judged as the loud take it became,
+    // as `lexivo check` judges the file.
+    const TakeCheckResult result = JudgeTake(QStringLiteral("ДА.wav"), MeasureTake(stored), 0);
+    QCOMPARE(result.verdict, QStringLiteral("ok"));
+    QCOMPARE(result.verdict, CheckTakeFile(stored).verdict);
     QCOMPARE(result.file, QStringLiteral("ДА.wav"));
-    QVERIFY(result.problem.contains(QStringLiteral("тихо")));
 }
 
 void TestTakeCheck::commandLine()

@@ -3,6 +3,7 @@
 #include "NoiseProfileFormat.h"
 #include "ProcessRunner.h"
 #include "SignalFiles.h"
+#include "TakeCheck.h"
 #include "TakeReader.h"
 #include "TakeRecorder.h"
 #include "TestSox.h"
@@ -435,20 +436,31 @@ private Q_SLOTS:
     }
 
     // -50 dBFS stays under the trim's threshold: with the trim off and no noise
-    // measured, it is a take, and a quiet one.
-    void quietTakeIsStoredAndMarkedQuiet()
+    // measured, it is a take. Kept as it is, it is a quiet one; normalised, the
+    // stored take is judged as `lexivo check` judges the file.
+    void nearSilentTakeIsJudgedAsStored_data()
     {
+        QTest::addColumn<bool>("normalize");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("kept as it is") << false << "quiet";
+        QTest::newRow("normalised") << true << "ok";
+    }
+    void nearSilentTakeIsJudgedAsStored()
+    {
+        QFETCH(bool, normalize);
+        QFETCH(QString, verdict);
         m_capture->signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.5, 0.00316);
         RecordingSettings settings;
-        settings.normalize = true;
+        settings.normalize = normalize;
 
         const TakeRecorder::Outcome outcome = RecordOnce(QStringLiteral("тихо"), settings);
 
         QCOMPARE(outcome.kind, Kind::Stored);
-        QCOMPARE(outcome.check.verdict, QStringLiteral("quiet"));
-        QVERIFY2(outcome.check.problem.startsWith(QStringLiteral("Слишком тихо")),
-                 qPrintable(outcome.check.problem));
         QCOMPARE(TakesFolderEntries(), QStringList{"тихо.wav"});
+        const TakeCheckResult checked = CheckTakeFile(outcome.takePath);
+        QCOMPARE(outcome.check.verdict, checked.verdict);
+        QCOMPARE(outcome.check.problem, checked.problem);
+        QCOMPARE(outcome.check.verdict, verdict);
     }
 
     void discardWritesNothing()
@@ -481,7 +493,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("toneSeconds");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("clipped, then normalised") << 2.0 << 0.5 << "clipped";
-        QTest::newRow("quiet, then normalised") << 0.015 << 0.5 << "quiet";
+        QTest::newRow("quiet, then normalised") << 0.015 << 0.5 << "ok";
         // SoX's trim keeps sound that lasts 0.1 s; under 0.15 s is short.
         QTest::newRow("short") << 0.5 << 0.12 << "short";
         QTest::newRow("good") << 0.5 << 0.5 << "ok";
@@ -499,6 +511,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, Kind::Stored);
         QCOMPARE(outcome.check.file, QStringLiteral("ба.wav"));
         QCOMPARE(outcome.check.verdict, verdict);
+        QCOMPARE(CheckTakeFile(outcome.takePath).verdict, verdict);
         // Trimmed and normalised: the stored take itself starts with sound and peaks at full scale.
         QVERIFY(outcome.check.leadingSilenceS < 0.01);
         QVERIFY(outcome.check.peakDbfs > -0.5);

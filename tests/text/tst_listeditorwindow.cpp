@@ -37,6 +37,7 @@ private Q_SLOTS:
     void saveBeforeAnyOpenAsksForAName();
     void fileErrorsChangeNothing();
     void undoRedoThroughTheTimer();
+    void historyWaitsForAChange();
     void undoBeforeFirstRecordingKeepsText();
     void statusBar();
     void findAndReplace();
@@ -307,6 +308,29 @@ void TestListEditorWindow::undoRedoThroughTheTimer()
     QCOMPARE(editorText(), QStringLiteral("ab"));
     child<QAction>("N36")->trigger();
     QCOMPARE(editorText(), QStringLiteral("abc"));
+}
+
+// The history is told of changes by the text: with nothing changed, nothing runs.
+void TestListEditorWindow::historyWaitsForAChange()
+{
+    auto *memo = child<QPlainTextEdit>("Memo1");
+    auto *timer = child<QTimer>("Timer2");
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    form->loadLines({QStringLiteral("кот")});
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(ticks.wait(3000));
+    QVERIFY(!timer->isActive());
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QVERIFY(timer->isActive());
+    QVERIFY(ticks.wait(3000));
+    QVERIFY(!timer->isActive());
+    // Both the text shown on opening and the typing are steps.
+    child<QAction>("N35")->trigger();
+    QCOMPARE(editorText(), QStringLiteral("кот\n"));
+    child<QAction>("N35")->trigger();
+    QCOMPARE(editorText(), QString());
 }
 
 void TestListEditorWindow::undoBeforeFirstRecordingKeepsText()

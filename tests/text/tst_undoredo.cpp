@@ -17,7 +17,7 @@ private Q_SLOTS:
     void sameTextRecordsNothing();
     void selectionComesBackFromTheStep();
     void foldingAfter150Steps();
-    void markerTextIsRecorded();
+    void anyFirstTextIsRecorded();
 };
 
 void TestUndoRedo::steps_data()
@@ -49,98 +49,94 @@ void TestUndoRedo::steps()
     QFETCH(int, deleteCount);
     QFETCH(QString, inserted);
     UndoRedo history;
-    history.RecordText(before);
-    history.RecordText(after);
-    QCOMPARE(history.Position, 2);
-    const UndoRedoData &step = history.Steps[1];
-    QCOMPARE(step.Start, start);
-    QCOMPARE(step.DeleteCount, deleteCount);
-    QCOMPARE(step.Inserted, inserted);
-    QCOMPARE(history.Undo(), before);
-    QCOMPARE(history.Redo(), after);
+    history.recordText(before, {});
+    history.recordText(after, {});
+    QCOMPARE(history.appliedSteps(), 2);
+    const UndoRedoData &step = history.step(1);
+    QCOMPARE(step.start, start);
+    QCOMPARE(step.deleteCount, deleteCount);
+    QCOMPARE(step.inserted, inserted);
+    QCOMPARE(history.undo(), before);
+    QCOMPARE(history.redo(), after);
 }
 
 void TestUndoRedo::undoTwiceFromEmptyStart()
 {
     UndoRedo history;
-    history.RecordText(QStringLiteral("ab"));
-    history.RecordText(QStringLiteral("abc"));
-    QCOMPARE(history.Undo(), QStringLiteral("ab"));
-    QCOMPARE(history.Undo(), QString());
-    QCOMPARE(history.Position, 0);
-    QCOMPARE(history.Redo(), QStringLiteral("ab"));
-    QCOMPARE(history.Redo(), QStringLiteral("abc"));
-    QCOMPARE(history.Redo(), QStringLiteral("abc"));
+    history.recordText(QStringLiteral("ab"), {});
+    history.recordText(QStringLiteral("abc"), {});
+    QCOMPARE(history.undo(), QStringLiteral("ab"));
+    QCOMPARE(history.undo(), QString());
+    QCOMPARE(history.appliedSteps(), 0);
+    QCOMPARE(history.redo(), QStringLiteral("ab"));
+    QCOMPARE(history.redo(), QStringLiteral("abc"));
+    QCOMPARE(history.redo(), QStringLiteral("abc"));
 }
 
 void TestUndoRedo::undoWithNothingRecorded()
 {
     UndoRedo history;
-    QVERIFY(!history.HasRecorded());
-    QCOMPARE(history.Undo(), QString());
-    QCOMPARE(history.Position, 0);
+    QVERIFY(!history.hasRecorded());
+    QCOMPARE(history.undo(), QString());
+    QCOMPARE(history.appliedSteps(), 0);
 }
 
 void TestUndoRedo::redoAfterNewRecordingAfterUndo()
 {
     UndoRedo history;
-    history.RecordText(QStringLiteral("a"));
-    history.RecordText(QStringLiteral("ab"));
-    QCOMPARE(history.Undo(), QStringLiteral("a"));
-    history.RecordText(QStringLiteral("aZ"));
-    QCOMPARE(history.StepCount, 2);
-    QCOMPARE(history.Redo(), QStringLiteral("aZ"));
-    QCOMPARE(history.Undo(), QStringLiteral("a"));
+    history.recordText(QStringLiteral("a"), {});
+    history.recordText(QStringLiteral("ab"), {});
+    QCOMPARE(history.undo(), QStringLiteral("a"));
+    history.recordText(QStringLiteral("aZ"), {});
+    QCOMPARE(history.validSteps(), 2);
+    QCOMPARE(history.redo(), QStringLiteral("aZ"));
+    QCOMPARE(history.undo(), QStringLiteral("a"));
 }
 
 void TestUndoRedo::sameTextRecordsNothing()
 {
     UndoRedo history;
-    history.RecordText(QStringLiteral("abc"));
-    history.CurSelStart = 2;
-    history.CurSelLength = 1;
-    history.RecordText(QStringLiteral("abc"));
-    QCOMPARE(history.Position, 1);
+    history.recordText(QStringLiteral("abc"), {});
+    history.recordText(QStringLiteral("abc"), {2, 1});
+    QCOMPARE(history.appliedSteps(), 1);
 }
 
 void TestUndoRedo::selectionComesBackFromTheStep()
 {
     UndoRedo history;
-    for (int i = 1; i <= 3; ++i) {
-        history.CurSelStart = i * 10;
-        history.CurSelLength = i;
-        history.RecordText(QString(i, QLatin1Char('x')));
-    }
-    QCOMPARE(history.Undo(), QStringLiteral("xx"));
-    QCOMPARE(history.CurSelStart, 20);
-    QCOMPARE(history.CurSelLength, 2);
+    for (int i = 1; i <= 3; ++i)
+        history.recordText(QString(i, QLatin1Char('x')), {i * 10, i});
+    QCOMPARE(history.undo(), QStringLiteral("xx"));
+    QCOMPARE(history.selection().start, 20);
+    QCOMPARE(history.selection().length, 2);
 }
 
 void TestUndoRedo::foldingAfter150Steps()
 {
     UndoRedo history;
     for (int i = 1; i <= 160; ++i)
-        history.RecordText(QString::number(i));
+        history.recordText(QString::number(i), {});
     // The 151st recording folded the oldest 50 steps into the base text.
-    QCOMPARE(history.Position, 110);
-    QCOMPARE(history.BaseText, QStringLiteral("50"));
+    QCOMPARE(history.appliedSteps(), 110);
+    QCOMPARE(history.baseText(), QStringLiteral("50"));
     QString text;
     for (int i = 0; i < 110; ++i)
-        text = history.Undo();
+        text = history.undo();
     QCOMPARE(text, QStringLiteral("50"));
-    QCOMPARE(history.Undo(), QStringLiteral("50"));
+    QCOMPARE(history.undo(), QStringLiteral("50"));
     for (int i = 0; i < 110; ++i)
-        text = history.Redo();
+        text = history.redo();
     QCOMPARE(text, QStringLiteral("160"));
 }
 
-void TestUndoRedo::markerTextIsRecorded()
+// No text is special: the first one recorded is a step whatever it holds.
+void TestUndoRedo::anyFirstTextIsRecorded()
 {
     UndoRedo history;
-    history.RecordText(QStringLiteral("!@#$%$"));
-    QCOMPARE(history.Position, 1);
-    QCOMPARE(history.Undo(), QString());
-    QCOMPARE(history.Redo(), QStringLiteral("!@#$%$"));
+    history.recordText(QStringLiteral("!@#$%$"), {});
+    QCOMPARE(history.appliedSteps(), 1);
+    QCOMPARE(history.undo(), QString());
+    QCOMPARE(history.redo(), QStringLiteral("!@#$%$"));
 }
 
 QTEST_GUILESS_MAIN(TestUndoRedo)

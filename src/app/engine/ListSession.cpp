@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace lexivo
 {
@@ -79,9 +80,24 @@ void ListSession::rememberFile(const QString &path)
                    bytes.open(QIODevice::ReadOnly) ? Digest(bytes.readAll()) : QString());
 }
 
+std::optional<QString> ListSession::resumeTakesFolder(QString *note)
+{
+    const QString folder = m_settings.listTakesFolder.value();
+    if (folder.isEmpty())
+        return std::nullopt;
+    if (QFileInfo(folder).isDir())
+        return folder;
+    *note = QStringLiteral("Папка записей %1 не найдена: записи сохраняются в %2")
+                .arg(QDir::toNativeSeparators(folder),
+                     QDir::toNativeSeparators(m_settings.takesFolder()));
+    m_settings.set(m_settings.listTakesFolder, QString());
+    return std::nullopt;
+}
+
 bool ListSession::keep(const QStringList &lines, int row, QString *error)
 {
     m_settings.set(m_settings.listRow, row);
+    m_settings.set(m_settings.listTakesFolder, m_settings.takesFolder());
     if (!m_ofNoFile)
         return true;
     const QString path = JoinPath(m_settings.programDir(), QStringLiteral("Lexivo.list.txt"));

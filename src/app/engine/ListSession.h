@@ -26,7 +26,12 @@ public:
     void rememberFile(const QString &path);
     // A list that no file holds; it is written out by keep().
     void rememberLines() { m_ofNoFile = true; }
-    // Before the settings are written: the row, and the copy of a list of no file.
+    // The takes folder that was in use with the remembered list, when it is
+    // still there; a folder that is gone is forgotten, and `note` says so,
+    // naming the folder that stays in use.
+    std::optional<QString> resumeTakesFolder(QString *note);
+    // Before the settings are written: the row, the takes folder, and the copy
+    // of a list of no file.
     bool keep(const QStringList &lines, int row, QString *error);
 
     // The encoding that lists are opened in, as the open dialog last left it.

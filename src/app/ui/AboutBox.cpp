@@ -33,18 +33,26 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, con
     return label;
 }
 
-void MakeBold(QLabel *label)
+QLabel *MakeBold(QLabel *label)
 {
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
     label->adjustSize();
+    return label;
 }
 
 } // namespace
 
-AboutBox::AboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition pointer)
-    : QDialog(parent), m_dialogs(dialogs), m_pointer(std::move(pointer))
+ProductPage ProductPage::OfBuild()
+{
+    return {QUrl(QStringLiteral(LEXIVO_PRODUCT_PAGE_URL)),
+            QStringLiteral(LEXIVO_SITE_ADDRESS_TEXT)};
+}
+
+AboutBox::AboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition pointer,
+                   ProductPage page)
+    : QDialog(parent), m_dialogs(dialogs), m_pointer(std::move(pointer)), m_page(std::move(page))
 {
     if (!m_pointer)
         m_pointer = [] { return QCursor::pos(); };
@@ -54,94 +62,99 @@ AboutBox::AboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition pointe
     setFixedSize(336, 242);
 
     createPanel();
-    createImages();
+    createSiteLink();
+    createPortraits();
     createButton();
 
     m_pointerTimer = new QTimer(this);
     m_pointerTimer->setObjectName(QStringLiteral("Timer1"));
     m_pointerTimer->setInterval(100);
-    connect(m_pointerTimer, &QTimer::timeout, this, &AboutBox::onPointerTick);
+    connect(m_pointerTimer, &QTimer::timeout, this, &AboutBox::followPointer);
     // The gaze keeps following the pointer even while the box is hidden.
     m_pointerTimer->start();
 }
 
 void AboutBox::createPanel()
 {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
     // An etched box: lowered outside, raised inside.
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Panel1->setGeometry(8, 8, 320, 195);
+    m_panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_panel->setGeometry(8, 8, 320, 195);
 
-    ProductName =
-        MakeLabel(Panel1, QStringLiteral("ProductName"), QStringLiteral("Lexivo"), QPoint(110, 21));
-    MakeBold(ProductName);
-    Version =
-        MakeLabel(Panel1, QStringLiteral("Version"), QStringLiteral("Версия 2.0"), QPoint(111, 51));
-    MakeBold(Version);
+    MakeBold(MakeLabel(m_panel, QStringLiteral("ProductName"), QStringLiteral("Lexivo"),
+                       QPoint(110, 21)));
+    MakeBold(MakeLabel(m_panel, QStringLiteral("Version"), QStringLiteral("Версия 2.0"),
+                       QPoint(111, 51)));
 
-    SettingsPlace = MakeLabel(Panel1, QStringLiteral("SettingsPlace"), QString(), QPoint(110, 75));
-    SettingsPlace->setGeometry(110, 75, 205, 70);
-    SettingsPlace->setWordWrap(true);
-    SettingsPlace->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SettingsPlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_settingsPlace = MakeLabel(m_panel, QStringLiteral("SettingsPlace"), QString(), QPoint(110, 75));
+    m_settingsPlace->setGeometry(110, 75, 205, 70);
+    m_settingsPlace->setWordWrap(true);
+    m_settingsPlace->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_settingsPlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
 
-    Comments = MakeLabel(Panel1, QStringLiteral("Comments"),
-                         QStringLiteral(LEXIVO_SITE_ADDRESS_TEXT), QPoint(5, 149));
-    Comments->setWordWrap(true);
-    Comments->setGeometry(5, 149, 310, 40);
-    Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Comments->setForegroundRole(QPalette::Link);
-    Comments->setCursor(Qt::PointingHandCursor);
-    Comments->installEventFilter(this);
+void AboutBox::createSiteLink()
+{
+    // A link that would lead nowhere is better not shown at all.
+    if (!m_page.address.isValid() || m_page.address.isEmpty())
+        return;
+    m_siteLink = MakeLabel(m_panel, QStringLiteral("Comments"), m_page.caption, QPoint(5, 149));
+    m_siteLink->setWordWrap(true);
+    m_siteLink->setGeometry(5, 149, 310, 40);
+    m_siteLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_siteLink->setForegroundRole(QPalette::Link);
+    m_siteLink->setCursor(Qt::PointingHandCursor);
+    m_siteLink->installEventFilter(this);
 }
 
 void AboutBox::setSettingsFile(const QString &path)
 {
-    SettingsPlace->setText(QStringLiteral("Настройки: ") + QDir::toNativeSeparators(path));
+    m_settingsPlace->setText(QStringLiteral("Настройки: ") + QDir::toNativeSeparators(path));
 }
 
-void AboutBox::createImages()
+void AboutBox::createPortraits()
 {
-    for (int i = 0; i < int(Images.size()); ++i) {
-        auto *image = new QLabel(Panel1);
+    for (int i = 0; i < int(m_portraits.size()); ++i) {
+        auto *image = new QLabel(m_panel);
         image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
         image->setGeometry(QRect(PicturePosition, PictureSize));
         image->setPixmap(QPixmap::fromImage(FacePainter::Face(i + 1)));
         image->hide();
-        Images[i] = image;
+        m_portraits[i] = image;
     }
 }
 
 void AboutBox::createButton()
 {
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setAccessibleName(QStringLiteral("Закрыть"));
-    OKButton->setGeometry(110, 209, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("OKButton"));
+    m_okButton->setAccessibleName(QStringLiteral("Закрыть"));
+    m_okButton->setGeometry(110, 209, 75, 25);
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void AboutBox::onPointerTick()
+void AboutBox::followPointer()
 {
     // pos() of a top-level window is its outer corner, frame included.
-    const QRect reference = GazeReference(pos(), Images[0]->pos(), Images[0]->size());
+    const QLabel *first = m_portraits[0];
+    const QRect reference = GazeReference(pos(), first->pos(), first->size());
     const int cell = GazeCell(m_pointer(), reference);
-    for (int i = 0; i < int(Images.size()); ++i)
-        Images[i]->setVisible(i + 1 == cell);
+    for (int i = 0; i < int(m_portraits.size()); ++i)
+        m_portraits[i]->setVisible(i + 1 == cell);
 }
 
-void AboutBox::CommentsClick()
+void AboutBox::openProductPage()
 {
-    m_dialogs.openExternally(QUrl(QStringLiteral(LEXIVO_PRODUCT_PAGE_URL)));
+    m_dialogs.openExternally(m_page.address);
 }
 
 bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Comments && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_siteLink && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        CommentsClick();
+        openProductPage();
         return true;
     }
     return QDialog::eventFilter(watched, event);

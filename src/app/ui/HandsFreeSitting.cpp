@@ -28,8 +28,6 @@ namespace lexivo
 namespace
 {
 
-constexpr int SittingPanel = 6;
-
 // Colours that read on the dark theme, with light text on each.
 QString FieldStyle(SittingController::State state)
 {
@@ -271,7 +269,7 @@ void HandsFreeSitting::showState(SittingController::State state)
 
 void HandsFreeSitting::tell(const QString &text)
 {
-    m_window.setStatusText(SittingPanel, text);
+    m_window.setStatusText(StatusPanel::News, text);
 }
 
 bool HandsFreeSitting::eventFilter(QObject *watched, QEvent *event)

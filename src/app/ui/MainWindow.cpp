@@ -2,6 +2,7 @@
 
 #include "CodecParametersWindow.h"
 #include "HandsFreeSitting.h"
+#include "HelpWindow.h"
 #include "IniFile.h"
 #include "InputLevelMeter.h"
 #include "LeftoverRecording.h"
@@ -43,6 +44,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -56,13 +58,14 @@ namespace lexivo
 namespace
 {
 
-constexpr int StatusPanelCount = 7;
-// Panels beside the word, file and count panels: how much of the list has takes, and what
-// became of the last take when it was not stored or has a problem.
-constexpr int ProgressPanel = 5;
-constexpr int TakePanel = 6;
 constexpr int MinWordFontSize = 8;
 constexpr int MaxWordFontSize = 60;
+
+// The address of the online help, a setting of the build; empty when there is none.
+QString WebHelpUrl()
+{
+    return QStringLiteral(LEXIVO_WEB_HELP_URL);
+}
 
 QPushButton *Button(const QString &name, const QString &caption, QSize size, QWidget *parent)
 {
@@ -85,7 +88,7 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCap
     setWindowTitle(QStringLiteral("Lexivo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    m_recordingsPanel = new RecordingsPanel(m_settings, m_playback, this);
+    m_recordingsPanel = new RecordingsPanel(m_settings, m_playback, m_dialogs, this);
     m_recordingsPanel->setObjectName(QStringLiteral("Panel3"));
     m_recorder = new TakeRecorder(m_capture, m_playback, this);
     m_recorder->setCommandConfirmation(
@@ -116,13 +119,18 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCap
     connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, [this] {
         m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
     });
+    // What the news panel says is about the folder or list it was said of.
+    connect(&m_settings, &ProgramSettings::takesFolderChanged, this,
+            [this] { setStatusText(StatusPanel::News, QString()); });
     connect(m_marks, &WordListMarks::progressChanged, this,
-            [this](const QString &text) { setStatusText(ProgressPanel, text); });
+            [this](const QString &text) { setStatusText(StatusPanel::Progress, text); });
     connect(m_recordingsPanel, &RecordingsPanel::fileListChanged, this, [this](int count) {
-        setStatusText(3, QStringLiteral("Файлов в каталоге: ") + QString::number(count));
+        setStatusText(StatusPanel::FolderCount,
+                      QStringLiteral("Файлов в каталоге: ") + QString::number(count));
     });
-    setStatusText(3, QStringLiteral("Файлов в каталоге: ") +
-                         QString::number(m_recordingsPanel->takeNames().size()));
+    setStatusText(StatusPanel::FolderCount,
+                  QStringLiteral("Файлов в каталоге: ") +
+                      QString::number(m_recordingsPanel->takeNames().size()));
 
     findSoxIfUnset();
     fitWordStripHeight();
@@ -221,6 +229,13 @@ QWidget *MainWindow::createWordListPanel()
     layout->addLayout(buttons);
 
     connect(m_wordList, &QListWidget::currentRowChanged, this, &MainWindow::onWordSelected);
+    // A word chosen in the list, by a click or the arrow keys, shows its take as a
+    // click in the file list does; the program's own moves (after a take, in a
+    // sitting) leave the take just stored on view.
+    connect(m_wordList, &QListWidget::currentRowChanged, this, [this] {
+        if (m_wordList->hasFocus() && !m_advancing && !m_handsFree->isRunning())
+            showTakeOfWord();
+    });
     connect(m_wordList, &QListWidget::itemClicked, this, &MainWindow::onWordSelected);
     connect(m_editListButton, &QPushButton::clicked, this, &MainWindow::onEditListClicked);
     connect(m_clearListButton, &QPushButton::clicked, this, &MainWindow::onClearListClicked);
@@ -275,24 +290,7 @@ void MainWindow::createStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    // The path of the take played and the take panel share what the fixed
-    // panels leave of the window's width.
-    const int widths[StatusPanelCount] = {170, 0, 180, 190, 50, 150, 0};
-    const Qt::Alignment alignments[StatusPanelCount] = {
-        Qt::AlignCenter, Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignCenter,
-        Qt::AlignLeft,   Qt::AlignCenter, Qt::AlignLeft};
-    for (int panel = 0; panel < StatusPanelCount; ++panel) {
-        auto *label = new QLabel(bar);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
-        if (widths[panel] > 0)
-            label->setFixedWidth(widths[panel]);
-        else
-            label->setMinimumWidth(60);
-        label->setAlignment(alignments[panel] | Qt::AlignVCenter);
-        label->setFrameShape(QFrame::StyledPanel);
-        bar->addWidget(label, widths[panel] > 0 ? 0 : 1);
-        m_statusPanels.append(label);
-    }
+    m_statusPanels = std::make_unique<StatusPanels>(*bar);
 }
 
 void MainWindow::createMenus()
@@ -366,14 +364,16 @@ void MainWindow::createMenus()
              {"-", {}, {}},
              {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),
               [this] { restoreDefaults(); }}});
-    addMenu(QStringLiteral("&Помощь"),
-            {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
-             {"-", {}, {}},
-             {"Сетевая справка (обновляется)", QKeySequence(Qt::SHIFT | Qt::Key_F1),
-              [this] { openWebHelp(); }},
-             {"-", {}, {}},
-             {"О программе", QKeySequence(Qt::CTRL | Qt::Key_F1),
-              [this] { showModally(m_windows.about); }}});
+    std::vector<Item> help = {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
+                              {"-", {}, {}}};
+    // A build without an address of its online help has no item that leads nowhere.
+    if (!WebHelpUrl().isEmpty())
+        help.insert(help.end(), {{"Сетевая справка (обновляется)",
+                                  QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { openWebHelp(); }},
+                                 {"-", {}, {}}});
+    help.push_back({"О программе", QKeySequence(Qt::CTRL | Qt::Key_F1),
+                    [this] { showModally(m_windows.about); }});
+    addMenu(QStringLiteral("&Помощь"), help);
 }
 
 void MainWindow::addSessionCommands(QMenu *menu)
@@ -413,18 +413,14 @@ void MainWindow::showModally(QDialog *window)
         window->exec();
 }
 
-QString MainWindow::statusText(int panel) const
+QString MainWindow::statusText(StatusPanel panel) const
 {
-    return m_statusPanels.value(panel) ? m_statusPanels.at(panel)->text() : QString();
+    return m_statusPanels->text(panel);
 }
 
-void MainWindow::setStatusText(int panel, const QString &text)
+void MainWindow::setStatusText(StatusPanel panel, const QString &text)
 {
-    if (QLabel *label = m_statusPanels.value(panel)) {
-        label->setText(text);
-        // A panel too narrow for its text shows the rest when pointed at.
-        label->setToolTip(text);
-    }
+    m_statusPanels->setText(panel, text);
 }
 
 void MainWindow::fitWordStripHeight()
@@ -438,7 +434,8 @@ void MainWindow::onWordSelected()
     const int position = m_wordList->currentRow();
     if (position < 0)
         return;
-    setStatusText(0, QStringLiteral("Строка %1 из %2").arg(position + 1).arg(m_wordList->count()));
+    setStatusText(StatusPanel::Row,
+                  QStringLiteral("Строка %1 из %2").arg(position + 1).arg(m_wordList->count()));
     m_wordEdit->setText(m_wordList->item(position)->text());
 }
 
@@ -465,6 +462,7 @@ void MainWindow::nextUnrecordedClick()
 
 void MainWindow::advance()
 {
+    const QScopedValueRollback<bool> advancing(m_advancing, true);
     const int position = m_marks->advancePosition();
     if (position < 0) {
         m_dialogs.message(this, QStringLiteral("Конец текста"));
@@ -489,9 +487,9 @@ void MainWindow::onRecordClicked()
         outcome.kind == TakeRecorder::Outcome::Kind::NotStored)
         m_dialogs.message(this, outcome.reason);
     if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
-        setStatusText(TakePanel, QString());
+        setStatusText(StatusPanel::News, QString());
     if (outcome.kind == TakeRecorder::Outcome::Kind::Empty)
-        setStatusText(TakePanel, QStringLiteral("Запись не сохранена: в ней нет звука"));
+        setStatusText(StatusPanel::News, QStringLiteral("Запись не сохранена: в ней нет звука"));
     if (outcome.kind == TakeRecorder::Outcome::Kind::Stored)
         storeTake(outcome.takePath, outcome.check);
 }
@@ -501,14 +499,15 @@ void MainWindow::discardRecording()
     if (m_handsFree->cancel())
         return;
     if (m_recorder->discard().kind == TakeRecorder::Outcome::Kind::Discarded)
-        setStatusText(TakePanel, QStringLiteral("Запись отменена"));
+        setStatusText(StatusPanel::News, QStringLiteral("Запись отменена"));
 }
 
 void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
 {
     m_currentTake = path;
     ++m_recordedCount;
-    setStatusText(2, QStringLiteral("Записано файлов: ") + QString::number(m_recordedCount));
+    setStatusText(StatusPanel::StoredCount,
+                  QStringLiteral("Записано файлов: ") + QString::number(m_recordedCount));
     m_recordingsPanel->reread();
     const QString word = TakeNames::WordOf(path);
     // The clip light sees every sample at full scale, also single ones that
@@ -526,11 +525,11 @@ void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
         news << word + QStringLiteral(": ") + problem;
     if (!markError.isEmpty())
         news << markError;
-    setStatusText(TakePanel, news.join(QStringLiteral("; ")));
+    setStatusText(StatusPanel::News, news.join(QStringLiteral("; ")));
     if (m_settings.playAfterTake.value())
         playCurrentTake();
     else if (m_waveform->showFile(m_currentTake, m_dialogs, this))
-        setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
+        setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + m_currentTake);
     advance();
 }
 
@@ -577,6 +576,16 @@ QString MainWindow::takeOfWord() const
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+void MainWindow::showTakeOfWord()
+{
+    const QString take = takeOfWord();
+    if (take.isEmpty() || m_recorder->isRecording())
+        return;
+    m_currentTake = take;
+    if (m_waveform->showFile(m_currentTake, m_dialogs, this))
+        setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + m_currentTake);
+}
+
 void MainWindow::onTakeClicked()
 {
     m_currentTake = m_recordingsPanel->selectedTakePath();
@@ -588,7 +597,7 @@ void MainWindow::playCurrentTake()
     if (m_recorder->isRecording())
         return;
     if (ShowAndPlayTake(m_currentTake, *m_waveform, m_playback, m_dialogs, this))
-        setStatusText(1, QStringLiteral("Файл: ") + m_currentTake);
+        setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + m_currentTake);
 }
 
 void MainWindow::prepareRecording()
@@ -623,6 +632,7 @@ void MainWindow::replaceList(const QStringList &lines)
         m_wordList->clear();
         m_wordList->addItems(lines);
     }
+    setStatusText(StatusPanel::News, QString());
     m_marks->remark();
     showListStart();
 }
@@ -705,9 +715,13 @@ void MainWindow::resumeList()
     if (const std::optional<QStringList> lines = m_list.resume(&note))
         replaceList(*lines);
     if (!note.isEmpty()) {
-        setStatusText(TakePanel, note);
+        setStatusText(StatusPanel::News, note);
         return;
     }
+    if (const std::optional<QString> folder = m_list.resumeTakesFolder(&note))
+        showTakesFolder(*folder);
+    if (!note.isEmpty())
+        setStatusText(StatusPanel::News, note);
     const int row = m_settings.listRow.value();
     if (row >= 0 && row < m_wordList->count())
         selectPosition(row);
@@ -746,22 +760,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::openHelp()
 {
-    // The page ships beside the program, or in share/lexivo of an installed
-    // copy; a --home folder may hold a page of its own.
-    const QString name = QStringLiteral("Lexivo.html");
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    QString path = JoinPath(m_settings.programDir(), name);
-    for (const QString &folder :
-         {programFolder, JoinPath(programFolder, QStringLiteral("../share/lexivo"))}) {
-        if (!QFileInfo::exists(path))
-            path = QDir::cleanPath(JoinPath(folder, name));
-    }
-    m_dialogs.openExternally(QUrl::fromLocalFile(path));
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(m_dialogs, this);
+    const QString page = HelpWindow::PagePath(m_settings.programDir());
+    if (QString error; !m_helpWindow->showPage(page, &error))
+        m_dialogs.message(this, error);
 }
 
 void MainWindow::openWebHelp()
 {
-    m_dialogs.openExternally(QUrl(QStringLiteral(LEXIVO_WEB_HELP_URL)));
+    m_dialogs.openExternally(QUrl(WebHelpUrl()));
 }
 
 void MainWindow::exitProgram()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ListSession.h"
+#include "StatusPanels.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 class QChartView;
 class QGroupBox;
@@ -18,6 +21,7 @@ namespace lexivo
 {
 
 class HandsFreeSitting;
+class HelpWindow;
 class SoundCapture;
 class SoundPlayback;
 class RecordingSettingsStrip;
@@ -62,8 +66,8 @@ public:
     // The takes folder, as the export windows follow it.
     TakesFolderView &takesFolderView() const;
 
-    QString statusText(int panel) const;
-    void setStatusText(int panel, const QString &text);
+    QString statusText(StatusPanel panel) const;
+    void setStatusText(StatusPanel panel, const QString &text);
 
     void fitWordStripHeight();
     // Reads the settings file once, shortly after start, and reopens the last list.
@@ -104,6 +108,7 @@ public:
     // The editor's "OK" and an opened file: the lines become the list, and its
     // first word (or first unrecorded one, when recorded words are skipped) is shown.
     void replaceList(const QStringList &lines);
+    // The help page in the program's own help window.
     void openHelp();
     void openWebHelp();
     // "Выход": closes as the window's close command does, settings written.
@@ -132,6 +137,8 @@ private:
     void onListEdited(const QStringList &lines);
     // The take of the word in the field, when it has one.
     QString takeOfWord() const;
+    // Draws the take of the word in the field, when it has one, without playing it.
+    void showTakeOfWord();
 
     void storeTake(const QString &path, const TakeCheckResult &check);
     void addSessionCommands(QMenu *menu);
@@ -157,18 +164,20 @@ private:
     SoundCapture &m_capture;
     SoundPlayback &m_playback;
     SecondaryWindows m_windows;
-    QList<QLabel *> m_statusPanels;
+    std::unique_ptr<StatusPanels> m_statusPanels;
     ListSession m_list;
     QWidget *m_wordStrip = nullptr;
     WaveformChart *m_waveform = nullptr;
     TakeRecorder *m_recorder = nullptr;
     HandsFreeSitting *m_handsFree = nullptr;
     WordListMarks *m_marks = nullptr;
+    HelpWindow *m_helpWindow = nullptr; // made at the first F1
     QAction *m_skipRecorded = nullptr;
     QAction *m_playAfterTake = nullptr;
     QString m_currentTake;   // the take that the waveform shows and plays
     int m_recordedCount = 0; // takes stored since start
     bool m_takesReadOnly = false;
+    bool m_advancing = false; // the list moves on after a take
 };
 
 } // namespace lexivo

@@ -1,33 +1,31 @@
 #include "RecordingsPanel.h"
 
+#include "FolderTree.h"
 #include "ProgramSettings.h"
 #include "SharedHelpers.h"
 #include "SoundPlayback.h"
 #include "TakeListing.h"
 #include "TakeNames.h"
+#include "UserDialogs.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStorageInfo>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace lexivo
 {
 
 RecordingsPanel::RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback,
-                                 QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_playback(playback),
-      m_folders(new QFileSystemModel(this))
+                                 UserDialogs &dialogs, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_playback(playback), m_dialogs(dialogs)
 {
     setFixedWidth(257);
     m_folderLabel = new QLabel(this);
@@ -37,14 +35,10 @@ RecordingsPanel::RecordingsPanel(ProgramSettings &settings, SoundPlayback &playb
     m_driveList = new QComboBox(this);
     m_driveList->setObjectName(QStringLiteral("DriveComboBox1"));
 
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_folders->setRootPath(QDir::rootPath());
-    m_folderTree = new QTreeView(this);
+    m_folderTree = new FolderTree(this);
     m_folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
-    m_folderTree->setModel(m_folders);
-    m_folderTree->setHeaderHidden(true);
-    for (int column = 1; column < m_folders->columnCount(); ++column)
-        m_folderTree->hideColumn(column);
+    m_chooseFolderButton = new QPushButton(QStringLiteral("Выбрать папку…"), this);
+    m_chooseFolderButton->setObjectName(QStringLiteral("ChooseFolderButton"));
 
     m_takeList = new QListWidget(this);
     m_takeList->setObjectName(QStringLiteral("FileListBox1"));
@@ -71,28 +65,23 @@ RecordingsPanel::RecordingsPanel(ProgramSettings &settings, SoundPlayback &playb
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_folderLabel);
     layout->addWidget(m_driveList);
+    layout->addWidget(m_chooseFolderButton);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
     fillDrives();
-    // The folder model reads folders in the background: the start folder can
-    // only be shown once its parents are read.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
-        if (takesFolder().startsWith(loaded))
-            showFolderInTree(takesFolder());
-    });
-    showFolderInTree(takesFolder());
+    m_folderTree->showFolder(takesFolder());
     showFolderPath();
     reread();
 
     connect(m_driveList, qOverload<int>(&QComboBox::activated), this,
             &RecordingsPanel::onDriveChosen);
-    const auto chooseFolder = [this](const QModelIndex &index) {
-        if (QDir::cleanPath(m_folders->filePath(index)) != takesFolder())
-            onFolderChosen(m_folders->filePath(index));
-    };
-    connect(m_folderTree, &QTreeView::clicked, this, chooseFolder);
-    connect(m_folderTree, &QTreeView::activated, this, chooseFolder);
+    connect(m_folderTree, &FolderTree::folderChosen, this, [this](const QString &folder) {
+        if (folder != takesFolder())
+            useFolder(folder);
+    });
+    connect(m_chooseFolderButton, &QPushButton::clicked, this,
+            &RecordingsPanel::onChooseFolderClicked);
     connect(m_takeList, &QListWidget::currentRowChanged, this,
             [this] { Q_EMIT fileListChanged(m_takeList->count()); });
     connect(m_takeList, &QListWidget::itemClicked, this,
@@ -118,12 +107,12 @@ void RecordingsPanel::onDriveChosen(int index)
         onFolderChosen(m_driveList->itemText(index));
 }
 
-void RecordingsPanel::showFolderInTree(const QString &folder)
+void RecordingsPanel::onChooseFolderClicked()
 {
-    const QModelIndex index = m_folders->index(folder);
-    m_folderTree->setCurrentIndex(index);
-    m_folderTree->expand(index);
-    m_folderTree->scrollTo(index);
+    const QString folder =
+        m_dialogs.chooseFolder(this, QStringLiteral("Папка для записей"), takesFolder());
+    if (!folder.isEmpty())
+        onFolderChosen(folder);
 }
 
 QString RecordingsPanel::takesFolder() const
@@ -156,8 +145,13 @@ void RecordingsPanel::reread()
 
 void RecordingsPanel::onFolderChosen(const QString &folder)
 {
+    useFolder(folder);
+    m_folderTree->showFolder(takesFolder());
+}
+
+void RecordingsPanel::useFolder(const QString &folder)
+{
     m_settings.setTakesFolder(QDir::cleanPath(folder));
-    showFolderInTree(takesFolder());
     showFolderPath();
     reread();
 }
@@ -208,7 +202,7 @@ void RecordingsPanel::removeTakes(const QStringList &names)
     QString error;
     if (!words.isEmpty() && !m_changes.remove(takesFolder(), words, &error))
         Q_EMIT takeChangeFailed(error);
-    onFolderChosen(takesFolder());
+    useFolder(takesFolder());
 }
 
 void RecordingsPanel::undoTakeChange()

@@ -8,16 +8,16 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QFileSystemModel;
 class QListWidget;
 class QPushButton;
-class QTreeView;
 
 namespace lexivo
 {
 
+class FolderTree;
 class SoundPlayback;
 class ProgramSettings;
+class UserDialogs;
 
 // The folder of takes: its full path, a drive list, a folder tree and the
 // list of WAV files of the chosen folder, with the two delete buttons. The
@@ -26,14 +26,15 @@ class RecordingsPanel : public QWidget, public TakesFolderView
 {
     Q_OBJECT
 public:
-    RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, QWidget *parent = nullptr);
+    RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, UserDialogs &dialogs,
+                    QWidget *parent = nullptr);
 
     QString takesFolder() const override;
     QStringList takeNames() const override;
     void reread() override;
 
-    // The tree's folder changes (a click on a folder is enough): new takes go
-    // there and the list is read again.
+    // Another takes folder, chosen by the program or in the folder dialog: new
+    // takes go there, the list is read again and the tree shows the folder.
     void onFolderChosen(const QString &folder);
     // Full path of the selected take; empty with nothing selected.
     QString selectedTakePath() const;
@@ -63,7 +64,10 @@ Q_SIGNALS:
 private:
     void fillDrives();
     void onDriveChosen(int index);
-    void showFolderInTree(const QString &folder);
+    void onChooseFolderClicked();
+    // A folder chosen in the tree (a click on its name is enough): the tree
+    // stays as the user left it.
+    void useFolder(const QString &folder);
     void releasePlayer();
     void showFolderPath();
     void removeTakes(const QStringList &names);
@@ -71,13 +75,14 @@ private:
 
     QLabel *m_folderLabel = nullptr; // the full path of the takes folder
     QComboBox *m_driveList = nullptr;
-    QTreeView *m_folderTree = nullptr;
+    FolderTree *m_folderTree = nullptr;
+    QPushButton *m_chooseFolderButton = nullptr;
     QListWidget *m_takeList = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_deleteAllButton = nullptr;
     ProgramSettings &m_settings;
     SoundPlayback &m_playback;
-    QFileSystemModel *m_folders;
+    UserDialogs &m_dialogs;
     TakeUndoStack m_changes;
     bool m_readOnly = false;
 };

@@ -168,8 +168,9 @@ void TakeHistoryWindow::clearHistory()
         QStringLiteral("История записей папки \"%1\" занимает на диске %2.\n"
                        "Удалить все прежние версии записей? Отменить это будет нельзя.")
             .arg(folder, QLocale().formattedDataSize(history.diskSize()));
-    if (m_dialogs.choose(this, question, {QStringLiteral("Очистить"), QStringLiteral("Отмена")}) !=
-        0)
+    // Keeping is the default: Enter must not throw away what cannot come back.
+    if (m_dialogs.choose(this, question, {QStringLiteral("Отмена"), QStringLiteral("Очистить")}) !=
+        1)
         return;
     m_playback.stop();
     QString error;

@@ -10,9 +10,9 @@ namespace lexivo
 // The verdict the main window gave a take as it was stored, kept beside the
 // take as a small hidden text file ".<take>.verdict", so that `lexivo check`
 // and the dataset manifests report what the window marked. The window judges
-// the raw capture, which normalisation hides from anyone who reads the file
-// later. The text names the take's size and time, so a take replaced by other
-// means is judged afresh.
+// the stored take as they do, and adds what only it saw: clipping in the raw
+// capture that the effects smoothed away, and the clip light. The text names
+// the take's size and time, so a take replaced by other means is judged afresh.
 struct StoredVerdict {
     QString verdict; // as TakeCheckResult::verdict
     QString problem; // the window's Russian text; empty when ok

@@ -184,8 +184,7 @@ TakeMeasures MeasureTake(const QString &path)
     return scanner.finish(info.samplerate);
 }
 
-TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint64 clippedSamples,
-                          double peakForQuietness)
+TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint64 clippedSamples)
 {
     TakeCheckResult result;
     result.file = file;
@@ -214,10 +213,10 @@ TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint6
         result.verdict = QStringLiteral("clipped");
         result.problem = QStringLiteral("Перегрузка: ") + QString::number(clippedSamples) +
                          QStringLiteral(" отсчётов на пределе");
-    } else if (ToDbfs(peakForQuietness) < QuietPeakDbfs) {
+    } else if (result.peakDbfs < QuietPeakDbfs) {
         result.verdict = QStringLiteral("quiet");
         result.problem = QStringLiteral("Слишком тихо: пик ") +
-                         QString::number(ToDbfs(peakForQuietness), 'f', 1) + QStringLiteral(" дБ");
+                         QString::number(result.peakDbfs, 'f', 1) + QStringLiteral(" дБ");
     } else if (soundS < ShortestSoundS) {
         result.verdict = QStringLiteral("short");
         result.problem = QStringLiteral("Подозрительно короткий звук: ") + Seconds(soundS) +
@@ -241,7 +240,7 @@ TakeCheckResult CheckTakeFile(const QString &path)
     else
         measures = MeasureTake(path);
     TakeCheckResult result =
-        JudgeTake(TakeNames::BareName(path), measures, measures.clippedSamples, measures.peak);
+        JudgeTake(TakeNames::BareName(path), measures, measures.clippedSamples);
     // One verdict per take: what the window marked as the take was stored.
     if (const auto stored = StoredVerdict::Read(path); stored && measures.readable()) {
         result.verdict = stored->verdict;

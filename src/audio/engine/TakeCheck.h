@@ -51,11 +51,10 @@ TakeMeasures MeasureTake(const QString &path);
 // The one-file check that `lexivo check` prints.
 TakeCheckResult CheckTakeFile(const QString &path);
 
-// The verdict on measures already taken. A take just recorded is judged on
-// its stored file, with clipping counted in the raw capture (normalisation and
-// the effects would hide it) and quietness from the peak before normalisation.
-TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint64 clippedSamples,
-                          double peakForQuietness);
+// The verdict on the measures of a stored take, as `lexivo check` gives it.
+// `clippedSamples` may count more than the file shows: a take just recorded
+// counts the clipping of its raw capture too, which the effects can smooth away.
+TakeCheckResult JudgeTake(const QString &file, const TakeMeasures &stored, qint64 clippedSamples);
 
 // A level as dBFS, never below SilenceFloorDbfs.
 double ToDbfs(double level);

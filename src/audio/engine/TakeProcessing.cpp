@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace lexivo
@@ -49,7 +50,12 @@ private:
     const TakeProcessingVoice &m_voice;
 };
 
-// Clipping is counted in the raw capture, which normalisation would hide.
+// Normalisation lifts hiss to full scale, so whether the take holds sound is
+// told by its level before normalisation: only one that never rises above the
+// noise of the input (digital silence, while no noise has been measured) is no
+// take at all. The verdict is on the take as stored, as `lexivo check` reads
+// it, so that both say the same of it; clipping in the raw capture counts too,
+// since effects can smooth it away.
 ProcessedTake Processing::run()
 {
     const RecordingSettings settings = withSuitableNoiseProfile();
@@ -178,8 +184,9 @@ TakeJudgement JudgeCleanedTake(const QString &word, const RecorderPaths &paths,
     TakeJudgement judgement;
     if (cleaned.readable() && (cleaned.frames == 0 || level.frames == 0 || level.peak <= noisePeak))
         return judgement;
-    judgement.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)), cleaned,
-                                measures.capture.clippedSamples, level.peak);
+    judgement.check =
+        JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)), cleaned,
+                  std::max(measures.capture.clippedSamples, cleaned.clippedSamples));
     const bool lit = clipLight && refusedVerdicts.contains(QLatin1String("clipped"));
     judgement.kind = refusedVerdicts.contains(judgement.check.verdict) || lit
                          ? ProcessedTake::Kind::Refused

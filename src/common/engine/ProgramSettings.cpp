@@ -58,6 +58,7 @@ template <typename Self, typename F> void ProgramSettings::ForEach(Self &self, F
     visit(self.listEncoding);
     visit(self.listDigest);
     visit(self.listRow);
+    visit(self.listTakesFolder);
     visit(self.handsFree);
     visit(self.pauseMs);
 }

@@ -57,6 +57,8 @@ public:
     Setting<QString> listEncoding{"Session", "ListEncoding", QString()};
     Setting<QString> listDigest{"Session", "ListDigest", QString()};
     Setting<int> listRow{"Session", "ListRow", 0};
+    // The takes folder of that list, which comes back with it.
+    Setting<QString> listTakesFolder{"Session", "TakesFolder", QString()};
     // A sitting that records on the voice, and the pause that ends a word in
     // it (milliseconds, ShortestPauseMs to LongestPauseMs).
     Setting<bool> handsFree{"Session", "HandsFree", false};

@@ -12,8 +12,9 @@ namespace lexivo
 
 // One value of the settings file: its section, its key and its default live
 // together, so that reading, writing and restoring the default cannot drift
-// apart. A value read and left unchanged is written back in the very text it
-// was read in, so that a file read and written again is the same file.
+// apart. The file gets the value as the program holds it, in the program's own
+// text: a hand-typed "0x2" or "5" comes back as "2" or "1", and a file the
+// program wrote reads and writes back the same.
 template <typename T> class Setting
 {
 public:
@@ -43,14 +44,11 @@ public:
     {
         const QString missing = QStringLiteral("\x01");
         const QString text = file.readString(m_section, m_key, missing);
-        m_read.reset();
         m_value = m_default;
         if (text == missing)
             return;
-        if (const std::optional<T> value = Parse(text)) {
+        if (const std::optional<T> value = Parse(text))
             m_value = *value;
-            m_read = Read{text, m_value};
-        }
     }
 
     // Whether the file holds no text for the key, or text that is a value of the type.
@@ -62,18 +60,9 @@ public:
     }
 
     // Sets the key in the file's memory; the file's commit writes it.
-    void stage(IniFile &file) const
-    {
-        const bool unchanged = m_read && m_read->value == m_value;
-        file.stage(m_section, m_key, unchanged ? m_read->text : Text(m_value));
-    }
+    void stage(IniFile &file) const { file.stage(m_section, m_key, Text(m_value)); }
 
 private:
-    struct Read {
-        QString text;
-        T value;
-    };
-
     static std::optional<T> Parse(const QString &text);
     static QString Text(const T &value);
 
@@ -81,7 +70,6 @@ private:
     QString m_key;
     T m_default;
     T m_value;
-    std::optional<Read> m_read;
 };
 
 template <> inline std::optional<QString> Setting<QString>::Parse(const QString &text)
@@ -121,14 +109,23 @@ template <> inline QString Setting<bool>::Text(const bool &value)
 }
 
 // A position in a fixed list, stored as the position because the settings file
-// keeps it so. A stored position outside the list is kept as it is: the list then
-// shows nothing chosen, and the file gets the same position back.
+// keeps it so. A stored position outside the list leaves the list with nothing
+// chosen, and the file then gets the position of nothing chosen back.
 class ChoiceSetting : public Setting<int>
 {
 public:
+    static constexpr int NothingChosen = -1;
+
     ChoiceSetting(const char *section, const char *key, int defaultPosition, int count)
         : Setting<int>(section, key, defaultPosition), m_count(count)
     {
+    }
+
+    void read(const IniFile &file)
+    {
+        Setting<int>::read(file);
+        if (!isChosen())
+            set(NothingChosen);
     }
 
     int count() const { return m_count; }

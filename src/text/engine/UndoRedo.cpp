@@ -30,90 +30,94 @@ qsizetype CommonSuffix(const QString &a, const QString &b, qsizetype prefix)
 void Apply(const UndoRedoData &step, QString &text)
 {
     if (text.isEmpty()) {
-        text = step.Inserted;
+        text = step.inserted;
         return;
     }
-    if (step.DeleteCount > 0)
-        text.remove(step.Start - 1, step.DeleteCount);
+    if (step.deleteCount > 0)
+        text.remove(step.start - 1, step.deleteCount);
     if (text.isEmpty())
-        text = step.Inserted;
+        text = step.inserted;
     else
-        text.insert(step.Start - 1, step.Inserted);
+        text.insert(step.start - 1, step.inserted);
 }
 
 } // namespace
 
-void UndoRedo::RecordText(const QString &text)
+void UndoRedo::recordText(const QString &text, TextSelection selection)
 {
-    if (Recorded && text == LastText)
+    // The selection is taken also when nothing changed: an undo to the base text
+    // shows the one taken last.
+    m_selection = selection;
+    if (m_recorded && text == m_lastText)
         return;
-    if (Position == Capacity)
-        FoldOldestSteps();
-    UndoRedoData step = StepTo(text);
-    step.SelStart = CurSelStart;
-    step.SelLength = CurSelLength;
-    Steps[Position] = std::move(step);
-    ++Position;
-    StepCount = Position;
-    LastText = text;
-    Recorded = true;
+    // Folding takes the selection of the last step it folds, and the new step
+    // carries that one, as the history always did.
+    if (m_applied == Capacity)
+        foldOldestSteps();
+    UndoRedoData step = stepTo(text);
+    step.selStart = m_selection.start;
+    step.selLength = m_selection.length;
+    m_steps[m_applied] = std::move(step);
+    ++m_applied;
+    m_valid = m_applied;
+    m_lastText = text;
+    m_recorded = true;
 }
 
-UndoRedoData UndoRedo::StepTo(const QString &text) const
+UndoRedoData UndoRedo::stepTo(const QString &text) const
 {
     UndoRedoData step;
-    const QString &old = LastText;
-    if (old.isEmpty() || text.isEmpty() || !Recorded) {
-        step.Start = 1;
-        step.DeleteCount = int(old.size());
-        step.Inserted = text;
+    const QString &old = m_lastText;
+    // The first step replaces everything, whatever the text.
+    if (old.isEmpty() || text.isEmpty() || !m_recorded) {
+        step.start = 1;
+        step.deleteCount = int(old.size());
+        step.inserted = text;
         return step;
     }
     const qsizetype p = CommonPrefix(old, text);
     const qsizetype q = CommonSuffix(old, text, p);
-    step.Start = int(p + 1);
-    step.DeleteCount = int(old.size() - p - q);
-    step.Inserted = text.mid(p, text.size() - p - q);
+    step.start = int(p + 1);
+    step.deleteCount = int(old.size() - p - q);
+    step.inserted = text.mid(p, text.size() - p - q);
     return step;
 }
 
-void UndoRedo::FoldOldestSteps()
+void UndoRedo::foldOldestSteps()
 {
-    BaseText = TextAtStep(FoldCount);
-    std::move(Steps.begin() + FoldCount, Steps.end(), Steps.begin());
-    std::fill(Steps.end() - FoldCount, Steps.end(), UndoRedoData());
-    Position = Capacity - FoldCount;
+    m_baseText = textAtStep(FoldCount);
+    std::move(m_steps.begin() + FoldCount, m_steps.end(), m_steps.begin());
+    std::fill(m_steps.end() - FoldCount, m_steps.end(), UndoRedoData());
+    m_applied = Capacity - FoldCount;
 }
 
-QString UndoRedo::TextAtStep(int n)
+QString UndoRedo::textAtStep(int n)
 {
-    QString text = BaseText;
-    if (n >= 2) {
-        CurSelStart = Steps[n - 1].SelStart;
-        CurSelLength = Steps[n - 1].SelLength;
-    }
-    for (int i = 0; i < n && i < Position; ++i)
-        Apply(Steps[i], text);
+    QString text = m_baseText;
+    if (n >= 2)
+        m_selection = {m_steps[n - 1].selStart, m_steps[n - 1].selLength};
+    for (int i = 0; i < n && i < m_applied; ++i)
+        Apply(m_steps[i], text);
     return text;
 }
 
-QString UndoRedo::Undo()
+QString UndoRedo::undo()
 {
-    if (Position == 0)
-        return BaseText;
-    const QString text = TextAtStep(Position - 1);
-    --Position;
-    LastText = text;
+    if (m_applied == 0)
+        return m_baseText;
+    const QString text = textAtStep(m_applied - 1);
+    --m_applied;
+    m_lastText = text;
     return text;
 }
 
-QString UndoRedo::Redo()
+QString UndoRedo::redo()
 {
-    if (Position >= StepCount)
-        return LastText;
-    ++Position;
-    LastText = TextAtStep(Position);
-    return LastText;
+    if (m_applied >= m_valid)
+        return m_lastText;
+    ++m_applied;
+    m_lastText = textAtStep(m_applied);
+    return m_lastText;
 }
 
 } // namespace lexivo

@@ -8,11 +8,11 @@ namespace lexivo
 // One recorded change: the smallest single replacement that turns the previous
 // text into the next one, with the editor's selection at the time.
 struct UndoRedoData {
-    int Start = 1;       // 1-based position of the first changed character
-    int DeleteCount = 0; // characters of the previous text replaced from Start on
-    int SelStart = 0;
-    int SelLength = 0;
-    QString Inserted; // the characters that took their place
+    int start = 1;       // 1-based position of the first changed character
+    int deleteCount = 0; // characters of the previous text replaced from start on
+    int selStart = 0;
+    int selLength = 0;
+    QString inserted; // the characters that took their place
 };
 
 } // namespace lexivo

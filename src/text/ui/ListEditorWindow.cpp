@@ -29,6 +29,7 @@ namespace
 {
 
 const int StatusInterval = 500;
+// Changes within this time of the first one become one step of the history.
 const int UndoInterval = 2000;
 
 std::optional<QFont> AskForFont(QWidget *parent, const QFont &current)
@@ -84,6 +85,13 @@ ListEditorWindow::ListEditorWindow(UserDialogs &dialogs, QWidget *parent)
     m_statusTimer->setInterval(StatusInterval);
     m_historyTimer->setObjectName(QStringLiteral("Timer2"));
     m_historyTimer->setInterval(UndoInterval);
+    m_historyTimer->setSingleShot(true);
+    // The history hears of a change from the text itself: nothing runs while
+    // the text stays as it is.
+    m_memo.setChangeHandler([this] {
+        if (isVisible() && !m_historyTimer->isActive())
+            m_historyTimer->start();
+    });
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -290,6 +298,7 @@ void ListEditorWindow::onShown()
 {
     m_wordWrap->setChecked(m_editor->lineWrapMode() != QPlainTextEdit::NoWrap);
     m_statusTimer->start();
+    // The text shown on opening is the first step, as soon as it has been seen.
     m_historyTimer->start();
 }
 
@@ -379,22 +388,23 @@ void ListEditorWindow::onUndoClicked()
 {
     // Before the first recording the history would hand back its start marker or
     // lose the text shown; taking the text now keeps it reachable by redo.
-    if (!m_history.HasRecorded())
+    if (!m_history.hasRecorded())
         onHistoryTick();
-    showHistoryText(m_history.Undo());
+    showHistoryText(m_history.undo());
 }
 
 void ListEditorWindow::onRedoClicked()
 {
-    if (!m_history.HasRecorded())
+    if (!m_history.hasRecorded())
         onHistoryTick();
-    showHistoryText(m_history.Redo());
+    showHistoryText(m_history.redo());
 }
 
 void ListEditorWindow::showHistoryText(const QString &text)
 {
     m_memo.setText(text);
-    m_memo.setSelection(m_history.CurSelStart, m_history.CurSelLength);
+    const TextSelection selection = m_history.selection();
+    m_memo.setSelection(selection.start, selection.length);
 }
 
 void ListEditorWindow::onFindClicked()
@@ -439,9 +449,7 @@ void ListEditorWindow::onStatusTick()
 
 void ListEditorWindow::onHistoryTick()
 {
-    m_history.CurSelStart = m_memo.selStart();
-    m_history.CurSelLength = m_memo.selLength();
-    m_history.RecordText(m_memo.text());
+    m_history.recordText(m_memo.text(), {m_memo.selStart(), m_memo.selLength()});
 }
 
 bool ListEditorWindow::search(const QString &find, SearchDirection direction,

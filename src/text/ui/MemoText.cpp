@@ -179,13 +179,20 @@ void MemoText::show(QTextDocument *document)
         delete shown_.back().document;
         shown_.pop_back();
     }
+    changed();
+}
+
+void MemoText::changed()
+{
     ++version_;
+    if (changed_)
+        changed_();
 }
 
 void MemoText::watch(QTextDocument *document)
 {
     QObject::disconnect(changes_);
-    changes_ = QObject::connect(document, &QTextDocument::contentsChanged, [this] { ++version_; });
+    changes_ = QObject::connect(document, &QTextDocument::contentsChanged, [this] { changed(); });
 }
 
 int MemoText::selStart() const

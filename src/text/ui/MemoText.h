@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 class QPlainTextEdit;
@@ -31,6 +32,8 @@ public:
     MemoText &operator=(const MemoText &) = delete;
 
     QString text() const;
+    // Called after every change of the text, typed, edited or swapped in.
+    void setChangeHandler(std::function<void()> changed) { changed_ = std::move(changed); }
     // Replaces the whole text (CR LF, LF or CR breaks); the caret goes to the start.
     void setText(const QString &text);
 
@@ -64,9 +67,11 @@ private:
     QTextDocument *build(const QString &text) const;
     void show(QTextDocument *document);
     void watch(QTextDocument *document);
+    void changed();
 
     QPlainTextEdit &memo_;
     QMetaObject::Connection changes_;
+    std::function<void()> changed_;
     // Counts changes of the control's text, so that a text taken once serves until
     // the next change.
     quint64 version_ = 0;
