@@ -129,17 +129,25 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QStringLiteral("sage")), qPrintable(line));
     }
 
-    // The command lines load neither windows nor sound: what the loader maps
-    // for each program, as ldd lists it.
+    // The command lines load neither windows nor sound, and the text commands
+    // not even the engines of takes: what the loader maps for each program, as
+    // ldd lists it.
     void linkedLibraries_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("library");
         QTest::addColumn<bool>("loaded");
         const QString lexivo = QStringLiteral(LEXIVO_EXECUTABLE);
+        const QString takes = QStringLiteral(LEXIVO_TAKES_EXECUTABLE);
         for (const char *library :
-             {"libQt6Widgets", "libQt6Charts", "libQt6Multimedia", "libQt6Gui", "libpulse"})
+             {"libQt6Widgets", "libQt6Charts", "libQt6Multimedia", "libQt6Gui", "libpulse"}) {
             QTest::addRow("lexivo, %s", library) << lexivo << library << false;
+            QTest::addRow("lexivo-takes, %s", library) << takes << library << false;
+        }
+        for (const char *library : {"libsndfile", "libQt6Sql", "libzip"}) {
+            QTest::addRow("lexivo, %s", library) << lexivo << library << false;
+            QTest::addRow("lexivo-takes, %s", library) << takes << library << true;
+        }
         QTest::newRow("lexivo, libQt6Core") << lexivo << "libQt6Core" << true;
         QTest::newRow("window program, libQt6Widgets")
             << QStringLiteral(LEXIVO_WINDOW_EXECUTABLE) << "libQt6Widgets" << true;
@@ -157,6 +165,21 @@ private Q_SLOTS:
         const QString listed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
         QVERIFY2(listed.contains(QLatin1Char('\t') + library + QStringLiteral(".so")) == loaded,
                  qPrintable(listed));
+    }
+
+    // A command on takes is run by lexivo-takes in the same process, which
+    // keeps the status, the streams and the signals a shell sends.
+    void takesCommandsRunInLexivoTakes()
+    {
+        QTemporaryDir takes;
+        QVERIFY(takes.isValid());
+        QProcess process;
+        process.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                      {QStringLiteral("history"), takes.filePath(QStringLiteral("missing"))});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(process.exitCode() != 0);
+        QVERIFY(process.readAllStandardError().startsWith("lexivo history: "));
     }
 
     // Without a command the program becomes the window program, which starts
