@@ -4,7 +4,9 @@ include(GNUInstallDirs)
 set(LEXIVO_APP_ID org.example.Lexivo)
 set(LEXIVO_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
-install(TARGETS lexivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The programs that lexivo hands over to lie beside it, in the folder by which
+# they all find their settings.
+install(TARGETS lexivo lexivo_takes lexivo_window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS lexivo-sox-worker RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lexivo)
 # The help page: the program looks for it in ../share/lexivo beside its folder.
 install(FILES ${LEXIVO_RESOURCES}/Lexivo.html DESTINATION ${CMAKE_INSTALL_DATADIR}/lexivo)

@@ -21,7 +21,8 @@ run_version() { # executable
 
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
-for file in bin/lexivo libexec/lexivo/lexivo-sox-worker share/lexivo/Lexivo.html share/man/man1/lexivo.1.gz \
+for file in bin/lexivo bin/lexivo-takes bin/lexivo-window libexec/lexivo/lexivo-sox-worker \
+  share/lexivo/Lexivo.html share/man/man1/lexivo.1.gz \
   "share/applications/$ID.desktop" "share/metainfo/$ID.metainfo.xml" \
   "share/icons/hicolor/scalable/apps/$ID.svg"; do
   [ -f "$PREFIX/$file" ] || fail "missing $file"
@@ -43,7 +44,9 @@ for heading in 'ИСПОЛЬЗОВАНИЕ' 'LEXIVO EXPORT DATASET' 'LEXIVO CHEC
 done
 zcat "$PREFIX/share/man/man1/lexivo.1.gz" | grep -q -- '--manifest' ||
   fail "the manual page misses the dataset options"
-run_version "$PREFIX/bin/lexivo"
+for program in lexivo lexivo-takes lexivo-window; do
+  run_version "$PREFIX/bin/$program"
+done
 
 if [ "${2:-}" = "--deb" ]; then
   (cd "$WORK" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" >/dev/null)

@@ -4,8 +4,9 @@
 // list (hunspell-ru's, when installed, else a made-up one of the same size) and on
 // 3.5 MB of made-up Russian prose; then on inputs 16 times as large, to show how the
 // time grows. Peak memory is the largest resident set of Lexivo's runs, as
-// /usr/bin/time reports it.
-// Usage: bench_text_cli [RUNS]
+// /usr/bin/time reports it. First the start-up: `lexivo --version` and
+// `lexivo text sort` of one line beside `sort` of that line.
+// Usage: bench_text_cli [RUNS] [LEXIVO], LEXIVO another build's program to time.
 
 #include "SampleTexts.h"
 
@@ -52,8 +53,6 @@ Measure Run(const std::vector<QByteArray> &command, const QString &input, bool c
 {
     const QByteArray reportPath = QFile::encodeName(report);
     std::vector<QByteArray> words{"/usr/bin/time", "-f", "%M", "-o", reportPath};
-    if (cLocale)
-        words.insert(words.end(), {"env", "LC_ALL=C"});
     words.insert(words.end(), command.begin(), command.end());
     std::vector<char *> argv;
     for (const QByteArray &word : words)
@@ -67,6 +66,9 @@ Measure Run(const std::vector<QByteArray> &command, const QString &input, bool c
         const int out = open("/dev/null", O_WRONLY);
         if (in < 0 || out < 0)
             _exit(126);
+        // Set here rather than through env(1), whose own start would count.
+        if (cLocale)
+            setenv("LC_ALL", "C", 1);
         dup2(in, 0);
         dup2(out, 1);
         execv(argv[0], argv.data());
@@ -118,10 +120,12 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+QByteArray Lexivo = LEXIVO_EXECUTABLE;
+
 // Median times of `runs` paired runs, the larger peak memory of Lexivo's runs.
-Timing Time(const Pair &pair, const QString &input, int runs, const QString &report)
+Timing Time(const std::vector<QByteArray> &lexivo, const Pair &pair, const QString &input, int runs,
+            const QString &report)
 {
-    const std::vector<QByteArray> lexivo{QByteArray(LEXIVO_EXECUTABLE), "text", pair.command};
     std::vector<double> ours;
     std::vector<double> theirs;
     std::vector<double> oursCpu;
@@ -142,6 +146,31 @@ Timing Time(const Pair &pair, const QString &input, int runs, const QString &rep
     timing.lexivo.cpuMilliseconds = Median(oursCpu);
     timing.peer.cpuMilliseconds = Median(theirsCpu);
     return timing;
+}
+
+Timing Time(const Pair &pair, const QString &input, int runs, const QString &report)
+{
+    return Time({Lexivo, "text", pair.command}, pair, input, runs, report);
+}
+
+// Start-up and teardown, beside sort of the same one line.
+void TimeStartUp(QTextStream &out, const QString &input, int runs, const QString &report)
+{
+    const Pair sort{"sort", {"sort"}, false};
+    const std::vector<std::pair<const char *, std::vector<QByteArray>>> rows{
+        {"lexivo --version", {Lexivo, "--version"}},
+        {"lexivo text sort", {Lexivo, "text", "sort"}},
+    };
+    out << "start-up, one line: wall ms, sort's wall ms, ratio\n";
+    for (const auto &[name, command] : rows) {
+        const Timing t = Time(command, sort, input, runs, report);
+        out << QStringLiteral("%1 %2 %3 %4\n")
+                   .arg(QLatin1String(name), -28)
+                   .arg(t.lexivo.milliseconds, 8, 'f', 2)
+                   .arg(t.peer.milliseconds, 8, 'f', 2)
+                   .arg(t.lexivo.milliseconds / t.peer.milliseconds, 6, 'f', 2);
+    }
+    out.flush();
 }
 
 QByteArray DictionaryList()
@@ -184,6 +213,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    if (argc > 2)
+        Lexivo = argv[2];
     QTemporaryDir dir;
     QByteArray dictionary = DictionaryList();
     const bool real = !dictionary.isEmpty();
@@ -198,6 +229,7 @@ int main(int argc, char *argv[])
     };
     QTextStream out(stdout);
     const QString report = dir.filePath(QStringLiteral("time.txt"));
+    TimeStartUp(out, Write(dir, QStringLiteral("one-line"), "слово\n"), std::max(runs, 21), report);
     const Timing empty =
         Time(Pairs().front(), Write(dir, QStringLiteral("empty"), QByteArray()), runs, report);
     out << "median of " << runs << " paired runs; peak = largest resident set of Lexivo's runs\n"

@@ -1,8 +1,6 @@
-#include "MainProgram.h"
-
-using namespace lexivo;
+#include "CommandLineProgram.h"
 
 int main(int argc, char **argv)
 {
-    return RunLexivo(argc, argv);
+    return lexivo::RunLexivo(argc, argv);
 }

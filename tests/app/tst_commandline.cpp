@@ -1,6 +1,8 @@
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The program's command lines as a shell meets them: real processes, without
@@ -175,6 +177,77 @@ private Q_SLOTS:
         QVERIFY(kinds.captured(1).contains(QStringLiteral("|piper")));
         QVERIFY2(Help({"export", "--help"}).contains("--manifest " + kinds.captured(1)),
                  qPrintable(kinds.captured(1)));
+    }
+
+    // The command lines load neither windows nor sound, and the text commands
+    // not even the engines of takes: what the loader maps for each program, as
+    // ldd lists it.
+    void linkedLibraries_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("loaded");
+        const QString lexivo = QStringLiteral(LEXIVO_EXECUTABLE);
+        const QString takes = QStringLiteral(LEXIVO_TAKES_EXECUTABLE);
+        for (const char *library :
+             {"libQt6Widgets", "libQt6Charts", "libQt6Multimedia", "libQt6Gui", "libpulse"}) {
+            QTest::addRow("lexivo, %s", library) << lexivo << library << false;
+            QTest::addRow("lexivo-takes, %s", library) << takes << library << false;
+        }
+        for (const char *library : {"libsndfile", "libQt6Sql", "libzip"}) {
+            QTest::addRow("lexivo, %s", library) << lexivo << library << false;
+            QTest::addRow("lexivo-takes, %s", library) << takes << library << true;
+        }
+        QTest::newRow("lexivo, libQt6Core") << lexivo << "libQt6Core" << true;
+        QTest::newRow("window program, libQt6Widgets")
+            << QStringLiteral(LEXIVO_WINDOW_EXECUTABLE) << "libQt6Widgets" << true;
+    }
+
+    void linkedLibraries()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, library);
+        QFETCH(bool, loaded);
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {program});
+        QVERIFY(ldd.waitForFinished(30000));
+        QCOMPARE(ldd.exitCode(), 0);
+        const QString listed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY2(listed.contains(QLatin1Char('\t') + library + QStringLiteral(".so")) == loaded,
+                 qPrintable(listed));
+    }
+
+    // A command on takes is run by lexivo-takes in the same process, which
+    // keeps the status, the streams and the signals a shell sends.
+    void takesCommandsRunInLexivoTakes()
+    {
+        QTemporaryDir takes;
+        QVERIFY(takes.isValid());
+        QProcess process;
+        process.start(QStringLiteral(LEXIVO_EXECUTABLE),
+                      {QStringLiteral("history"), takes.filePath(QStringLiteral("missing"))});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(process.exitCode() != 0);
+        QVERIFY(process.readAllStandardError().startsWith("lexivo history: "));
+    }
+
+    // Without a command the program becomes the window program, which starts
+    // as the program did: it claims the takes folder (here the --home folder).
+    void noCommandOpensTheWindow()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess process;
+        process.start(QStringLiteral(LEXIVO_EXECUTABLE), {QStringLiteral("--home"), home.path()});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(home.filePath(QStringLiteral(".lexivo.lock"))),
+                                 30000);
+        const QString running =
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(process.processId())).symLinkTarget();
+        QCOMPARE(running, QFileInfo(QStringLiteral(LEXIVO_WINDOW_EXECUTABLE)).canonicalFilePath());
+        process.terminate();
+        QVERIFY(process.waitForFinished(30000));
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "OptionParser.h"
 #include "TextCommand.h"
 #include "TextEncoding.h"
+#include "Utf8TextCommand.h"
 #include "Utf8Writer.h"
 
 #include <QFile>
@@ -158,6 +159,10 @@ int RunTextCommandLine(const QStringList &arguments, QIODevice &in, QIODevice &o
     std::optional<QByteArray> input = ReadInput(invocation, in, err);
     if (!input)
         return InputFailed;
+    // Most commands give the same bytes without a trip through UTF-16.
+    if (invocation.command != QLatin1String("replace") &&
+        WriteTextCommandOnUtf8(*TextCommandNamed(invocation.command), *input, out))
+        return Done;
     QString problem;
     std::optional<QString> text = EditorText(*std::move(input), &problem);
     if (!text) {

@@ -92,21 +92,9 @@ QStringView TrimControls(QStringView text)
     return text.mid(first, last - first);
 }
 
-// True for a lower-case letter: full Unicode upper-casing changes it. ASCII and
-// Cyrillic, where full and simple mappings agree, are answered without a string.
-bool ChangesWhenUpperCased(char32_t c)
-{
-    if (c < 0x80)
-        return c >= u'a' && c <= u'z';
-    if (c >= 0x0400 && c <= 0x04FF)
-        return QChar::toUpper(c) != c;
-    const QString text = QString::fromUcs4(&c, 1);
-    return text.toUpper() != text;
-}
-
 bool ChangesWhenUpperCased(int c)
 {
-    return c != NoChar && ChangesWhenUpperCased(char32_t(c));
+    return c != NoChar && lexivo::ChangesWhenUpperCased(char32_t(c));
 }
 
 // The code point that ends just before `end` (a pair read whole), or NoChar.
@@ -270,6 +258,18 @@ int FillList(QStringList &list, void (*split)(QStringView, const ItemVisitor &),
 }
 
 } // namespace
+
+// ASCII and Cyrillic, where full and simple mappings agree, are answered without
+// a string.
+bool ChangesWhenUpperCased(char32_t c)
+{
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z';
+    if (c >= 0x0400 && c <= 0x04FF)
+        return QChar::toUpper(c) != c;
+    const QString text = QString::fromUcs4(&c, 1);
+    return text.toUpper() != text;
+}
 
 bool IsWordSeparator(QChar c)
 {

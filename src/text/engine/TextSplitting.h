@@ -18,6 +18,10 @@ namespace lexivo
 // are never separators.
 bool IsWordSeparator(QChar c);
 
+// True for a lower-case letter: full Unicode upper-casing changes it. This is
+// how the joining of wrapped lines tells a sentence going on.
+bool ChangesWhenUpperCased(char32_t c);
+
 // The last character that is not a blank; a single blank when every character is
 // one; the empty string for the empty string.
 QString LastNonBlankChar(const QString &text);

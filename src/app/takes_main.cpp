@@ -1,0 +1,6 @@
+#include "TakesProgram.h"
+
+int main(int argc, char **argv)
+{
+    return lexivo::RunTakesProgram(argc, argv);
+}
