@@ -36,8 +36,8 @@ const double BaseGainDb = -14;
 // Distinct Russian pseudo-words, so that every take is another utterance.
 QStringList Words(int count)
 {
-    const QStringList onsets{"б", "в", "г", "д", "ж", "з", "к", "л", "м", "н", "п", "р", "с", "т",
-                             "ф", "х", "ц", "ч", "ш", "щ"};
+    const QStringList onsets{"б", "в", "г", "д", "ж", "з", "к", "л", "м", "н",
+                             "п", "р", "с", "т", "ф", "х", "ц", "ч", "ш", "щ"};
     const QStringList vowels{"а", "о", "у", "ы", "э", "я", "ё", "ю", "и", "е"};
     const QStringList codas{"", "к", "м", "н", "с", "т", "р", "л", "ш", "п", "ф"};
     QStringList words;
@@ -170,8 +170,8 @@ int main(int argc, char **argv)
             return 1;
         }
         takeFiles << take;
-        loudnormList += take.toUtf8() + '\0' +
-                        (reference + QStringLiteral("/%1.wav").arg(i)).toUtf8() + '\0';
+        loudnormList +=
+            take.toUtf8() + '\0' + (reference + QStringLiteral("/%1.wav").arg(i)).toUtf8() + '\0';
     }
     const Spread before = SpreadOf(takeFiles);
     Print("before (random gains +-12 dB):", before);
@@ -182,8 +182,7 @@ int main(int argc, char **argv)
         std::printf("ffmpeg is not installed: no loudnorm reference in this run\n");
     } else {
         // One pass, dual mono as the step measures a mono take, back at the take's rate.
-        const QString filter =
-            QStringLiteral("loudnorm=I=%1:TP=-1:dual_mono=true").arg(TargetLufs);
+        const QString filter = QStringLiteral("loudnorm=I=%1:TP=-1:dual_mono=true").arg(TargetLufs);
         const QString listFile = dir.filePath(QStringLiteral("loudnorm.list"));
         WriteText(listFile, loudnormList);
         timer.restart();

@@ -48,10 +48,9 @@ bool WriteTakes(const QString &folder)
         double silence, tone, level;
     } takes[] = {{0.2, 0.5, 0.5}, {0.2, 0.5, 0.02}, {0.2, 0.03, 0.5}, {0.2, 0.8, 0.2}};
     for (int i = 0; i < Words.size(); ++i)
-        if (!SignalFiles::WriteWav(
-                QDir(folder).filePath(Words[i] + QStringLiteral(".wav")), Mono16,
-                SignalFiles::ToneBetweenSilence(Mono16, takes[i].silence, takes[i].tone,
-                                                takes[i].level)))
+        if (!SignalFiles::WriteWav(QDir(folder).filePath(Words[i] + QStringLiteral(".wav")), Mono16,
+                                   SignalFiles::ToneBetweenSilence(Mono16, takes[i].silence,
+                                                                   takes[i].tone, takes[i].level)))
             return false;
     return true;
 }
@@ -98,7 +97,10 @@ struct Review {
         window.load(dir.path());
         window.show();
     }
-    QTableView *table() const { return window.findChild<QTableView *>(QStringLiteral("ReviewTable")); }
+    QTableView *table() const
+    {
+        return window.findChild<QTableView *>(QStringLiteral("ReviewTable"));
+    }
     QString cell(int row, int column) const
     {
         return table()->model()->index(row, column).data().toString();
@@ -158,8 +160,8 @@ void TestTakeReview::keys_data()
     QTest::addColumn<QStringList>("deleted");
 
     const int ka = 0x041A; // R on a Russian layout
-    QTest::newRow("Space plays") << QList<int>{Qt::Key_Space} << QStringList{"а"}
-                                 << QStringList{} << QStringList{};
+    QTest::newRow("Space plays") << QList<int>{Qt::Key_Space} << QStringList{"а"} << QStringList{}
+                                 << QStringList{};
     QTest::newRow("Down moves and plays")
         << QList<int>{Qt::Key_Down, Qt::Key_Down} << QStringList{"б", "в"} << QStringList{}
         << QStringList{};
@@ -255,13 +257,11 @@ void TestTakeReview::filterSortAndHistograms()
                  qPrintable(loudness.join(' ')));
     QCOMPARE(review.column(TakeReviewModel::WordColumn).first(), QStringLiteral("б"));
 
-    QCOMPARE(BarTotal(review.window.findChild<QChartView *>(QStringLiteral("LengthHistogram"))),
-             4);
+    QCOMPARE(BarTotal(review.window.findChild<QChartView *>(QStringLiteral("LengthHistogram"))), 4);
     QCOMPARE(BarTotal(review.window.findChild<QChartView *>(QStringLiteral("LoudnessHistogram"))),
              4);
     QTest::keyClick(review.table(), Qt::Key_Delete);
-    QCOMPARE(BarTotal(review.window.findChild<QChartView *>(QStringLiteral("LengthHistogram"))),
-             3);
+    QCOMPARE(BarTotal(review.window.findChild<QChartView *>(QStringLiteral("LengthHistogram"))), 3);
 }
 
 // The marks are a file of the takes folder: a new take of the word ends its

@@ -33,8 +33,8 @@ std::vector<float> Sines(const WavFormat &format, const Parts &parts, double her
         const double amplitude = std::pow(10.0, part.dbfs / 20);
         const auto frames = size_t(std::lround(part.seconds * format.rate));
         for (size_t frame = 0; frame < frames; ++frame, ++n) {
-            const double value = amplitude * std::sin(2 * M_PI * hertz * double(n) / format.rate +
-                                                      phase);
+            const double value =
+                amplitude * std::sin(2 * M_PI * hertz * double(n) / format.rate + phase);
             samples.insert(samples.end(), size_t(format.channels), float(value));
         }
     }
@@ -95,8 +95,8 @@ void TestLoudness::integratedLoudness_data()
         << Stereo48 << Parts{{20, -26}, {20.1, -20}, {20, -26}} << -23.0 << 0.1 << false;
     // A mono take is heard from both speakers: as loud as the stereo take.
     QTest::newRow("mono as dual mono") << Mono48 << Parts{{20, -23}} << -23.0 << 0.1 << false;
-    QTest::newRow("44.1 kHz mono") << WavFormat{16, 1, 44100} << Parts{{5, -23}} << -23.0 << 0.1
-                                   << false;
+    QTest::newRow("44.1 kHz mono")
+        << WavFormat{16, 1, 44100} << Parts{{5, -23}} << -23.0 << 0.1 << false;
     // Shorter than one gating block: measured repeated to fill one.
     QTest::newRow("0.2 s word") << Mono48 << Parts{{0.2, -23}} << -23.0 << 0.2 << true;
     QTest::newRow("0.05 s click") << Stereo48 << Parts{{0.05, -18}} << -18.0 << 0.3 << true;
@@ -122,8 +122,8 @@ void TestLoudness::integratedLoudness()
 // by 3 dB; the true peak is the crest's.
 void TestLoudness::truePeakBetweenSamples()
 {
-    const QString take =
-        writeTake(QStringLiteral("peak.wav"), Stereo48, Sines(Stereo48, {{5, -6}}, 12000, M_PI / 4));
+    const QString take = writeTake(QStringLiteral("peak.wav"), Stereo48,
+                                   Sines(Stereo48, {{5, -6}}, 12000, M_PI / 4));
     const LoudnessMeasure measure = MeasureLoudness(take);
     QVERIFY2(measure.truePeakDbtp >= -6.4 && measure.truePeakDbtp <= -5.8,
              qPrintable(QString::number(measure.truePeakDbtp)));

@@ -25,8 +25,7 @@ QString RedoMarks::stampOf(const QString &word) const
     const QFileInfo take(JoinPath(m_folder, TakeNames::FileNameFor(word)));
     if (!take.isFile())
         return QString();
-    return QStringLiteral("%1:%2").arg(take.size()).arg(
-        take.lastModified().toMSecsSinceEpoch());
+    return QStringLiteral("%1:%2").arg(take.size()).arg(take.lastModified().toMSecsSinceEpoch());
 }
 
 bool RedoMarks::load(QString *error)

@@ -160,10 +160,15 @@ QVariant TakeReviewModel::data(const QModelIndex &index, int role) const
 
 QVariant TakeReviewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    // A first click on any column sorts from the lowest value, whatever the style.
+    if (role == Qt::InitialSortOrderRole)
+        return Qt::AscendingOrder;
+    if (role != Qt::DisplayRole)
         return QVariant();
     static const char *const Titles[ColumnCount] = {"Слово",           "Длина, с", "Пик, dBFS",
-                                                     "Громкость, LUFS", "Оценка",   "Отметка"};
+                                                    "Громкость, LUFS", "Оценка",   "Отметка"};
     return QString::fromUtf8(Titles[section]);
 }
 

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lexivo
 {
 
@@ -67,9 +69,8 @@ void ShowHistogram(QChartView *view, const QString &title, const std::vector<dou
 
 TakeReviewWindow::TakeReviewWindow(TakeReviewCommands &commands, UserDialogs &dialogs,
                                    QWidget *parent)
-    : QDialog(parent), m_commands(commands), m_dialogs(dialogs),
-      m_model(new TakeReviewModel(this)), m_view(new QSortFilterProxyModel(this)),
-      m_table(new QTableView(this)),
+    : QDialog(parent), m_commands(commands), m_dialogs(dialogs), m_model(new TakeReviewModel(this)),
+      m_view(new QSortFilterProxyModel(this)), m_table(new QTableView(this)),
       m_problemsOnly(new QCheckBox(QStringLiteral("Только записи с проблемами"), this)),
       m_lengthChart(SmallChart(QStringLiteral("LengthHistogram"), this)),
       m_loudnessChart(SmallChart(QStringLiteral("LoudnessHistogram"), this)),
@@ -172,11 +173,11 @@ int TakeReviewWindow::selectedRow() const
 // At either end the selection stays, and the take plays again.
 void TakeReviewWindow::moveAndPlay(int step)
 {
+    if (m_view->rowCount() == 0)
+        return;
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
     const int from = rows.isEmpty() ? -step : rows.constFirst().row();
     const int to = std::clamp(from + step, 0, m_view->rowCount() - 1);
-    if (to < 0)
-        return;
     m_table->selectRow(to);
     playSelected();
 }

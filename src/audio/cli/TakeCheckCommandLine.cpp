@@ -73,9 +73,8 @@ QString TakeCheckLine(const TakeFigures &figures, bool withLoudness)
     const TakeCheckResult &result = figures.check;
     QString line = Escaped(result.file) + tab + Seconds(result.durationS) + tab +
                    Decibels(result.peakDbfs) + tab + Decibels(result.rmsDbfs) + tab +
-                   QString::number(result.clippedSamples) + tab +
-                   Seconds(result.leadingSilenceS) + tab + Seconds(result.trailingSilenceS) + tab +
-                   result.verdict;
+                   QString::number(result.clippedSamples) + tab + Seconds(result.leadingSilenceS) +
+                   tab + Seconds(result.trailingSilenceS) + tab + result.verdict;
     if (withLoudness)
         line += tab + Decibels(figures.loudness.integratedLufs) + tab +
                 Decibels(figures.loudness.truePeakDbtp);
@@ -86,7 +85,8 @@ int RunTakeCheckCommandLine(const QStringList &arguments, QIODevice &out, QIODev
 {
     const CommandLineDriver driver(QStringLiteral("lexivo check"), QString::fromUtf8(Usage), out,
                                    err);
-    const OptionParser::Parsed parsed = OptionParser({}, {QStringLiteral("loudness")}).parse(arguments);
+    const OptionParser::Parsed parsed =
+        OptionParser({}, {QStringLiteral("loudness")}).parse(arguments);
     const bool withLoudness = parsed.has(QStringLiteral("loudness"));
     if (parsed.help)
         return driver.help();

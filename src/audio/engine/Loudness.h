@@ -7,10 +7,10 @@ namespace lexivo
 
 // Loudness by EBU R128 of one take, as libebur128 measures it.
 struct LoudnessMeasure {
-    QString error;                    // why the file cannot be read; empty when it was read
-    double integratedLufs = -144.0;   // -144 when no block passes the gates (silence)
-    double truePeakDbtp = -144.0;     // -144 for digital silence
-    bool shorterThanBlock = false;    // measured repeated to fill one gating block
+    QString error;                  // why the file cannot be read; empty when it was read
+    double integratedLufs = -144.0; // -144 when no block passes the gates (silence)
+    double truePeakDbtp = -144.0;   // -144 for digital silence
+    bool shorterThanBlock = false;  // measured repeated to fill one gating block
 
     bool readable() const { return error.isEmpty(); }
     bool hasLoudness() const;

@@ -59,8 +59,7 @@ ProcessingStep LoudnessStep(const RecordingSettings &settings, const QString &so
 
 QString LoudnessHeldNote(double reachedLufs)
 {
-    return QStringLiteral("громкость доведена только до ") +
-           QString::number(reachedLufs, 'f', 1) +
+    return QStringLiteral("громкость доведена только до ") + QString::number(reachedLufs, 'f', 1) +
            QStringLiteral(" LUFS: выше истинный пик превысил бы -1 dBTP");
 }
 

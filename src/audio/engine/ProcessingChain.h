@@ -15,7 +15,7 @@ struct ProcessingStep {
     ExternalCommand command;
     bool confirm;             // its command line is shown in a message box first
     bool keepsLength = false; // its output is exactly as long as its input
-    bool normalises = false;   // it changes the level of the take
+    bool normalises = false;  // it changes the level of the take
     // For a step whose command depends on the take it gets: measures the
     // step's input and finishes the command. Gives false with the reason when
     // it cannot; `note` is for the user, empty when there is nothing to say.
