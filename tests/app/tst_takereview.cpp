@@ -126,6 +126,18 @@ struct Review {
     }
 };
 
+// A key as the keyboard gives it; QTest's own key clicks refuse a Cyrillic key.
+void Press(QWidget *widget, int key)
+{
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ")
+                         : key < 0x10000      ? QString(QChar(key)).toLower()
+                                              : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
 int BarTotal(const QChartView *view)
 {
     int total = 0;
@@ -189,7 +201,7 @@ void TestTakeReview::keys()
     QFETCH(QStringList, deleted);
     Review review;
     for (const int key : keys)
-        QTest::keyClick(review.table(), Qt::Key(key));
+        Press(review.table(), key);
     QCOMPARE(review.commands.played, played);
     QCOMPARE(review.marked(), marked);
     QCOMPARE(review.commands.deleted, deleted);
@@ -231,6 +243,7 @@ void TestTakeReview::figuresAgreeWithTheCheck()
     QCOMPARE(review.column(TakeReviewModel::VerdictColumn),
              (QStringList{"ok", "quiet", "short", "ok"}));
     // Without --loudness the line is as it always was.
+    out.close();
     out.setData({});
     out.open(QIODevice::WriteOnly);
     RunTakeCheckCommandLine({review.dir.path()}, out, err);
