@@ -240,7 +240,7 @@ void TestTakeCheck::commandLineAsProcess()
         // The loudness fields follow the verdict; the fields before stay where they were.
         {{"check", "--loudness", dir.filePath(QStringLiteral("ХОРОШО.wav"))},
          0,
-         "ХОРОШО.wav\t0.900\t-10.5\t-13.5\t0\t0.200\t0.200\tok\t-1",
+         "ХОРОШО.wav\t0.900\t-10.5\t-16.0\t0\t0.200\t0.200\tok\t-12.4\t-10.5\n",
          {}},
         {{"check", "--help"}, 0, "Использование:\n  lexivo check", {}},
         {{"check"}, 2, {}, "lexivo check: укажите запись"},
