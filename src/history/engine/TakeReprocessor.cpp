@@ -122,8 +122,9 @@ void TakeReprocessor::stepEnded(const QString &word, const SoxRun &run)
     if (take.next < take.steps.size()) {
         if (std::optional<SoxJob> job = jobFor(take))
             m_pool.add(std::move(*job));
-    } else
+    } else {
         conclude(word, QString());
+    }
 }
 
 void TakeReprocessor::conclude(const QString &word, const QString &failure)
