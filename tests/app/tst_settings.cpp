@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "ProgramSettings.h"
+#include "RecordingSettings.h"
 #include "StartupOptions.h"
 
 #include <QFile>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void badValuesGiveDefaults();
     void sittingPause_data();
     void sittingPause();
+    void loudnessTarget_data();
+    void loudnessTarget();
     void roundTrip();
     void handEditedValuesAreWrittenAsHeld_data();
     void handEditedValuesAreWrittenAsHeld();
@@ -99,6 +102,47 @@ void TestSettings::sittingPause_data()
     QTest::newRow("too short") << QByteArray("PauseMs=50\n") << false << 200;
     QTest::newRow("too long") << QByteArray("PauseMs=90000\n") << false << 5000;
     QTest::newRow("not a number") << QByteArray("HandsFree=ja\nPauseMs=1s\n") << false << 700;
+}
+
+// A target out of range is used brought into range, and written back as it was read;
+// text that is no number gives the default.
+void TestSettings::loudnessTarget_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("levelLoudness");
+    QTest::addColumn<int>("usedLufs");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("missing") << QByteArray() << false << -20 << QByteArray("LoudnessTarget=-20");
+    QTest::newRow("in range") << QByteArray("Loudness=1\nLoudnessTarget=-23\n") << true << -23
+                              << QByteArray("Loudness=1\nLoudnessTarget=-23");
+    QTest::newRow("too quiet") << QByteArray("LoudnessTarget=-40\n") << false << -30
+                               << QByteArray("LoudnessTarget=-40");
+    QTest::newRow("too loud") << QByteArray("Loudness=1\nLoudnessTarget=0\n") << true << -10
+                              << QByteArray("LoudnessTarget=0");
+    QTest::newRow("not a number") << QByteArray("LoudnessTarget=loud\n") << false << -20
+                                  << QByteArray("LoudnessTarget=-20");
+}
+
+void TestSettings::loudnessTarget()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, levelLoudness);
+    QFETCH(int, usedLufs);
+    QFETCH(QByteArray, written);
+    const QString path = writeFile(QStringLiteral("loudness.ini"), "[Improvements]\n" + line);
+    ProgramSettings s;
+    s.read(IniFile(path));
+    const RecordingSettings used = RecordingSettings::Of(s);
+    QCOMPARE(used.levelLoudness, levelLoudness);
+    QCOMPARE(used.loudnessTargetLufs, usedLufs);
+    {
+        IniFile file(path);
+        QVERIFY(s.write(file, nullptr));
+    }
+    QVERIFY2(ReadAll(path).contains(written), ReadAll(path).constData());
+    s.restoreDefaults();
+    QCOMPARE(RecordingSettings::Of(s).loudnessTargetLufs, -20);
+    QVERIFY(!s.levelLoudness.value());
 }
 
 void TestSettings::sittingPause()
@@ -273,17 +317,16 @@ void TestSettings::fileFromScratchIsInWritingOrder()
     }
     QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'));
     lines.removeAll(QString());
-    const QStringList expected = {"[Utilities]",     "SOX=",           "[Format]",
-                                  "Bits=0",          "Channels=0",     "Frequency=1",
-                                  "[Improvements]",  "RemoveNoise=0",  "DeleteSilence=0",
-                                  "Normalize=0",     "[Effects]",      "Pitch=0",
-                                  "Tempo=0",         "Speed=0",        "PitchValue=100",
-                                  "TempoValue=1",    "SpeedValue=1",   "[Save parameters]",
-                                  "MP3_BitRate=128", "MP3_Quality=49", "OGG_Quality=4",
-                                  "[Session]",       "SkipRecorded=0", "ResumeList=1",
-                                  "PlayAfterTake=1", "ListFile=",      "ListEncoding=",
-                                  "ListDigest=",     "ListRow=0",      "TakesFolder=",
-                                  "HandsFree=0",     "PauseMs=700"};
+    const QStringList expected = {
+        "[Utilities]",     "SOX=",           "[Format]",        "Bits=0",
+        "Channels=0",      "Frequency=1",    "[Improvements]",  "RemoveNoise=0",
+        "DeleteSilence=0", "Normalize=0",    "Loudness=0",      "LoudnessTarget=-20",
+        "[Effects]",       "Pitch=0",        "Tempo=0",         "Speed=0",
+        "PitchValue=100",  "TempoValue=1",   "SpeedValue=1",    "[Save parameters]",
+        "MP3_BitRate=128", "MP3_Quality=49", "OGG_Quality=4",   "[Session]",
+        "SkipRecorded=0",  "ResumeList=1",   "PlayAfterTake=1", "ListFile=",
+        "ListEncoding=",   "ListDigest=",    "ListRow=0",       "TakesFolder=",
+        "HandsFree=0",     "PauseMs=700"};
     QCOMPARE(lines, expected);
 }
 

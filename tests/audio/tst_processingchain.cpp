@@ -98,6 +98,17 @@ private Q_SLOTS:
             << QStringList{Head + QStringLiteral(" noisered \"/prog dir/noiseprof.dat\" 0.3"),
                            Head + QStringLiteral(" pitch 85")}
             << 1;
+
+        // Loudness is levelled last, once every other step has changed the take;
+        // its gain is measured when the step runs.
+        RecordingSettings loudnessLast = noiseAndPitch;
+        loudnessLast.levelLoudness = true;
+        QTest::newRow("loudness last")
+            << loudnessLast
+            << QStringList{Head + QStringLiteral(" noisered \"/prog dir/noiseprof.dat\" 0.3"),
+                           Head + QStringLiteral(" pitch 85"),
+                           QStringLiteral("\"/bin/sox\" -R \"/w/temp.wav\"  \"/w/temp2.wav\" gain")}
+            << 1;
     }
     void commandLines()
     {
@@ -114,7 +125,10 @@ private Q_SLOTS:
             confirms += step.confirm ? 1 : 0;
             // The program really started gets the same words, one argument each.
             QCOMPARE(step.command.program(), QStringLiteral("/bin/sox"));
-            QCOMPARE(step.command.arguments().mid(0, 2),
+            const QStringList arguments = step.command.arguments();
+            const bool repeatable = arguments.value(0) == QLatin1String("-R");
+            QCOMPARE(repeatable, bool(step.prepare));
+            QCOMPARE(arguments.mid(repeatable ? 1 : 0, 2),
                      (QStringList{"/w/temp.wav", "/w/temp2.wav"}));
         }
         QCOMPARE(confirms, confirmed);

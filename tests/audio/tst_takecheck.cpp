@@ -234,6 +234,11 @@ void TestTakeCheck::commandLineAsProcess()
     const QList<Run> runs{
         {{"check", dir.path()}, 1, "ГРОМКО.wav\t0.900\t0.0\t-3.6\t", {}},
         {{"check", dir.filePath(QStringLiteral("ХОРОШО.wav"))}, 0, "ХОРОШО.wav\t0.900\t-10.5", {}},
+        // The loudness fields follow the verdict; the fields before stay where they were.
+        {{"check", "--loudness", dir.filePath(QStringLiteral("ХОРОШО.wav"))},
+         0,
+         "ХОРОШО.wav\t0.900\t-10.5\t-16.0\t0\t0.200\t0.200\tok\t-12.4\t-10.5\n",
+         {}},
         {{"check", "--help"}, 0, "Использование:\n  lexivo check", {}},
         {{"check"}, 2, {}, "lexivo check: укажите запись"},
         {{"check", dir.filePath(QStringLiteral("nothing"))}, 2, {}, "lexivo check: нет такого"},

@@ -2,6 +2,7 @@
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
 #include "FolderHandle.h"
+#include "Loudness.h"
 #include "SharedHelpers.h"
 #include "SignalFiles.h"
 #include "TakeHistory.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -234,6 +236,53 @@ private Q_SLOTS:
         QVERIFY2(m_undo.undo(&error), qPrintable(error));
         for (const QString &word : Words)
             QCOMPARE(ReadAll(take(word)), before[word]);
+        QVERIFY(!m_undo.canUndo());
+    }
+
+    // Takes recorded at three levels, re-cleaned with the loudness step: every
+    // take at the target, a take that would clip named, and one undo for all.
+    void loudnessLevelsTheCollectionAndIsUndoneAtOnce()
+    {
+        FakeSoundCapture capture;
+        FakeSoundPlayback playback;
+        FakeUserDialogs dialogs;
+        TakeRecorder recorder(capture, playback, dialogs);
+        recorder.setStore(&m_undo);
+        const QStringList levelled{QStringLiteral("тихо"), QStringLiteral("громко"),
+                                   QStringLiteral("щелчок")};
+        const double levels[] = {0.03, 0.8, 0.01};
+        for (int i = 0; i < levelled.size(); ++i) {
+            capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.3, 1.0, levels[i]);
+            if (levelled[i] == QStringLiteral("щелчок"))
+                capture.signal[size_t(0.5 * Mono16.rate)] = 0.9f;
+            recorder.toggle(levelled[i], RecordingSettings(), paths());
+            QCOMPARE(recorder.toggle(levelled[i], RecordingSettings(), paths()).kind,
+                     TakeRecorder::Outcome::Kind::Stored);
+        }
+        m_undo = TakeUndoStack();
+        const QMap<QString, QByteArray> before = takes();
+        RecordingSettings level;
+        level.levelLoudness = true;
+        level.loudnessTargetLufs = -24;
+        TakeReprocessor reprocessor(level, paths(), m_undo);
+        reprocessor.setJobs(2);
+        QSignalSpy finished(&reprocessor, &TakeReprocessor::finished);
+        reprocessor.start(levelled);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(reprocessor.summary().done, 3);
+        QVERIFY(reprocessor.summary().failed.isEmpty());
+        for (const QString &word : levelled.mid(0, 2)) {
+            const LoudnessMeasure measure = MeasureLoudness(take(word));
+            QVERIFY2(std::fabs(measure.integratedLufs + 24) <= 0.1,
+                     qPrintable(word + QString::number(measure.integratedLufs)));
+        }
+        QVERIFY(MeasureLoudness(take(QStringLiteral("щелчок"))).truePeakDbtp <=
+                LoudnessPeakLimitDbtp);
+        QCOMPARE(reprocessor.summary().notes.size(), 1);
+        QVERIFY(reprocessor.summary().notes.first().startsWith(QStringLiteral("щелчок: ")));
+        QString error;
+        QVERIFY2(m_undo.undo(&error), qPrintable(error));
+        QCOMPARE(takes(), before);
         QVERIFY(!m_undo.canUndo());
     }
 

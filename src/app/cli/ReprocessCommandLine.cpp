@@ -145,6 +145,8 @@ int RunReprocessCommandLine(const QStringList &arguments, QIODevice &out, QIODev
                      .arg(summary.stopped.size()));
         return InterruptSignals::ExitStatus(signal);
     }
+    for (const QString &note : summary.notes)
+        CommandLineDriver::WriteLine(out, note);
     CommandLineDriver::WriteLine(out, QStringLiteral("Обработано заново: %1").arg(summary.done));
     return summary.withoutRaw.isEmpty() && summary.failed.isEmpty()
                ? CommandLineDriver::ExitSuccess

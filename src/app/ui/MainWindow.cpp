@@ -9,6 +9,7 @@
 #include "ListEditorWindow.h"
 #include "ListSession.h"
 #include "MainWindowFocus.h"
+#include "MainWindowReview.h"
 #include "MenuKeysFirst.h"
 #include "MenuShortcutGuard.h"
 #include "ProgramSettings.h"
@@ -340,6 +341,15 @@ void MainWindow::createMenus()
     new TakeHistoryCommands(recording, m_wordEdit, m_wordList,
                             {*m_recordingsPanel, *m_recorder, m_settings, m_playback, m_dialogs},
                             this);
+    new MainWindowReview(recording, {this, *m_recordingsPanel, m_dialogs,
+                                     [this](const QString &path) {
+                                         m_currentTake = path;
+                                         playCurrentTake();
+                                     },
+                                     [this](const QStringList &words) {
+                                         onListEdited(words);
+                                         m_recordButton->click();
+                                     }});
     m_handsFree = new HandsFreeSitting(
         *this, {m_wordEdit, m_wordList, m_recordButton, m_playButton, m_recordingsPanel},
         m_settings, m_capture, m_playback, recording);

@@ -160,8 +160,20 @@ QWidget *RecordingSettingsStrip::createImprovementsGroup()
                                  QStringLiteral("Удалить тишину в начале и в конце"), group);
     m_normalizeCheck =
         Check(QStringLiteral("CheckBox6"), QStringLiteral("Нормировка сигнала"), group);
+    m_loudnessCheck =
+        Check(QStringLiteral("LoudnessCheck"), QStringLiteral("Выровнять громкость"), group);
+    m_loudnessTarget = new QSpinBox(group);
+    m_loudnessTarget->setObjectName(QStringLiteral("LoudnessTarget"));
+    m_loudnessTarget->setRange(m_settings.loudnessTarget.minimum(),
+                               m_settings.loudnessTarget.maximum());
+    m_loudnessTarget->setSuffix(QStringLiteral(" LUFS"));
+    m_loudnessTarget->setAccessibleName(QStringLiteral("Целевая громкость"));
+    auto *loudnessRow = new QHBoxLayout;
+    loudnessRow->addWidget(m_loudnessCheck);
+    loudnessRow->addWidget(m_loudnessTarget);
     column->addWidget(m_deleteSilenceCheck);
     column->addWidget(m_normalizeCheck);
+    column->addLayout(loudnessRow);
     column->addStretch();
     return group;
 }
@@ -203,6 +215,9 @@ void RecordingSettingsStrip::bindControls()
     bindCheck(m_removeNoiseCheck, m_settings.removeNoise);
     bindCheck(m_deleteSilenceCheck, m_settings.deleteSilence);
     bindCheck(m_normalizeCheck, m_settings.normalize);
+    bindCheck(m_loudnessCheck, m_settings.levelLoudness);
+    connect(m_loudnessTarget, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int lufs) { m_settings.set<int>(m_settings.loudnessTarget, lufs); });
     for (int index = 0; index < 3; ++index) {
         const auto row = ProgramSettings::EffectRow(index);
         const EffectControls &effect = m_effects.at(index);
@@ -232,6 +247,13 @@ void RecordingSettingsStrip::showSettings()
     m_removeNoiseCheck->setChecked(m_settings.removeNoise.value());
     m_deleteSilenceCheck->setChecked(m_settings.deleteSilence.value());
     m_normalizeCheck->setChecked(m_settings.normalize.value());
+    m_loudnessCheck->setChecked(m_settings.levelLoudness.value());
+    {
+        // A stored target out of range is shown, and used, brought into range,
+        // but the file keeps it until the user picks another.
+        const QSignalBlocker target(m_loudnessTarget);
+        m_loudnessTarget->setValue(m_settings.loudnessTarget.clamped());
+    }
     // The texts first: a changed text ticks its box, which the stored tick then overrides.
     std::array<bool, 3> ticked{};
     for (int row = 0; row < 3; ++row)

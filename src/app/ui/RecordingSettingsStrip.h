@@ -3,6 +3,7 @@
 #include "ProgramSettings.h"
 
 #include <QHash>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <array>
@@ -87,6 +88,8 @@ private:
     QCheckBox *m_removeNoiseCheck = nullptr;
     QCheckBox *m_deleteSilenceCheck = nullptr;
     QCheckBox *m_normalizeCheck = nullptr;
+    QCheckBox *m_loudnessCheck = nullptr;
+    QSpinBox *m_loudnessTarget = nullptr;
     std::array<EffectControls, 3> m_effects;
     bool m_trackBarEventsEnabled = true;
     QHash<int, QString> m_reportedTexts;

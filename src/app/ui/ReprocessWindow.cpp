@@ -35,6 +35,8 @@ QString SummaryText(const TakeReprocessor::Summary &summary)
                      .arg(summary.withoutRaw.join(QStringLiteral(", ")));
     for (const QString &failure : summary.failed)
         lines << QStringLiteral("Ошибка: %1").arg(failure);
+    for (const QString &note : summary.notes)
+        lines << QStringLiteral("Заметка: %1").arg(note);
     if (summary.done > 0)
         lines << QStringLiteral("Прежние записи стали версиями; Ctrl+Z вернёт их.");
     return lines.join(u'\n');

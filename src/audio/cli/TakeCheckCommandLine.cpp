@@ -19,13 +19,16 @@ namespace
 
 const char Usage[] =
     "Использование:\n"
-    "  lexivo check ЗАПИСИ...\n"
+    "  lexivo check [--loudness] ЗАПИСИ...\n"
     "Параметры:\n"
+    "  --loudness                       добавить громкость по EBU R128\n"
     "  -h, --help                       эта справка\n"
     "Проверяет каждую запись (файл WAV или все *.wav папки) и печатает по строке на\n"
     "запись, поля через табуляцию:\n"
     "  файл, длительность с, пик dBFS, RMS dBFS, срезанных отсчётов,\n"
     "  тишина в начале с, тишина в конце с, оценка\n"
+    "и с --loudness ещё интегральная громкость LUFS и истинный пик dBTP (моно\n"
+    "измеряется как двойное моно; запись короче 0,4 с - как повторённая до 0,4 с).\n"
     "Оценка: ok, clipped (3 и более отсчётов подряд на полной шкале), quiet (пик\n"
     "ниже -30 dBFS), short (меньше 0,15 с выше 1% полной шкалы), empty (нет кадров\n"
     "или только цифровая тишина) или unreadable. Тишина выводится как -144 dBFS.\n"
@@ -61,27 +64,30 @@ bool IsRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-QString Fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
 } // namespace
 
-QString TakeCheckLine(const TakeCheckResult &result)
+QString TakeCheckLine(const TakeFigures &figures, bool withLoudness)
 {
+    using namespace FigureText;
     const QChar tab = QLatin1Char('\t');
-    return Escaped(result.file) + tab + Fixed(result.durationS, 3) + tab +
-           Fixed(result.peakDbfs, 1) + tab + Fixed(result.rmsDbfs, 1) + tab +
-           QString::number(result.clippedSamples) + tab + Fixed(result.leadingSilenceS, 3) + tab +
-           Fixed(result.trailingSilenceS, 3) + tab + result.verdict;
+    const TakeCheckResult &result = figures.check;
+    QString line = Escaped(result.file) + tab + Seconds(result.durationS) + tab +
+                   Decibels(result.peakDbfs) + tab + Decibels(result.rmsDbfs) + tab +
+                   QString::number(result.clippedSamples) + tab + Seconds(result.leadingSilenceS) +
+                   tab + Seconds(result.trailingSilenceS) + tab + result.verdict;
+    if (withLoudness)
+        line += tab + Decibels(figures.loudness.integratedLufs) + tab +
+                Decibels(figures.loudness.truePeakDbtp);
+    return line;
 }
 
 int RunTakeCheckCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
     const CommandLineDriver driver(QStringLiteral("lexivo check"), QString::fromUtf8(Usage), out,
                                    err);
-    const OptionParser::Parsed parsed = OptionParser({}).parse(arguments);
+    const OptionParser::Parsed parsed =
+        OptionParser({}, {QStringLiteral("loudness")}).parse(arguments);
+    const bool withLoudness = parsed.has(QStringLiteral("loudness"));
     if (parsed.help)
         return driver.help();
     if (!parsed.error.isEmpty() || parsed.arguments.isEmpty())
@@ -108,9 +114,9 @@ int RunTakeCheckCommandLine(const QStringList &arguments, QIODevice &out, QIODev
             status = CommandLineDriver::ExitFailures;
             continue;
         }
-        const TakeCheckResult result = CheckTakeFile(path);
-        CommandLineDriver::WriteLine(out, TakeCheckLine(result));
-        if (!result.ok())
+        const TakeFigures figures = FiguresOf(path, withLoudness);
+        CommandLineDriver::WriteLine(out, TakeCheckLine(figures, withLoudness));
+        if (!figures.check.ok())
             status = CommandLineDriver::ExitFailures;
     }
     return status;

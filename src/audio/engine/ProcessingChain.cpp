@@ -1,5 +1,9 @@
 #include "ProcessingChain.h"
 
+#include "Loudness.h"
+
+#include <cmath>
+
 namespace lexivo
 {
 
@@ -16,15 +20,48 @@ ExternalCommand Head(const QString &soxPath, const QString &input, const QString
 
 ProcessingStep Step(const QString &name, ExternalCommand command, bool confirm = false)
 {
-    return ProcessingStep{name, std::move(command), confirm};
+    return ProcessingStep{name, std::move(command), confirm, false, false, {}};
 }
 
 ProcessingStep SameLengthStep(const QString &name, ExternalCommand command)
 {
-    return ProcessingStep{name, std::move(command), false, true};
+    return ProcessingStep{name, std::move(command), false, true, false, {}};
+}
+
+// The gain is measured with the step's input in hand; SoX's repeatable mode
+// seeds the dither alike on every run, so one take gives the same bytes.
+ProcessingStep LoudnessStep(const RecordingSettings &settings, const QString &soxPath,
+                            const QString &input, const QString &output)
+{
+    ExternalCommand command(soxPath);
+    command.word(QStringLiteral("-R")).quoted(input);
+    command.append(QStringLiteral("  \"") + output + QLatin1Char('"'), {output});
+    command.word(QStringLiteral("gain"));
+    ProcessingStep step = SameLengthStep(QStringLiteral("Выровнять громкость"), command);
+    step.normalises = true;
+    const double target = settings.loudnessTargetLufs;
+    step.prepare = [input, target](ExternalCommand &finished, QString *note, QString *error) {
+        const LoudnessMeasure measure = MeasureLoudness(input);
+        if (!measure.readable()) {
+            *error = measure.error;
+            return false;
+        }
+        const LoudnessGain gain = GainToTarget(measure, target);
+        finished.word(SoxNumberText(std::round(gain.gainDb * 100) / 100));
+        if (gain.heldAtPeakLimit)
+            *note = LoudnessHeldNote(measure.integratedLufs + gain.gainDb);
+        return true;
+    };
+    return step;
 }
 
 } // namespace
+
+QString LoudnessHeldNote(double reachedLufs)
+{
+    return QStringLiteral("громкость доведена только до ") + QString::number(reachedLufs, 'f', 1) +
+           QStringLiteral(" LUFS: выше истинный пик превысил бы -1 dBTP");
+}
 
 std::vector<ProcessingStep> ProcessingChain(const RecordingSettings &settings,
                                             const RecorderPaths &paths, const QString &input,
@@ -68,6 +105,8 @@ std::vector<ProcessingStep> ProcessingChain(const RecordingSettings &settings,
         command.word(QStringLiteral("speed")).word(SoxNumberText(RateValue(settings.speed.bar)));
         steps.push_back(Step(QStringLiteral("Скорость"), command, true));
     }
+    if (settings.levelLoudness)
+        steps.push_back(LoudnessStep(settings, paths.soxPath, input, output));
     return steps;
 }
 

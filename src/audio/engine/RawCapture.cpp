@@ -127,14 +127,16 @@ QString RawCapture::SettingsText(const RecordingSettings &settings)
         return QString::number(setting.active() ? setting.bar.position : 0);
     };
     return QStringLiteral("bits=%1\nchannels=%2\nrate=%3\nremoveNoise=%4\ndeleteSilence=%5\n"
-                          "normalize=%6\npitch=%7\ntempo=%8\nspeed=%9\n")
+                          "normalize=%6\npitch=%7\ntempo=%8\nspeed=%9\nloudness=%10\n")
         .arg(format.bits)
         .arg(format.channels)
         .arg(format.rate)
         .arg(int(settings.removeNoise))
         .arg(int(settings.deleteSilence))
         .arg(int(settings.normalize))
-        .arg(effect(settings.pitch), effect(settings.tempo), effect(settings.speed));
+        .arg(effect(settings.pitch), effect(settings.tempo), effect(settings.speed),
+             settings.levelLoudness ? QString::number(settings.loudnessTargetLufs)
+                                    : QStringLiteral("0"));
 }
 
 } // namespace lexivo

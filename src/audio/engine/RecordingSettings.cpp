@@ -36,6 +36,8 @@ RecordingSettings RecordingSettings::Of(const ProgramSettings &settings)
     snapshot.removeNoise = settings.removeNoise.value();
     snapshot.deleteSilence = settings.deleteSilence.value();
     snapshot.normalize = settings.normalize.value();
+    snapshot.levelLoudness = settings.levelLoudness.value();
+    snapshot.loudnessTargetLufs = settings.loudnessTarget.clamped();
     snapshot.pitch = effect(ProgramSettings::Pitch);
     snapshot.tempo = effect(ProgramSettings::Tempo);
     snapshot.speed = effect(ProgramSettings::Speed);

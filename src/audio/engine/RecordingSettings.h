@@ -28,6 +28,8 @@ struct RecordingSettings {
     bool removeNoise = false;
     bool deleteSilence = false;
     bool normalize = false;
+    bool levelLoudness = false; // the last step: one loudness for every take
+    int loudnessTargetLufs = -20;
     EffectSetting pitch;
     EffectSetting tempo;
     EffectSetting speed;

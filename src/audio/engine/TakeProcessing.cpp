@@ -25,6 +25,7 @@ namespace
 // What the SoX steps did to the working take.
 struct ChainResult {
     QStringList failedSteps;
+    QStringList notes;
     std::optional<TakeMeasures> beforeNormalisation;
     bool changedTake = false;
 };
@@ -74,8 +75,10 @@ ProcessedTake Processing::run()
         JudgeCleanedTake(m_job.word, m_job.paths, measures, refused, m_job.clipLight);
     ProcessedTake take = result(judgement.kind);
     take.check = judgement.check;
-    if (judgement.kind == ProcessedTake::Kind::Ready)
+    if (judgement.kind == ProcessedTake::Kind::Ready) {
         take.failedSteps = std::move(chain.failedSteps);
+        take.notes = std::move(chain.notes);
+    }
     if (judgement.kind == ProcessedTake::Kind::Refused)
         LogInfo(LogAudio(), QStringLiteral("take refused: %1: %2 %3")
                                 .arg(m_job.word, take.check.verdict, take.check.problem));
@@ -130,15 +133,24 @@ ChainResult Processing::runChain(const RecordingSettings &settings) const
     // step decodes its input again.
     std::optional<double> takeSeconds;
     for (const ProcessingStep &step : ProcessingChain(settings, paths, take, output)) {
-        if (step.normalises)
+        // The level before the first step that changes it tells a quiet take.
+        if (step.normalises && !result.beforeNormalisation)
             result.beforeNormalisation = MeasureTake(take);
+        ExternalCommand command = step.command;
+        QString note, prepareError;
+        if (step.prepare && !step.prepare(command, &note, &prepareError)) {
+            result.failedSteps << step.name + QStringLiteral(": ") + prepareError;
+            continue;
+        }
+        if (!note.isEmpty())
+            result.notes << note;
         if (step.confirm && m_voice.confirm)
-            m_voice.confirm(step.command.text());
+            m_voice.confirm(command.text());
         QFile::remove(output);
         if (step.keepsLength && !takeSeconds)
             takeSeconds = SoxOutputCheck::DecodedSeconds(take);
         const SoxOutputCheck check =
-            SoxOutputCheck::Of(RunAndWait(step.command, paths.programDir), output,
+            SoxOutputCheck::Of(RunAndWait(command, paths.programDir), output,
                                step.keepsLength ? takeSeconds : std::nullopt);
         QString renameError;
         if (check.ok() && ReplaceFile(output, take, &renameError)) {

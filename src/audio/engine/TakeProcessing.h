@@ -38,6 +38,7 @@ struct ProcessedTake {
     RecorderPaths paths;
     TakeCheckResult check;
     QStringList failedSteps; // the SoX steps the take went without
+    QStringList notes;       // what the steps have to say of the take, e.g. loudness held
     std::unique_ptr<RecordingWorkFolder> workDir;
 };
 

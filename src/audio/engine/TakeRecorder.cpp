@@ -171,6 +171,7 @@ TakeRecorder::Outcome TakeRecorder::store(ProcessedTake take)
 {
     Outcome outcome;
     outcome.failedSteps = std::move(take.failedSteps);
+    outcome.notes = std::move(take.notes);
     RecordingWorkFolder &workDir = *take.workDir;
     const QString newTake = workDir.filePath(RecordingWorkFolder::TakeName);
     const QString target = JoinPath(take.paths.recordDir, TakeNames::FileNameFor(take.word));

@@ -53,6 +53,7 @@ public:
         Kind kind = Kind::Ignored;
         QString takePath;
         QStringList failedSteps; // the SoX steps the take went without
+        QStringList notes;       // what the steps have to say of the stored take
         TakeCheckResult check;   // of the stored take
         QString reason;          // why no take was started or stored, for a box or a
                                  // status line; empty when nothing went wrong

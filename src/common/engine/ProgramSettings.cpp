@@ -44,6 +44,8 @@ template <typename Self, typename F> void ProgramSettings::ForEach(Self &self, F
     visit(self.removeNoise);
     visit(self.deleteSilence);
     visit(self.normalize);
+    visit(self.levelLoudness);
+    visit(self.loudnessTarget);
     for (auto &ticked : self.effectTicked)
         visit(ticked);
     for (auto &text : self.effectText)
@@ -174,6 +176,8 @@ void ProgramSettings::restoreDefaults()
     removeNoise.reset();
     deleteSilence.reset();
     normalize.reset();
+    levelLoudness.reset();
+    loudnessTarget.reset();
     for (auto &text : effectText)
         text.reset();
     for (auto &ticked : effectTicked)

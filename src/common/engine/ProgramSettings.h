@@ -38,6 +38,9 @@ public:
     Setting<bool> removeNoise{"Improvements", "RemoveNoise", false};
     Setting<bool> deleteSilence{"Improvements", "DeleteSilence", false};
     Setting<bool> normalize{"Improvements", "Normalize", false};
+    // "Выровнять громкость": every take brought to one loudness, in LUFS.
+    Setting<bool> levelLoudness{"Improvements", "Loudness", false};
+    RangeSetting loudnessTarget{"Improvements", "LoudnessTarget", -20, -30, -10};
     std::array<Setting<bool>, 3> effectTicked{
         {{"Effects", "Pitch", false}, {"Effects", "Tempo", false}, {"Effects", "Speed", false}}};
     // The texts as the fields show them, in the locale of the user who typed them.

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -133,6 +134,26 @@ public:
 
 private:
     int m_count;
+};
+
+// A number within limits. A stored value out of range is kept as it is, so the
+// file gets it back, and is brought into range where it is used.
+class RangeSetting : public Setting<int>
+{
+public:
+    RangeSetting(const char *section, const char *key, int defaultValue, int minimum, int maximum)
+        : Setting<int>(section, key, defaultValue), m_minimum(minimum), m_maximum(maximum)
+    {
+    }
+
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+    bool inRange() const { return value() >= m_minimum && value() <= m_maximum; }
+    int clamped() const { return value() < m_minimum ? m_minimum : std::min(value(), m_maximum); }
+
+private:
+    int m_minimum;
+    int m_maximum;
 };
 
 } // namespace lexivo

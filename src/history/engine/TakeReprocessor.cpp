@@ -112,12 +112,13 @@ std::optional<SoxJob> TakeReprocessor::nextTake()
             conclude(placed.word, QString());
             continue;
         }
-        return jobFor(placed);
+        if (std::optional<SoxJob> job = jobFor(placed))
+            return job;
     }
     return std::nullopt;
 }
 
-SoxJob TakeReprocessor::jobFor(Take &take)
+std::optional<SoxJob> TakeReprocessor::jobFor(Take &take)
 {
     const ProcessingStep &step = take.steps.at(take.next++);
     if (step.normalises)
@@ -125,6 +126,14 @@ SoxJob TakeReprocessor::jobFor(Take &take)
             MeasureTake(take.work->filePath(QStringLiteral("temp.wav")));
     SoxJob job;
     job.command = step.command;
+    QString note, error;
+    if (step.prepare && !step.prepare(job.command, &note, &error)) {
+        const QString word = take.word; // conclude() drops the take
+        conclude(word, step.name + QStringLiteral(": ") + error);
+        return std::nullopt;
+    }
+    if (!note.isEmpty())
+        m_summary.notes << take.word + QStringLiteral(": ") + note;
     job.workingFolder = m_paths.programDir;
     job.outputPath = take.work->filePath(QStringLiteral("temp2.wav"));
     job.shownPath = TakeNames::FileNameFor(take.word);
@@ -146,10 +155,12 @@ void TakeReprocessor::stepEnded(const QString &word, const SoxRun &run)
         conclude(word, error);
         return;
     }
-    if (take.next < take.steps.size())
-        m_pool.add(jobFor(take));
-    else
+    if (take.next < take.steps.size()) {
+        if (std::optional<SoxJob> job = jobFor(take))
+            m_pool.add(std::move(*job));
+    } else {
         conclude(word, QString());
+    }
 }
 
 // A cleaned take is judged as a take just recorded is: one with no sound, or

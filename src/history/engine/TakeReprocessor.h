@@ -30,6 +30,7 @@ public:
         QStringList withoutRaw; // takes recorded before raw captures were kept
         QStringList failed;     // "word: reason"
         QStringList stopped;    // left as they were by stop()
+        QStringList notes;      // "word: note" of a step, e.g. loudness held at the peak limit
     };
 
     TakeReprocessor(RecordingSettings settings, RecorderPaths paths, TakeUndoStack &undo,
@@ -63,7 +64,8 @@ private:
         CleanedTakeMeasures measures;
     };
     std::optional<SoxJob> nextTake();
-    SoxJob jobFor(Take &take);
+    // The take's next step; none, and the take concluded, when it cannot be prepared.
+    std::optional<SoxJob> jobFor(Take &take);
     void stepEnded(const QString &word, const SoxRun &run);
     QString refusalOf(Take &take) const;
     void conclude(const QString &word, const QString &failure);

@@ -1,0 +1,32 @@
+#include "MainWindowReview.h"
+
+#include "RecordingsPanel.h"
+
+#include <QMenu>
+
+namespace lexivo
+{
+
+MainWindowReview::MainWindowReview(QMenu *recordingMenu, Window window)
+    : QObject(window.parent), m_window(std::move(window))
+{
+    recordingMenu->addAction(QStringLiteral("Обзор записей…"), this, &MainWindowReview::open);
+}
+
+void MainWindowReview::open()
+{
+    if (!m_review)
+        m_review = new TakeReviewWindow(*this, m_window.dialogs, m_window.parent);
+    m_review->load(m_window.panel.takesFolder());
+    m_review->exec();
+}
+
+bool MainWindowReview::deleteTake(const QString &word, QString *error)
+{
+    RecordingsPanel &panel = m_window.panel;
+    const bool removed = panel.takeChanges().remove(panel.takesFolder(), {word}, error);
+    panel.reread();
+    return removed;
+}
+
+} // namespace lexivo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QChartView;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace lexivo
+{
+
+class TakeReviewModel;
+class UserDialogs;
+
+// What the review asks of whoever owns the takes and the sittings.
+class TakeReviewCommands
+{
+public:
+    virtual ~TakeReviewCommands() = default;
+    virtual void playTake(const QString &path) = 0;
+    // Moves the word's take into the history as one change of the undo
+    // stack; false with the reason for the user.
+    virtual bool deleteTake(const QString &word, QString *error) = 0;
+    // Starts a sitting, F2 or hands-free as chosen, over these words in this order.
+    virtual void recordWords(const QStringList &words) = 0;
+};
+
+// "Обзор записей": every take of the folder with its figures, sortable, with
+// a filter for the takes with a problem and histograms of length and
+// loudness. Space plays the selected take, Down and Up move and play, R marks
+// or unmarks it "to redo", Delete moves it into the history.
+// "Записать отмеченные" closes the window and records the marked words in
+// the order the table shows them.
+class TakeReviewWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    TakeReviewWindow(TakeReviewCommands &commands, UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    // Reads the folder's takes and marks again, as the window opens.
+    void load(const QString &takesFolder);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool onTableKey(int key);
+    int selectedRow() const; // in the model; -1 with none
+    void moveAndPlay(int step);
+    void playSelected();
+    void toggleMark();
+    void deleteSelected();
+    void recordMarked();
+    QStringList markedWordsInOrder() const;
+    void showFigures();
+    void tell(const QString &text);
+
+    TakeReviewCommands &m_commands;
+    UserDialogs &m_dialogs;
+    TakeReviewModel *m_model;
+    QSortFilterProxyModel *m_view;
+    QTableView *m_table;
+    QCheckBox *m_problemsOnly;
+    QChartView *m_lengthChart;
+    QChartView *m_loudnessChart;
+    QLabel *m_summary;
+    QPushButton *m_recordMarked;
+};
+
+} // namespace lexivo
