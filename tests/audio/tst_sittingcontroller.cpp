@@ -23,11 +23,13 @@ public:
 
     void quiet(double seconds) { feed(seconds, 0); }
     void speak(double seconds) { feed(seconds, 0.3); }
+    // A cough or a knock: loud, but no voice in it.
+    void rasp(double seconds) { feed(seconds, 0, 0.2f); }
 
 private:
-    void feed(double seconds, double level)
+    void feed(double seconds, double level, float noiseLevel = 0.001f)
     {
-        std::normal_distribution<float> noise(0, 0.001f);
+        std::normal_distribution<float> noise(0, noiseLevel);
         for (int block = 0; block < int(seconds * 100); ++block) {
             InputBlock input;
             input.rate = Rate;
@@ -117,7 +119,9 @@ private Q_SLOTS:
         for (int word : {2, 0, 1})
             s.controller.takeChecked(word, true, QString());
         QCOMPARE(s.finished.size(), 1);
-        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 3 из 3"));
+        QCOMPARE(s.finished.at(0).at(0).toString(),
+                 QStringLiteral("Список записан: 3 из 3 (сохранено 3, отказано 0, "
+                                "повторов 0, осталось слов 0)"));
         QCOMPARE(s.controller.state(), State::Idle);
     }
 
@@ -134,7 +138,9 @@ private Q_SLOTS:
         for (int word : {0, 2})
             s.controller.takeChecked(word, true, QString());
         QCOMPARE(s.finished.size(), 1);
-        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 4"));
+        QCOMPARE(s.finished.at(0).at(0).toString(),
+                 QStringLiteral("Список записан: 2 из 4 (сохранено 2, отказано 0, "
+                                "повторов 0, осталось слов 0)"));
     }
 
     // A refused take puts the list back on its word, even when a later take
@@ -157,7 +163,9 @@ private Q_SLOTS:
         s.controller.takeChecked(0, true, QString());
         QCOMPARE(s.controller.currentWord(), 1);
         s.controller.stop(true);
-        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 3"));
+        QCOMPARE(s.finished.at(0).at(0).toString(),
+                 QStringLiteral("Остановлено: 2 из 3 записано (сохранено 2, отказано 1, "
+                                "повторов 0, осталось слов 2)"));
     }
 
     // A refusal that arrives while the next word is being recorded throws
@@ -176,6 +184,104 @@ private Q_SLOTS:
         QCOMPARE(s.ended.size(), 1);
         s.say();
         QCOMPARE(s.endedWords(), (QList<int>{0, 0}));
+    }
+
+    // Sound that cannot be one word is thrown away at once and the list
+    // stays on its word, with the reason on the status line; nothing is
+    // filed under the next word.
+    void takesUnlikeAWordAreRefused_data()
+    {
+        QTest::addColumn<QList<double>>("sounds"); // speech, pause, speech … in seconds
+        QTest::addColumn<bool>("voiced");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a stretch far longer than a word")
+            << QList<double>{4.0} << true << SittingController::PauseBetweenWords;
+        QTest::newRow("two utterances with a gap")
+            << QList<double>{0.4, 0.3, 0.4} << true << SittingController::PauseBetweenWords;
+        QTest::newRow("a cough") << QList<double>{0.3} << false
+                                 << QStringLiteral("Не слышно слова: скажите его ещё раз");
+    }
+    void takesUnlikeAWordAreRefused()
+    {
+        QFETCH(QList<double>, sounds);
+        QFETCH(bool, voiced);
+        QFETCH(QString, status);
+        Sitting s({"кот", "дом"});
+        for (qsizetype i = 0; i < sounds.size(); ++i) {
+            if (i % 2 == 1)
+                s.speaker.quiet(sounds.at(i));
+            else if (voiced)
+                s.speaker.speak(sounds.at(i));
+            else
+                s.speaker.rasp(sounds.at(i));
+        }
+        s.speaker.quiet(0.8);
+
+        QCOMPARE(s.started.size(), 1);
+        QCOMPARE(s.ended.size(), 0);
+        QCOMPARE(s.discarded.size(), 1);
+        QCOMPARE(s.controller.currentWord(), 0);
+        QCOMPARE(s.status.last().at(0).toString(), status);
+        // The word said properly after it is filed where it belongs.
+        s.say();
+        QCOMPARE(s.endedWords(), QList<int>{0});
+        QCOMPARE(s.controller.currentWord(), 1);
+    }
+
+    void theWordBeforeSaidAgainIsARepeat_data()
+    {
+        QTest::addColumn<bool>("catchRepeats");
+        QTest::newRow("repeats caught") << true;
+        QTest::newRow("repeats not looked for") << false;
+    }
+    void theWordBeforeSaidAgainIsARepeat()
+    {
+        QFETCH(bool, catchRepeats);
+        Sitting s({"кот", "дом", "лес"});
+        s.controller.setCatchRepeats(catchRepeats);
+        s.say();
+        s.say();
+        if (catchRepeats) {
+            QCOMPARE(s.endedWords(), QList<int>{0});
+            QCOMPARE(s.controller.currentWord(), 1);
+            QVERIFY(s.status.last().at(0).toString().endsWith(QStringLiteral("дом")));
+            s.controller.takeChecked(0, true, QString());
+            s.controller.stop(false);
+            QVERIFY(s.finished.at(0).at(0).toString().contains(QStringLiteral("повторов 1")));
+        } else {
+            QCOMPARE(s.endedWords(), (QList<int>{0, 1}));
+        }
+    }
+
+    // The record key just after a word ends its take as the pause would;
+    // in the middle of a word it throws the take away.
+    void recordKeyEndsTheSitting_data()
+    {
+        QTest::addColumn<double>("quietAfter");
+        QTest::addColumn<QList<int>>("ended");
+        QTest::addColumn<int>("wordAfter");
+        QTest::newRow("right after a word") << 0.2 << QList<int>{0} << 1;
+        QTest::newRow("in the middle of a word") << 0.0 << QList<int>{} << 0;
+    }
+    void recordKeyEndsTheSitting()
+    {
+        QFETCH(double, quietAfter);
+        QFETCH(QList<int>, ended);
+        QFETCH(int, wordAfter);
+        Sitting s({"кот", "дом", "лес"});
+        s.speaker.speak(0.4);
+        s.speaker.quiet(quietAfter);
+
+        s.controller.stopByKey();
+
+        QCOMPARE(s.endedWords(), ended);
+        QCOMPARE(s.discarded.size(), ended.isEmpty() ? 1 : 0);
+        QCOMPARE(s.controller.currentWord(), wordAfter);
+        for (int word : ended)
+            s.controller.takeChecked(word, true, QString());
+        QCOMPARE(s.finished.size(), 1);
+        QVERIFY(s.finished.at(0).at(0).toString().startsWith(
+            QStringLiteral("Остановлено: %1 из 3 записано").arg(ended.size())));
     }
 
     void backspaceAndEscape()
@@ -199,7 +305,9 @@ private Q_SLOTS:
         s.controller.takeChecked(0, true, QString());
         s.controller.takeChecked(0, true, QString());
         QCOMPARE(s.finished.size(), 1);
-        QCOMPARE(s.finished.at(0).at(0).toString(), QStringLiteral("Список записан: 1 из 3"));
+        QCOMPARE(s.finished.at(0).at(0).toString(),
+                 QStringLiteral("Остановлено: 1 из 3 записано (сохранено 1, отказано 0, "
+                                "повторов 0, осталось слов 2)"));
         s.say();
         QCOMPARE(s.started.size(), 4);
     }

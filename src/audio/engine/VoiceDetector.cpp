@@ -9,6 +9,20 @@ namespace lexivo
 namespace
 {
 
+// The voicing test looks at sound through a window of this many frames, wide
+// enough for two periods of the lowest voice.
+constexpr int VoicingFrames = 4;
+constexpr double LowestPitchHz = 70;
+constexpr double HighestPitchHz = 400;
+// A frame whose sound repeats itself this closely at a pitch period is voiced.
+constexpr double VoicedCorrelation = 0.6;
+// How many of the speaker's last pauses set the pace.
+constexpr size_t PacePauses = 6;
+// The share of the speaker's usual pause after which a word is taken to be over.
+constexpr double PauseShare = 0.7;
+// The share of quiet that any stretch of input holds, even while one speaks.
+constexpr double RoomShare = 0.1;
+
 double FrameDb(double squares, int samples)
 {
     const double power = samples > 0 ? squares / samples : 0;
@@ -20,30 +34,82 @@ int FramesFor(int ms)
     return std::max(1, ms / VoiceDetector::FrameMs);
 }
 
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return VoiceDetector::LowestFloorDb;
+    const auto at = values.begin() + qint64(double(values.size() - 1) * share);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
 } // namespace
 
 VoiceDetector::VoiceDetector(int rate, int pauseMs)
-    : m_frameSamples(std::max(1, rate * FrameMs / 1000)),
+    : m_rate(rate), m_frameSamples(std::max(1, rate * FrameMs / 1000)),
       m_calibrationFrames(FramesFor(CalibrationMs)), m_attackFrames(FramesFor(AttackMs)),
-      m_pauseFrames(FramesFor(pauseMs))
+      m_userPauseFrames(FramesFor(pauseMs)), m_pauseFrames(m_userPauseFrames),
+      m_gapFrames(FramesFor(UtteranceGapMs))
 {
 }
 
 void VoiceDetector::reset()
 {
-    *this = VoiceDetector(m_frameSamples * 1000 / FrameMs, m_pauseFrames * FrameMs);
+    *this = VoiceDetector(m_rate, m_userPauseFrames * FrameMs);
+}
+
+bool VoiceDetector::quietFor(int ms) const
+{
+    return m_inWord && m_quietRun * FrameMs >= ms;
 }
 
 std::vector<VoiceDetector::Event> VoiceDetector::feed(const std::vector<float> &samples)
 {
     std::vector<Event> events;
+    // Pitch is found on sound brought down to about 16 kHz, which keeps the
+    // test cheap at any rate; the first difference lifts the voice's
+    // harmonics above the low rumble of a room.
+    const int step = std::max(1, m_rate / 16000);
+    const size_t kept = size_t(VoicingFrames * (m_frameSamples / step + 1));
     for (const float sample : samples) {
         m_squares += double(sample) * sample;
         ++m_fed;
-        if (++m_inFrame == m_frameSamples)
+        if (m_fed % step == 0) {
+            m_recent.push_back(sample - 0.95f * m_lastSample);
+            m_lastSample = sample;
+        }
+        if (++m_inFrame == m_frameSamples) {
+            if (m_recent.size() > kept)
+                m_recent.erase(m_recent.begin(), m_recent.end() - qint64(kept));
             frameEnded(events);
+        }
     }
     return events;
+}
+
+bool VoiceDetector::frameVoiced() const
+{
+    const int step = std::max(1, m_rate / 16000);
+    const double rate = double(m_rate) / step;
+    const auto shortest = size_t(rate / HighestPitchHz);
+    const auto longest = size_t(rate / LowestPitchHz);
+    if (m_recent.size() < longest * 2)
+        return false;
+    const size_t span = m_recent.size() - longest;
+    double best = 0;
+    for (size_t lag = shortest; lag <= longest; ++lag) {
+        double cross = 0;
+        double head = 0;
+        double tail = 0;
+        for (size_t i = 0; i < span; ++i) {
+            cross += double(m_recent[i]) * m_recent[i + lag];
+            head += double(m_recent[i]) * m_recent[i];
+            tail += double(m_recent[i + lag]) * m_recent[i + lag];
+        }
+        if (head > 0 && tail > 0)
+            best = std::max(best, cross / std::sqrt(head * tail));
+    }
+    return best >= VoicedCorrelation;
 }
 
 void VoiceDetector::frameEnded(std::vector<Event> &events)
@@ -52,10 +118,13 @@ void VoiceDetector::frameEnded(std::vector<Event> &events)
     m_squares = 0;
     m_inFrame = 0;
     ++m_frames;
-    if (m_calibrated)
-        detect(db, events);
-    else
+    if (!m_calibrated) {
         calibrate(db);
+        return;
+    }
+    followFloor(db);
+    const bool voiced = m_inWord && db > m_floorDb + EndMarginDb && frameVoiced();
+    detect(db, voiced, events);
 }
 
 // The floor is the loudness that most of the quiet stays under: a cough or a
@@ -65,40 +134,104 @@ void VoiceDetector::calibrate(double db)
     m_calibration.push_back(db);
     if (int(m_calibration.size()) < m_calibrationFrames)
         return;
-    std::sort(m_calibration.begin(), m_calibration.end());
-    const double typical = m_calibration[m_calibration.size() * 9 / 10];
-    m_floorDb = std::max(LowestFloorDb, typical);
+    const double loud = Percentile(m_calibration, 0.9);
+    const double typical = Percentile(m_calibration, RoomShare);
+    m_floorDb = std::max(LowestFloorDb, loud);
+    m_spreadDb = std::clamp(m_floorDb - std::max(LowestFloorDb, typical), 0.0, 6.0);
+    // An input still silent is a microphone that has not woken: what it
+    // hears first, when it does, is the room.
+    m_inputHeard = loud > DigitalSilenceDb;
+    if (m_inputHeard)
+        m_window.assign(m_calibration.begin(), m_calibration.end());
     m_calibration.clear();
     m_calibrated = true;
 }
 
-void VoiceDetector::detect(double db, std::vector<Event> &events)
+// Between words a room is heard for more than a tenth of any stretch of
+// FloorWindowMs, so the tenth quietest frame there is the room, even while
+// someone speaks. A room that grows louder lifts it within the window; one
+// that grows quieter lowers it as soon.
+void VoiceDetector::followFloor(double db)
+{
+    if (db > DigitalSilenceDb)
+        m_inputHeard = true;
+    if (!m_inputHeard)
+        return;
+    m_window.push_back(db);
+    while (int(m_window.size()) > FloorWindowMs / FrameMs)
+        m_window.pop_front();
+    if (int(m_window.size()) < m_calibrationFrames)
+        return;
+    const double room = Percentile({m_window.begin(), m_window.end()}, RoomShare);
+    m_floorDb = std::max(LowestFloorDb, room + m_spreadDb);
+}
+
+void VoiceDetector::startWord(qint64 frameEnd, std::vector<Event> &events)
+{
+    const qint64 start = frameEnd - qint64(m_loudRun) * m_frameSamples;
+    if (m_lastWordEnd >= 0)
+        learnPause(int((start - m_lastWordEnd) / m_frameSamples));
+    m_inWord = true;
+    m_quietRun = 0;
+    m_gaps = 0;
+    m_voiced = 0;
+    m_lastLoudEnd = frameEnd;
+    events.push_back({Event::Kind::Started, start});
+    m_loudRun = 0;
+}
+
+// The pause that ends a word is a share of the speaker's usual pause, so a
+// brisk reader's words part as surely as a slow one's.
+void VoiceDetector::learnPause(int frames)
+{
+    m_pauses.push_back(frames);
+    while (m_pauses.size() > PacePauses)
+        m_pauses.pop_front();
+    std::vector<int> sorted(m_pauses.begin(), m_pauses.end());
+    std::nth_element(sorted.begin(), sorted.begin() + qint64(sorted.size() / 2), sorted.end());
+    const auto usual = int(sorted[sorted.size() / 2] * PauseShare);
+    m_pauseFrames = std::clamp(usual, FramesFor(ShortestPauseMs), m_userPauseFrames);
+}
+
+void VoiceDetector::detect(double db, bool voiced, std::vector<Event> &events)
 {
     const qint64 frameEnd = m_frames * m_frameSamples;
     if (!m_inWord) {
         m_loudRun = db > m_floorDb + StartMarginDb ? m_loudRun + 1 : 0;
-        if (m_loudRun < m_attackFrames)
-            return;
-        m_inWord = true;
-        m_quietRun = 0;
-        m_lastLoudEnd = frameEnd;
-        events.push_back({Event::Kind::Started, frameEnd - qint64(m_loudRun) * m_frameSamples});
-        m_loudRun = 0;
+        if (m_loudRun >= m_attackFrames)
+            startWord(frameEnd, events);
         return;
     }
+    if (voiced)
+        ++m_voiced;
     // Only sound that lasts like the start of a word breaks the pause: a lone
     // loud frame of noise does not.
     m_loudRun = db > m_floorDb + EndMarginDb ? m_loudRun + 1 : 0;
     if (m_loudRun >= m_attackFrames) {
+        // A quiet stretch this long between two sounds parts two utterances,
+        // and tells how long this speaker pauses.
+        const int gap = m_quietRun - m_loudRun + 1;
+        if (gap >= m_gapFrames) {
+            ++m_gaps;
+            learnPause(gap);
+        }
         m_quietRun = 0;
         m_lastLoudEnd = frameEnd;
         return;
     }
     if (++m_quietRun < m_pauseFrames)
         return;
+    events.push_back(*endWord());
+}
+
+std::optional<VoiceDetector::Event> VoiceDetector::endWord()
+{
+    if (!m_inWord)
+        return std::nullopt;
     m_inWord = false;
     m_loudRun = 0;
-    events.push_back({Event::Kind::Ended, m_lastLoudEnd});
+    m_lastWordEnd = m_lastLoudEnd;
+    return Event{Event::Kind::Ended, m_lastLoudEnd, m_gaps, m_voiced};
 }
 
 } // namespace lexivo

@@ -56,6 +56,7 @@ template <typename Self, typename F> void ProgramSettings::ForEach(Self &self, F
     visit(self.listRow);
     visit(self.handsFree);
     visit(self.pauseMs);
+    visit(self.catchRepeats);
 }
 
 int ProgramSettings::sittingPauseMs() const
