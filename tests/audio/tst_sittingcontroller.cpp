@@ -188,44 +188,70 @@ private Q_SLOTS:
 
     // Sound that cannot be one word is thrown away at once and the list
     // stays on its word, with the reason on the status line; nothing is
-    // filed under the next word.
-    void takesUnlikeAWordAreRefused_data()
+    // filed under the next word. Utterances parted by pauses go one to a
+    // word when each is plainly a word; a list entry of several words keeps
+    // its pauses.
+    void utterancesGoToTheirWordsOrAreRefused_data()
     {
-        QTest::addColumn<QList<double>>("sounds"); // speech, pause, speech … in seconds
-        QTest::addColumn<bool>("voiced");
+        QTest::addColumn<QStringList>("list");
+        // Sound and pause in turn, in seconds; a negative sound has no voice.
+        QTest::addColumn<QList<double>>("sounds");
+        QTest::addColumn<QList<int>>("ended");
         QTest::addColumn<QString>("status");
+        const QStringList three{"кот", "дом", "лес"};
         QTest::newRow("a stretch far longer than a word")
-            << QList<double>{4.0} << true << SittingController::PauseBetweenWords;
-        QTest::newRow("two utterances with a gap")
-            << QList<double>{0.4, 0.3, 0.4} << true << SittingController::PauseBetweenWords;
-        QTest::newRow("a cough") << QList<double>{0.3} << false
+            << three << QList<double>{4.0} << QList<int>{} << SittingController::PauseBetweenWords;
+        QTest::newRow("a cough") << three << QList<double>{-0.3} << QList<int>{}
                                  << QStringLiteral("Не слышно слова: скажите его ещё раз");
+        QTest::newRow("two words run together are parted")
+            << three << QList<double>{0.4, 0.3, 0.4} << QList<int>{0, 1}
+            << QStringLiteral("Говорите: лес");
+        QTest::newRow("no word left for the second utterance")
+            << QStringList{"кот"} << QList<double>{0.4, 0.3, 0.4} << QList<int>{}
+            << SittingController::PauseBetweenWords;
+        QTest::newRow("a word and a cough are not parted")
+            << three << QList<double>{0.4, 0.3, -0.3} << QList<int>{}
+            << SittingController::PauseBetweenWords;
+        QTest::newRow("an entry of several words keeps its pauses")
+            << QStringList{"добрый день", "лес"} << QList<double>{0.4, 0.3, 0.4} << QList<int>{0}
+            << QStringLiteral("Говорите: лес");
     }
-    void takesUnlikeAWordAreRefused()
+    void utterancesGoToTheirWordsOrAreRefused()
     {
+        QFETCH(QStringList, list);
         QFETCH(QList<double>, sounds);
-        QFETCH(bool, voiced);
+        QFETCH(QList<int>, ended);
         QFETCH(QString, status);
-        Sitting s({"кот", "дом"});
+        Sitting s(list);
         for (qsizetype i = 0; i < sounds.size(); ++i) {
+            const double seconds = sounds.at(i);
             if (i % 2 == 1)
-                s.speaker.quiet(sounds.at(i));
-            else if (voiced)
-                s.speaker.speak(sounds.at(i));
+                s.speaker.quiet(seconds);
+            else if (seconds > 0)
+                s.speaker.speak(seconds);
             else
-                s.speaker.rasp(sounds.at(i));
+                s.speaker.rasp(-seconds);
         }
         s.speaker.quiet(0.8);
 
-        QCOMPARE(s.started.size(), 1);
-        QCOMPARE(s.ended.size(), 0);
-        QCOMPARE(s.discarded.size(), 1);
-        QCOMPARE(s.controller.currentWord(), 0);
+        QCOMPARE(s.endedWords(), ended);
+        QCOMPARE(s.started.size(), std::max(1, int(ended.size())));
+        QCOMPARE(s.discarded.size(), ended.isEmpty() ? 1 : 0);
+        QCOMPARE(s.controller.currentWord(), ended.isEmpty() ? 0 : ended.last() + 1);
         QCOMPARE(s.status.last().at(0).toString(), status);
+        if (ended.size() == 2) {
+            // The second take reaches back over its 400 ms utterance and the
+            // pause that ended it, keeping half the 300 ms pause before it.
+            const int preRoll = s.started.at(1).at(1).toInt();
+            QVERIFY2(preRoll >= 150 + 400 + VoiceDetector::ShortestPauseMs &&
+                         preRoll <= 150 + 400 + 700,
+                     qPrintable(QString::number(preRoll)));
+        }
+        if (!ended.isEmpty())
+            return;
         // The word said properly after it is filed where it belongs.
         s.say();
         QCOMPARE(s.endedWords(), QList<int>{0});
-        QCOMPARE(s.controller.currentWord(), 1);
     }
 
     void theWordBeforeSaidAgainIsARepeat_data()

@@ -157,14 +157,16 @@ private Q_SLOTS:
         const auto events = Detect(detector, Feed(0.001, bursts));
 
         QCOMPARE(events.size(), size_t(2 * 7));
-        QCOMPARE(events[1].gaps, 1);
+        QCOMPARE(events[1].utterances.size(), size_t(2));
+        QVERIFY(std::abs(double(events[1].utterances[1].start) / Rate - bursts.at(1).from) <=
+                0.011);
         QVERIFY(std::abs(double(events[1].frame) / Rate - bursts.at(1).to) <= 0.011);
         for (size_t i = 2; i < events.size(); ++i) {
             const Burst &burst = bursts.at(qsizetype(i / 2 + 1));
             const double at = double(events[i].frame) / Rate;
             QVERIFY2(std::abs(at - (i % 2 == 0 ? burst.from : burst.to)) <= 0.011,
                      qPrintable(QStringLiteral("event %1 at %2 s").arg(i).arg(at)));
-            QCOMPARE(events[i].gaps, 0);
+            QCOMPARE(events[i].utterances.size(), size_t(i % 2 == 0 ? 0 : 1));
         }
         QVERIFY2(detector.pauseMs() >= VoiceDetector::ShortestPauseMs && detector.pauseMs() < 450,
                  qPrintable(QString::number(detector.pauseMs())));

@@ -18,9 +18,8 @@ SittingStrip::SittingStrip(QWidget *parent) : QLabel(parent)
 void SittingStrip::addTake(const QString &word, const TakeCheckResult &check)
 {
     const QString verdict = check.ok() ? check.verdict : check.problem;
-    m_entries.prepend(word + QStringLiteral(" — ") +
-                      QLocale().toString(check.durationS, 'f', 1) + QStringLiteral(" с, ") +
-                      verdict);
+    m_entries.prepend(word + QStringLiteral(" — ") + QLocale().toString(check.durationS, 'f', 1) +
+                      QStringLiteral(" с, ") + verdict);
     while (m_entries.size() > Shown)
         m_entries.removeLast();
     setText(m_entries.join(QStringLiteral("   ·   ")));

@@ -45,6 +45,7 @@ void SittingController::start(int word, int rate)
     m_heardFrom = 0;
     m_takeStart = -1;
     m_lastTake.clear();
+    m_lastTakeWord = -1;
     m_takeSeconds.clear();
     m_refused = 0;
     m_repeats = 0;
@@ -72,6 +73,11 @@ void SittingController::feed(const InputBlock &block)
     }
     if (m_state == State::Calibrating && m_detector->calibrated())
         listen();
+}
+
+int SittingController::msOf(qint64 frames) const
+{
+    return m_rate > 0 ? int(frames * 1000 / m_rate) : 0;
 }
 
 int SittingController::msBehind(qint64 frame) const
@@ -105,27 +111,68 @@ void SittingController::voiceStarted(qint64 frame)
     Q_EMIT takeStarted(m_word, PreRollMs + msBehind(frame));
 }
 
-QString SittingController::unlikeAWord(const VoiceDetector::Event &event, qint64 start,
-                                       bool *repeat)
+SpokenLikeness::Features SittingController::featuresOf(const VoiceDetector::Utterance &heard) const
+{
+    const qint64 from = std::clamp(heard.start - m_heardFrom, qint64(0), qint64(m_heard.size()));
+    const qint64 to = std::clamp(heard.end - m_heardFrom, from, qint64(m_heard.size()));
+    return SpokenLikeness::Of(std::vector<float>(m_heard.begin() + from, m_heard.begin() + to),
+                              m_rate);
+}
+
+QString SittingController::unlikeAWord(const VoiceDetector::Utterance &heard, int word,
+                                       bool *repeat) const
 {
     *repeat = false;
-    const double seconds = double(event.frame - start) / m_rate;
-    const double usual = Median(m_takeSeconds);
-    if (event.gaps > 0 || seconds > std::max(LongestWordSeconds, 3 * usual))
+    const double seconds = double(heard.end - heard.start) / m_rate;
+    if (seconds > std::max(LongestWordSeconds, 3 * Median(m_takeSeconds)))
         return PauseBetweenWords;
-    if (event.voicedFrames < FewestVoicedFrames)
+    if (heard.voicedFrames < FewestVoicedFrames)
         return QStringLiteral("Не слышно слова: скажите его ещё раз");
-    const qint64 from = std::max(start, m_heardFrom) - m_heardFrom;
-    const qint64 to = std::clamp(event.frame - m_heardFrom, from, qint64(m_heard.size()));
-    SpokenLikeness::Features heard = SpokenLikeness::Of(
-        std::vector<float>(m_heard.begin() + from, m_heard.begin() + to), m_rate);
-    if (m_catchRepeats && SpokenLikeness::SameWord(heard, m_lastTake)) {
+    // A word said again on purpose, after Backspace or a refusal, is no repeat.
+    if (m_catchRepeats && m_lastTakeWord >= 0 && m_lastTakeWord != word &&
+        SpokenLikeness::SameWord(featuresOf(heard), m_lastTake)) {
         *repeat = true;
-        return QStringLiteral("Это было предыдущее слово; скажите: ") + m_words.value(m_word);
+        return QStringLiteral("Это было предыдущее слово; скажите: ") + m_words.value(word);
     }
-    m_lastTake = std::move(heard);
-    m_takeSeconds.push_back(seconds);
     return {};
+}
+
+// Utterances parted by pauses go one to a word when each is plainly a word
+// of its own: voiced, of a word's length, not the one before said again,
+// with a word of the list for each, all still in the input's memory. A list
+// entry of several words is said with pauses: its take stays whole.
+std::vector<int> SittingController::wordsFor(const VoiceDetector::Event &event) const
+{
+    const int first = m_recordingWord;
+    const auto &parts = event.utterances;
+    if (parts.size() == 1 || m_words.value(first).contains(QLatin1Char(' ')))
+        return {first};
+    if (msBehind(parts.front().start) > LongestPartedMs)
+        return {};
+    std::vector<int> words{first};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const double seconds = double(parts[i].end - parts[i].start) / m_rate;
+        if (parts[i].voicedFrames < FewestVoicedFrames || seconds < ShortestWordSeconds ||
+            seconds > LongestWordSeconds)
+            return {};
+        if (i > 0) {
+            const int next = m_nextWord(words.back());
+            if (next < 0 || next >= m_words.size() || m_words.at(next).contains(QLatin1Char(' ')) ||
+                (m_catchRepeats &&
+                 SpokenLikeness::SameWord(featuresOf(parts[i]), featuresOf(parts[i - 1]))))
+                return {};
+            words.push_back(next);
+        }
+    }
+    return words;
+}
+
+void SittingController::refuseHeard(int word, const QString &refusal, bool repeat)
+{
+    ++(repeat ? m_repeats : m_refused);
+    Q_EMIT takeDiscarded(word);
+    setState(State::Refused);
+    Q_EMIT statusChanged(refusal);
 }
 
 void SittingController::voiceEnded(const VoiceDetector::Event &event)
@@ -133,26 +180,44 @@ void SittingController::voiceEnded(const VoiceDetector::Event &event)
     if (m_recordingWord < 0)
         return;
     const int word = m_recordingWord;
-    const qint64 frame = event.frame;
-    const qint64 start = m_takeStart;
+    const std::vector<int> words = wordsFor(event);
     m_recordingWord = -1;
     m_takeStart = -1;
-    bool repeat = false;
-    const QString refusal = unlikeAWord(event, start, &repeat);
-    if (!refusal.isEmpty()) {
-        ++(repeat ? m_repeats : m_refused);
-        Q_EMIT takeDiscarded(word);
-        setState(State::Refused);
-        Q_EMIT statusChanged(refusal);
+    if (words.empty()) {
+        refuseHeard(word, PauseBetweenWords, false);
         return;
     }
-    m_pending.push_back(word);
-    // On to the next word first: a check that comes back at once, refusing
-    // the take, then brings the list back.
-    const int next = m_nextWord(word);
-    moveTo(next < 0 ? int(m_words.size()) : next);
-    listen();
-    Q_EMIT takeEnded(word, std::max(0, msBehind(frame) - PostRollMs));
+    // A whole take of a list entry of several words, or one utterance a word.
+    std::vector<VoiceDetector::Utterance> heard = event.utterances;
+    if (words.size() == 1 && heard.size() > 1)
+        heard = {{heard.front().start, heard.back().end, event.voicedFrames()}};
+    bool repeat = false;
+    if (const QString refusal = unlikeAWord(heard.front(), word, &repeat); !refusal.isEmpty()) {
+        refuseHeard(word, refusal, repeat);
+        return;
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+        // The takes after the first are cut afterwards from what the input
+        // heard; neighbours' margins meet halfway in the pause between them.
+        const qint64 before = i > 0 ? heard[i].start - heard[i - 1].end : qint64(m_rate);
+        const qint64 after = i + 1 < heard.size() ? heard[i + 1].start - heard[i].end : m_rate;
+        if (i > 0)
+            Q_EMIT takeStarted(words[i],
+                               std::min(PreRollMs, msOf(before / 2)) + msBehind(heard[i].start));
+        m_lastTake = featuresOf(heard[i]);
+        m_lastTakeWord = words[i];
+        m_takeSeconds.push_back(double(heard[i].end - heard[i].start) / m_rate);
+        m_pending.push_back(words[i]);
+        // On to the next word first: a check that comes back at once, refusing
+        // the take, then brings the list back.
+        if (i + 1 == words.size()) {
+            const int next = m_nextWord(words[i]);
+            moveTo(next < 0 ? int(m_words.size()) : next);
+            listen();
+        }
+        Q_EMIT takeEnded(
+            words[i], std::max(0, msBehind(heard[i].end) - std::min(PostRollMs, msOf(after / 2))));
+    }
 }
 
 void SittingController::takeChecked(int word, bool stored, const QString &refusal)
@@ -192,6 +257,8 @@ void SittingController::refuse(int word, const QString &refusal)
         m_recordingWord = -1;
     }
     ++m_refused;
+    if (word == m_lastTakeWord)
+        m_lastTakeWord = -1;
     moveTo(word);
     setState(State::Refused);
     Q_EMIT statusChanged(QStringLiteral("Повторите: ") + refusal);

@@ -36,6 +36,11 @@ public:
     static constexpr int PostRollMs = 150;
     // Far longer than any spoken word: a stretch of talk or of noise.
     static constexpr double LongestWordSeconds = 2.5;
+    // Shorter than any spoken word: a click, a breath.
+    static constexpr double ShortestWordSeconds = 0.15;
+    // Utterances are parted into takes only while the input still holds
+    // them (the capture keeps the last eight seconds).
+    static constexpr int LongestPartedMs = 6000;
     static const QString PauseBetweenWords;
 
     SittingController(const QStringList &words, int pauseMs, QObject *parent = nullptr);
@@ -77,8 +82,13 @@ Q_SIGNALS:
 private:
     void voiceStarted(qint64 frame);
     void voiceEnded(const VoiceDetector::Event &event);
-    // Why the take just heard cannot be the word; empty when it can.
-    QString unlikeAWord(const VoiceDetector::Event &event, qint64 start, bool *repeat);
+    // The words that the utterances heard go to; none when they cannot be parted.
+    std::vector<int> wordsFor(const VoiceDetector::Event &event) const;
+    // Why what was heard cannot be the word; empty when it can.
+    QString unlikeAWord(const VoiceDetector::Utterance &heard, int word, bool *repeat) const;
+    SpokenLikeness::Features featuresOf(const VoiceDetector::Utterance &heard) const;
+    void refuseHeard(int word, const QString &refusal, bool repeat);
+    int msOf(qint64 frames) const;
     void hear(const std::vector<float> &samples);
     void applyResults();
     void refuse(int word, const QString &refusal);
@@ -106,7 +116,8 @@ private:
     qint64 m_heardFrom = 0;
     qint64 m_takeStart = -1;
     SpokenLikeness::Features m_lastTake; // of the last take that was kept
-    std::vector<double> m_takeSeconds;   // of the takes kept
+    int m_lastTakeWord = -1;
+    std::vector<double> m_takeSeconds; // of the takes kept
     int m_refused = 0;
     int m_repeats = 0;
 };

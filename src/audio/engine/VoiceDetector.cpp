@@ -45,6 +45,14 @@ double Percentile(std::vector<double> values, double share)
 
 } // namespace
 
+int VoiceDetector::Event::voicedFrames() const
+{
+    int voiced = 0;
+    for (const Utterance &utterance : utterances)
+        voiced += utterance.voicedFrames;
+    return voiced;
+}
+
 VoiceDetector::VoiceDetector(int rate, int pauseMs)
     : m_rate(rate), m_frameSamples(std::max(1, rate * FrameMs / 1000)),
       m_calibrationFrames(FramesFor(CalibrationMs)), m_attackFrames(FramesFor(AttackMs)),
@@ -173,10 +181,9 @@ void VoiceDetector::startWord(qint64 frameEnd, std::vector<Event> &events)
         learnPause(int((start - m_lastWordEnd) / m_frameSamples));
     m_inWord = true;
     m_quietRun = 0;
-    m_gaps = 0;
-    m_voiced = 0;
+    m_utterances.assign(1, Utterance{start, frameEnd, 0});
     m_lastLoudEnd = frameEnd;
-    events.push_back({Event::Kind::Started, start});
+    events.push_back({Event::Kind::Started, start, {}});
     m_loudRun = 0;
 }
 
@@ -203,7 +210,7 @@ void VoiceDetector::detect(double db, bool voiced, std::vector<Event> &events)
         return;
     }
     if (voiced)
-        ++m_voiced;
+        ++m_utterances.back().voicedFrames;
     // Only sound that lasts like the start of a word breaks the pause: a lone
     // loud frame of noise does not.
     m_loudRun = db > m_floorDb + EndMarginDb ? m_loudRun + 1 : 0;
@@ -212,7 +219,8 @@ void VoiceDetector::detect(double db, bool voiced, std::vector<Event> &events)
         // and tells how long this speaker pauses.
         const int gap = m_quietRun - m_loudRun + 1;
         if (gap >= m_gapFrames) {
-            ++m_gaps;
+            m_utterances.back().end = m_lastLoudEnd;
+            m_utterances.push_back({frameEnd - qint64(m_loudRun) * m_frameSamples, frameEnd, 0});
             learnPause(gap);
         }
         m_quietRun = 0;
@@ -231,7 +239,8 @@ std::optional<VoiceDetector::Event> VoiceDetector::endWord()
     m_inWord = false;
     m_loudRun = 0;
     m_lastWordEnd = m_lastLoudEnd;
-    return Event{Event::Kind::Ended, m_lastLoudEnd, m_gaps, m_voiced};
+    m_utterances.back().end = m_lastLoudEnd;
+    return Event{Event::Kind::Ended, m_lastLoudEnd, std::move(m_utterances)};
 }
 
 } // namespace lexivo

@@ -42,14 +42,23 @@ public:
     // A quiet stretch inside a take at least this long parts two utterances.
     static constexpr int UtteranceGapMs = 250;
 
+    // One utterance of a word's sound: a stretch without a quiet gap of
+    // UtteranceGapMs or more in it.
+    struct Utterance {
+        qint64 start = 0;
+        qint64 end = 0;
+        int voicedFrames = 0; // 10 ms frames whose sound was voiced
+    };
+
     struct Event {
         enum class Kind { Started, Ended };
         Kind kind;
         qint64 frame; // where the word's sound starts, or where it ends
-        // For an end: the quiet stretches of UtteranceGapMs or more inside
-        // the word, and the 10 ms frames whose sound was voiced.
-        int gaps = 0;
-        int voicedFrames = 0;
+        // For an end: the utterances heard, in order; more than one when
+        // quiet gaps parted them.
+        std::vector<Utterance> utterances;
+
+        int voicedFrames() const;
     };
 
     VoiceDetector(int rate, int pauseMs);
@@ -105,10 +114,9 @@ private:
     int m_loudRun = 0;
     int m_quietRun = 0;
     qint64 m_lastLoudEnd = 0;
-    qint64 m_lastWordEnd = -1; // where the sound of the last word ended
-    int m_gaps = 0;
-    int m_voiced = 0;
-    std::deque<int> m_pauses; // the speaker's recent pauses, in frames
+    qint64 m_lastWordEnd = -1;           // where the sound of the last word ended
+    std::vector<Utterance> m_utterances; // of the word being heard
+    std::deque<int> m_pauses;            // the speaker's recent pauses, in frames
 };
 
 } // namespace lexivo
