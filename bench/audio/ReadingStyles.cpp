@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <random>
 
@@ -165,6 +166,10 @@ ReadingFigures ReadingBench::read(const ReadingStyle &style, bool catchRepeats) 
         open.reset();
         ++figures.refused;
         refused = true;
+    });
+    QObject::connect(&controller, &SittingController::statusChanged, [&](const QString &text) {
+        if (qEnvironmentVariableIsSet("LEXIVO_BENCH_TRACE"))
+            std::printf("    %.2f s: %s\n", double(fed) / m_rate, qPrintable(text));
     });
     QObject::connect(&controller, &SittingController::finished, [&](const QString &summary) {
         finished = true;

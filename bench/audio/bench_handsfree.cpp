@@ -330,7 +330,10 @@ void ReportReadingStyles(bool catchRepeats)
         {"10 words said twice", 1.0, -1, 0, true},
         {"a coughing fit after 10 words", 1.0, -1, 0, false, true},
     };
+    const QString only = qEnvironmentVariable("LEXIVO_BENCH_STYLE");
     for (const ReadingStyle &style : styles) {
+        if (!only.isEmpty() && !style.name.startsWith(only))
+            continue;
         const ReadingFigures figures = bench->read(style, catchRepeats);
         std::printf("  %-40s %5d %9d %8d %11.0f %.3fx\n", qPrintable(style.name), figures.ownWord,
                     figures.misfiled, figures.refused, figures.wordsPerHour,

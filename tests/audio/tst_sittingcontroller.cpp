@@ -23,13 +23,11 @@ public:
 
     void quiet(double seconds) { feed(seconds, 0); }
     void speak(double seconds) { feed(seconds, 0.3); }
-    // A cough or a knock: loud, but no voice in it.
-    void rasp(double seconds) { feed(seconds, 0, 0.2f); }
 
 private:
-    void feed(double seconds, double level, float noiseLevel = 0.001f)
+    void feed(double seconds, double level)
     {
-        std::normal_distribution<float> noise(0, noiseLevel);
+        std::normal_distribution<float> noise(0, 0.001f);
         for (int block = 0; block < int(seconds * 100); ++block) {
             InputBlock input;
             input.rate = Rate;
@@ -194,23 +192,21 @@ private Q_SLOTS:
     void utterancesGoToTheirWordsOrAreRefused_data()
     {
         QTest::addColumn<QStringList>("list");
-        // Sound and pause in turn, in seconds; a negative sound has no voice.
+        // Sound and pause in turn, in seconds.
         QTest::addColumn<QList<double>>("sounds");
         QTest::addColumn<QList<int>>("ended");
         QTest::addColumn<QString>("status");
         const QStringList three{"кот", "дом", "лес"};
         QTest::newRow("a stretch far longer than a word")
             << three << QList<double>{4.0} << QList<int>{} << SittingController::PauseBetweenWords;
-        QTest::newRow("a cough") << three << QList<double>{-0.3} << QList<int>{}
-                                 << QStringLiteral("Не слышно слова: скажите его ещё раз");
         QTest::newRow("two words run together are parted")
             << three << QList<double>{0.4, 0.3, 0.4} << QList<int>{0, 1}
             << QStringLiteral("Говорите: лес");
         QTest::newRow("no word left for the second utterance")
             << QStringList{"кот"} << QList<double>{0.4, 0.3, 0.4} << QList<int>{}
             << SittingController::PauseBetweenWords;
-        QTest::newRow("a word and a cough are not parted")
-            << three << QList<double>{0.4, 0.3, -0.3} << QList<int>{}
+        QTest::newRow("a click after a word is not parted off")
+            << three << QList<double>{0.4, 0.3, 0.05} << QList<int>{}
             << SittingController::PauseBetweenWords;
         QTest::newRow("an entry of several words keeps its pauses")
             << QStringList{"добрый день", "лес"} << QList<double>{0.4, 0.3, 0.4} << QList<int>{0}
@@ -227,10 +223,8 @@ private Q_SLOTS:
             const double seconds = sounds.at(i);
             if (i % 2 == 1)
                 s.speaker.quiet(seconds);
-            else if (seconds > 0)
-                s.speaker.speak(seconds);
             else
-                s.speaker.rasp(-seconds);
+                s.speaker.speak(seconds);
         }
         s.speaker.quiet(0.8);
 

@@ -10,8 +10,6 @@ namespace
 
 // Sound kept before a word starts, for the repeat check's comparison.
 constexpr double HeardBeforeSeconds = 0.5;
-// Fewer voiced frames than this, and it was a cough, a knock or a breath.
-constexpr int FewestVoicedFrames = 5;
 // A take the room's noise holds open is cut off here and refused.
 constexpr double LongestHeardSeconds = 30;
 
@@ -126,8 +124,6 @@ QString SittingController::unlikeAWord(const VoiceDetector::Utterance &heard, in
     const double seconds = double(heard.end - heard.start) / m_rate;
     if (seconds > std::max(LongestWordSeconds, 3 * Median(m_takeSeconds)))
         return PauseBetweenWords;
-    if (heard.voicedFrames < FewestVoicedFrames)
-        return QStringLiteral("Не слышно слова: скажите его ещё раз");
     // A word said again on purpose, after Backspace or a refusal, is no repeat.
     if (m_catchRepeats && m_lastTakeWord >= 0 && m_lastTakeWord != word &&
         SpokenLikeness::SameWord(featuresOf(heard), m_lastTake)) {
@@ -138,7 +134,7 @@ QString SittingController::unlikeAWord(const VoiceDetector::Utterance &heard, in
 }
 
 // Utterances parted by pauses go one to a word when each is plainly a word
-// of its own: voiced, of a word's length, not the one before said again,
+// of its own: of a word's length, not the one before said again,
 // with a word of the list for each, all still in the input's memory. A list
 // entry of several words is said with pauses: its take stays whole.
 std::vector<int> SittingController::wordsFor(const VoiceDetector::Event &event) const
@@ -152,8 +148,7 @@ std::vector<int> SittingController::wordsFor(const VoiceDetector::Event &event) 
     std::vector<int> words{first};
     for (size_t i = 0; i < parts.size(); ++i) {
         const double seconds = double(parts[i].end - parts[i].start) / m_rate;
-        if (parts[i].voicedFrames < FewestVoicedFrames || seconds < ShortestWordSeconds ||
-            seconds > LongestWordSeconds)
+        if (seconds < ShortestWordSeconds || seconds > LongestWordSeconds)
             return {};
         if (i > 0) {
             const int next = m_nextWord(words.back());
@@ -190,7 +185,7 @@ void SittingController::voiceEnded(const VoiceDetector::Event &event)
     // A whole take of a list entry of several words, or one utterance a word.
     std::vector<VoiceDetector::Utterance> heard = event.utterances;
     if (words.size() == 1 && heard.size() > 1)
-        heard = {{heard.front().start, heard.back().end, event.voicedFrames()}};
+        heard = {{heard.front().start, heard.back().end}};
     bool repeat = false;
     if (const QString refusal = unlikeAWord(heard.front(), word, &repeat); !refusal.isEmpty()) {
         refuseHeard(word, refusal, repeat);

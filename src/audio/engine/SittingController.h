@@ -21,8 +21,8 @@ namespace lexivo
 // on and listens for the next word while the ended take is still being
 // cleaned and checked. The checks come back in any order and are applied in
 // word order: a refused take puts the list back on its word at once. A take
-// that cannot be one word (a long stretch, several utterances with gaps, no
-// voice in it, or the word before said again) is thrown away at once and the
+// that cannot be one word (a long stretch, several utterances with gaps that
+// cannot be parted onto their words, or the word before said again) is thrown away at once and the
 // list stays where it is, so no take is filed under a word it does not hold.
 // The controller only decides; its owner records, stores and shows.
 class SittingController : public QObject

@@ -9,13 +9,6 @@ namespace lexivo
 namespace
 {
 
-// The voicing test looks at sound through a window of this many frames, wide
-// enough for two periods of the lowest voice.
-constexpr int VoicingFrames = 4;
-constexpr double LowestPitchHz = 70;
-constexpr double HighestPitchHz = 400;
-// A frame whose sound repeats itself this closely at a pitch period is voiced.
-constexpr double VoicedCorrelation = 0.6;
 // How many of the speaker's last pauses set the pace.
 constexpr size_t PacePauses = 6;
 // The share of the speaker's usual pause after which a word is taken to be over.
@@ -34,6 +27,13 @@ int FramesFor(int ms)
     return std::max(1, ms / VoiceDetector::FrameMs);
 }
 
+// How far the room's noise rises above its typical loudness, from its loud
+// end and its quiet end.
+double SpreadOf(double loud, double quiet)
+{
+    return std::clamp(loud - std::max(VoiceDetector::LowestFloorDb, quiet), 0.0, 6.0);
+}
+
 double Percentile(std::vector<double> values, double share)
 {
     if (values.empty())
@@ -44,14 +44,6 @@ double Percentile(std::vector<double> values, double share)
 }
 
 } // namespace
-
-int VoiceDetector::Event::voicedFrames() const
-{
-    int voiced = 0;
-    for (const Utterance &utterance : utterances)
-        voiced += utterance.voicedFrames;
-    return voiced;
-}
 
 VoiceDetector::VoiceDetector(int rate, int pauseMs)
     : m_rate(rate), m_frameSamples(std::max(1, rate * FrameMs / 1000)),
@@ -74,50 +66,13 @@ bool VoiceDetector::quietFor(int ms) const
 std::vector<VoiceDetector::Event> VoiceDetector::feed(const std::vector<float> &samples)
 {
     std::vector<Event> events;
-    // Pitch is found on sound brought down to about 16 kHz, which keeps the
-    // test cheap at any rate; the first difference lifts the voice's
-    // harmonics above the low rumble of a room.
-    const int step = std::max(1, m_rate / 16000);
-    const size_t kept = size_t(VoicingFrames * (m_frameSamples / step + 1));
     for (const float sample : samples) {
         m_squares += double(sample) * sample;
         ++m_fed;
-        if (m_fed % step == 0) {
-            m_recent.push_back(sample - 0.95f * m_lastSample);
-            m_lastSample = sample;
-        }
-        if (++m_inFrame == m_frameSamples) {
-            if (m_recent.size() > kept)
-                m_recent.erase(m_recent.begin(), m_recent.end() - qint64(kept));
+        if (++m_inFrame == m_frameSamples)
             frameEnded(events);
-        }
     }
     return events;
-}
-
-bool VoiceDetector::frameVoiced() const
-{
-    const int step = std::max(1, m_rate / 16000);
-    const double rate = double(m_rate) / step;
-    const auto shortest = size_t(rate / HighestPitchHz);
-    const auto longest = size_t(rate / LowestPitchHz);
-    if (m_recent.size() < longest * 2)
-        return false;
-    const size_t span = m_recent.size() - longest;
-    double best = 0;
-    for (size_t lag = shortest; lag <= longest; ++lag) {
-        double cross = 0;
-        double head = 0;
-        double tail = 0;
-        for (size_t i = 0; i < span; ++i) {
-            cross += double(m_recent[i]) * m_recent[i + lag];
-            head += double(m_recent[i]) * m_recent[i];
-            tail += double(m_recent[i + lag]) * m_recent[i + lag];
-        }
-        if (head > 0 && tail > 0)
-            best = std::max(best, cross / std::sqrt(head * tail));
-    }
-    return best >= VoicedCorrelation;
 }
 
 void VoiceDetector::frameEnded(std::vector<Event> &events)
@@ -131,8 +86,7 @@ void VoiceDetector::frameEnded(std::vector<Event> &events)
         return;
     }
     followFloor(db);
-    const bool voiced = m_inWord && db > m_floorDb + EndMarginDb && frameVoiced();
-    detect(db, voiced, events);
+    detect(db, events);
 }
 
 // The floor is the loudness that most of the quiet stays under: a cough or a
@@ -145,12 +99,13 @@ void VoiceDetector::calibrate(double db)
     const double loud = Percentile(m_calibration, 0.9);
     const double typical = Percentile(m_calibration, RoomShare);
     m_floorDb = std::max(LowestFloorDb, loud);
-    m_spreadDb = std::clamp(m_floorDb - std::max(LowestFloorDb, typical), 0.0, 6.0);
     // An input still silent is a microphone that has not woken: what it
     // hears first, when it does, is the room.
     m_inputHeard = loud > DigitalSilenceDb;
-    if (m_inputHeard)
+    if (m_inputHeard) {
+        m_spreadDb = SpreadOf(loud, typical);
         m_window.assign(m_calibration.begin(), m_calibration.end());
+    }
     m_calibration.clear();
     m_calibrated = true;
 }
@@ -170,8 +125,11 @@ void VoiceDetector::followFloor(double db)
         m_window.pop_front();
     if (int(m_window.size()) < m_calibrationFrames)
         return;
-    const double room = Percentile({m_window.begin(), m_window.end()}, RoomShare);
-    m_floorDb = std::max(LowestFloorDb, room + m_spreadDb);
+    const std::vector<double> window(m_window.begin(), m_window.end());
+    const double room = Percentile(window, RoomShare);
+    if (!m_spreadDb)
+        m_spreadDb = SpreadOf(Percentile(window, 0.9), room);
+    m_floorDb = std::max(LowestFloorDb, room + *m_spreadDb);
 }
 
 void VoiceDetector::startWord(qint64 frameEnd, std::vector<Event> &events)
@@ -181,7 +139,7 @@ void VoiceDetector::startWord(qint64 frameEnd, std::vector<Event> &events)
         learnPause(int((start - m_lastWordEnd) / m_frameSamples));
     m_inWord = true;
     m_quietRun = 0;
-    m_utterances.assign(1, Utterance{start, frameEnd, 0});
+    m_utterances.assign(1, Utterance{start, frameEnd});
     m_lastLoudEnd = frameEnd;
     events.push_back({Event::Kind::Started, start, {}});
     m_loudRun = 0;
@@ -200,7 +158,7 @@ void VoiceDetector::learnPause(int frames)
     m_pauseFrames = std::clamp(usual, FramesFor(ShortestPauseMs), m_userPauseFrames);
 }
 
-void VoiceDetector::detect(double db, bool voiced, std::vector<Event> &events)
+void VoiceDetector::detect(double db, std::vector<Event> &events)
 {
     const qint64 frameEnd = m_frames * m_frameSamples;
     if (!m_inWord) {
@@ -209,8 +167,6 @@ void VoiceDetector::detect(double db, bool voiced, std::vector<Event> &events)
             startWord(frameEnd, events);
         return;
     }
-    if (voiced)
-        ++m_utterances.back().voicedFrames;
     // Only sound that lasts like the start of a word breaks the pause: a lone
     // loud frame of noise does not.
     m_loudRun = db > m_floorDb + EndMarginDb ? m_loudRun + 1 : 0;
@@ -220,7 +176,7 @@ void VoiceDetector::detect(double db, bool voiced, std::vector<Event> &events)
         const int gap = m_quietRun - m_loudRun + 1;
         if (gap >= m_gapFrames) {
             m_utterances.back().end = m_lastLoudEnd;
-            m_utterances.push_back({frameEnd - qint64(m_loudRun) * m_frameSamples, frameEnd, 0});
+            m_utterances.push_back({frameEnd - qint64(m_loudRun) * m_frameSamples, frameEnd});
             learnPause(gap);
         }
         m_quietRun = 0;

@@ -47,7 +47,6 @@ public:
     struct Utterance {
         qint64 start = 0;
         qint64 end = 0;
-        int voicedFrames = 0; // 10 ms frames whose sound was voiced
     };
 
     struct Event {
@@ -57,8 +56,6 @@ public:
         // For an end: the utterances heard, in order; more than one when
         // quiet gaps parted them.
         std::vector<Utterance> utterances;
-
-        int voicedFrames() const;
     };
 
     VoiceDetector(int rate, int pauseMs);
@@ -83,10 +80,9 @@ private:
     void frameEnded(std::vector<Event> &events);
     void calibrate(double db);
     void followFloor(double db);
-    void detect(double db, bool voiced, std::vector<Event> &events);
+    void detect(double db, std::vector<Event> &events);
     void startWord(qint64 frameEnd, std::vector<Event> &events);
     void learnPause(int frames);
-    bool frameVoiced() const;
 
     int m_rate;
     int m_frameSamples;
@@ -100,13 +96,13 @@ private:
     double m_squares = 0;
     int m_inFrame = 0;
     qint64 m_frames = 0;
-    std::vector<float> m_recent; // the last two frames, for the voicing test
-    float m_lastSample = 0;
 
     std::vector<double> m_calibration;
     bool m_calibrated = false;
     double m_floorDb = LowestFloorDb;
-    double m_spreadDb = 0;       // from the quiet's typical loudness up to its loud end
+    // From the room's typical loudness up to its loud end; unknown until the
+    // input has been heard.
+    std::optional<double> m_spreadDb;
     std::deque<double> m_window; // the last FloorWindowMs of frames, in dB
     bool m_inputHeard = false;   // anything but digital silence so far
 
