@@ -16,7 +16,7 @@ public:
     using Features = std::vector<std::vector<float>>;
 
     // At or below this distance two utterances are taken for the same word.
-    static constexpr double SameWordDistance = 14;
+    static constexpr double SameWordDistance = 13;
 
     static Features Of(const std::vector<float> &samples, int rate);
     // Infinity when either has no frames.
