@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-multimedia-dev qt6-charts-dev
   libqt6sql6-sqlite libqt6svg6
   qt6-l10n-tools qt6-translations-l10n
-  libsndfile1-dev libebur128-dev libicu-dev libsimpleini-dev libzip-dev libid3tag0-dev
+  libsndfile1-dev libebur128-dev libfftw3-dev libicu-dev libsimpleini-dev libzip-dev libid3tag0-dev
   libwebrtc-audio-processing-dev
   sox libsox-fmt-all libsox-dev
   pulseaudio pulseaudio-utils espeak-ng

@@ -71,8 +71,9 @@ void WebRtcVoiceDetector::decide(bool voice, std::vector<VoiceDetector::Event> &
         m_inWord = true;
         m_quietRun = 0;
         m_lastVoiceEnd = chunkEnd;
-        events.push_back(
-            {VoiceDetector::Event::Kind::Started, chunkEnd - qint64(m_voicedRun) * m_chunkSamples});
+        events.push_back({VoiceDetector::Event::Kind::Started,
+                          chunkEnd - qint64(m_voicedRun) * m_chunkSamples,
+                          {}});
         m_voicedRun = 0;
         return;
     }
@@ -85,7 +86,7 @@ void WebRtcVoiceDetector::decide(bool voice, std::vector<VoiceDetector::Event> &
         return;
     m_inWord = false;
     m_voicedRun = 0;
-    events.push_back({VoiceDetector::Event::Kind::Ended, m_lastVoiceEnd});
+    events.push_back({VoiceDetector::Event::Kind::Ended, m_lastVoiceEnd, {}});
 }
 
 } // namespace lexivo

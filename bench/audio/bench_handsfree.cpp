@@ -12,9 +12,13 @@
 // takes it stored.
 
 #include "LiveSitting.h"
+#include "ProgramSettings.h"
+#include "ReadingStyles.h"
+#include "RepeatPairs.h"
 #include "SittingController.h"
 #include "SoundServer.h"
 #include "SpokenFeed.h"
+#include "SpokenLikeness.h"
 #include "StallProbe.h"
 #include "VoiceDetector.h"
 #ifdef LEXIVO_WEBRTC_VAD
@@ -301,6 +305,74 @@ void ReportLive(const SpokenFeed &feed, bool cleaning)
         std::printf("  the window showed a box: %s\n", qPrintable(message));
 }
 
+// Each reading style of the same 100 words at 20 dB SNR, with the sitting's
+// default settings; the repeat check as the settings have it by default.
+void ReportReadingStyles(bool catchRepeats)
+{
+    QString error;
+    const auto bench = ReadingBench::Make(Words, 20, &error);
+    if (!bench) {
+        std::printf("Reading styles: %s\n", qPrintable(error));
+        return;
+    }
+    std::printf("Reading styles: %lld words at 20 dB SNR, pause %d ms, repeat check %s; the "
+                "speaker goes back to the word shown after a refusal\n",
+                qlonglong(Words.size()), PauseMs, catchRepeats ? "on" : "off");
+    std::printf("  %-40s %5s %9s %8s %11s %s\n", "style", "own", "misfiled", "refused",
+                "words/hour", "vs feed (goal 0 misfiled; >= 0.97x at pauses >= 0.45 s)");
+    const std::vector<ReadingStyle> styles{
+        {"pauses of 1.0 s", 1.0},
+        {"pauses of 0.6 s", 0.6},
+        {"pauses of 0.45 s", 0.45},
+        {"pauses of 0.3 s", 0.3},
+        {"room 15 dB louder 10 s in", 1.0, 10.0},
+        {"microphone silent for its first 0.5 s", 1.0, -1, 0.5},
+        {"10 words said twice", 1.0, -1, 0, true},
+        {"a coughing fit after 10 words", 1.0, -1, 0, false, true},
+    };
+    const QString only = qEnvironmentVariable("LEXIVO_BENCH_STYLE");
+    for (const ReadingStyle &style : styles) {
+        if (!only.isEmpty() && !style.name.startsWith(only))
+            continue;
+        const ReadingFigures figures = bench->read(style, catchRepeats);
+        std::printf("  %-40s %5d %9d %8d %11.0f %.3fx\n", qPrintable(style.name), figures.ownWord,
+                    figures.misfiled, figures.refused, figures.wordsPerHour,
+                    figures.wordsPerHour / figures.feedWordsPerHour);
+        std::fflush(stdout);
+    }
+}
+
+double Share(int part, int whole)
+{
+    return whole > 0 ? 100.0 * part / whole : 0;
+}
+
+void ReportRepeats(int pairs)
+{
+    QString error;
+    const auto figures = MeasureRepeats(pairs, &error);
+    if (!figures) {
+        std::printf("Repeats: %s\n", qPrintable(error));
+        return;
+    }
+    const int n = figures->pairs;
+    std::printf("Repeats: %d adjacent pairs of the Russian hunspell dictionary, one espeak-ng "
+                "voice a pair, two speeds\n",
+                n);
+    std::printf("  cepstra aligned in time (distance <= %.1f): repeats caught %.1f%% (goal >= "
+                "95%%), distinct pairs refused %.1f%% (goal <= 1%%)\n",
+                SpokenLikeness::SameWordDistance, Share(figures->caught, n),
+                Share(figures->wronglyRefused, n));
+    std::printf("  lengths alone (within 15%%): repeats caught %.1f%%, distinct pairs refused "
+                "%.1f%%\n",
+                Share(figures->caughtByLength, n), Share(figures->wronglyByLength, n));
+    std::printf("  distance of a repeat p50 %.2f p95 %.2f; of distinct words p1 %.2f p5 %.2f\n",
+                Percentile(figures->sameDistances, 0.5), Percentile(figures->sameDistances, 0.95),
+                Percentile(figures->otherDistances, 0.01),
+                Percentile(figures->otherDistances, 0.05));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -316,6 +388,11 @@ int main(int argc, char **argv)
     const QCommandLineOption liveCleaning(
         "live-cleaning", "Trim silence and normalise every take of the live sitting.");
     parser.addOption(liveCleaning);
+    const QCommandLineOption repeatPairs(
+        "repeat-pairs", "Dictionary pairs for the repeat check (0 skips it).", "N", "1000");
+    parser.addOption(repeatPairs);
+    const QCommandLineOption noStyles("no-styles", "Skip the table of reading styles.");
+    parser.addOption(noStyles);
     parser.process(app);
     bool ok = false;
     const int live = parser.value(liveWords).toInt(&ok);
@@ -324,6 +401,11 @@ int main(int argc, char **argv)
                      qlonglong(Words.size()));
         return 2;
     }
+
+    if (!parser.isSet(noStyles))
+        ReportReadingStyles(ProgramSettings().catchRepeats.value());
+    if (const int pairs = parser.value(repeatPairs).toInt(); pairs > 0)
+        ReportRepeats(pairs);
 
     QString error;
     const auto clean = SpokenFeed::Make(Words, 1.0, 1.0, &error);

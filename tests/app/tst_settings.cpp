@@ -326,7 +326,7 @@ void TestSettings::fileFromScratchIsInWritingOrder()
         "MP3_BitRate=128", "MP3_Quality=49", "OGG_Quality=4",   "[Session]",
         "SkipRecorded=0",  "ResumeList=1",   "PlayAfterTake=1", "ListFile=",
         "ListEncoding=",   "ListDigest=",    "ListRow=0",       "TakesFolder=",
-        "HandsFree=0",     "PauseMs=700"};
+        "HandsFree=0",     "PauseMs=700",    "CatchRepeats=1"};
     QCOMPARE(lines, expected);
 }
 

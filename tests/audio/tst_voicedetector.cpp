@@ -20,15 +20,19 @@ struct Burst {
     double level;
 };
 
-// Steady white noise with 440 Hz bursts in it, two seconds after the last.
-std::vector<float> Feed(double noiseLevel, const QList<Burst> &bursts)
+// White noise with 440 Hz bursts in it, two seconds after the last; the
+// noise changes to laterLevel at changeAt seconds.
+std::vector<float> Feed(double noiseLevel, const QList<Burst> &bursts, double changeAt = -1,
+                        double laterLevel = 0)
 {
     const double seconds = bursts.isEmpty() ? 2 : bursts.last().to + 2;
     std::vector<float> samples(size_t(seconds * Rate));
     std::mt19937 random(7);
-    std::normal_distribution<float> noise(0, float(noiseLevel));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = noiseLevel > 0 ? noise(random) : 0.0f;
+    std::normal_distribution<float> noise(0, 1);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const bool later = changeAt >= 0 && double(i) >= changeAt * Rate;
+        samples[i] = float(later ? laterLevel : noiseLevel) * noise(random);
+    }
     for (const Burst &burst : bursts)
         for (auto i = qint64(burst.from * Rate); i < qint64(burst.to * Rate); ++i)
             samples[size_t(i)] += float(burst.level * std::sin(2 * M_PI * 440 * i / Rate));
@@ -99,6 +103,73 @@ private Q_SLOTS:
             QVERIFY2(std::abs(at - edges.at(qsizetype(i))) <= 0.011,
                      qPrintable(QStringLiteral("event %1 at %2 s").arg(i).arg(at)));
         }
+    }
+
+    // The floor follows the room through a sitting: a room that grows 15 dB
+    // louder, or a microphone that gives silence at first, holds no word open
+    // for good, and the words after the change are found alone.
+    void floorFollowsTheRoom_data()
+    {
+        QTest::addColumn<double>("before");
+        QTest::addColumn<double>("changeAt");
+        QTest::addColumn<double>("after");
+        QTest::addColumn<QList<Burst>>("bursts");
+        QTest::newRow("room 15 dB louder")
+            << 0.003 << 3.0 << 0.017 << QList<Burst>{{9.0, 9.5, 0.3}, {11.0, 11.5, 0.3}};
+        QTest::newRow("microphone silent at first")
+            << 0.0 << 0.5 << 0.003 << QList<Burst>{{2.0, 2.5, 0.3}, {4.0, 4.5, 0.3}};
+        QTest::newRow("room 15 dB quieter")
+            << 0.017 << 3.0 << 0.003 << QList<Burst>{{4.0, 4.5, 0.05}, {6.0, 6.5, 0.05}};
+    }
+    void floorFollowsTheRoom()
+    {
+        QFETCH(double, before);
+        QFETCH(double, changeAt);
+        QFETCH(double, after);
+        QFETCH(QList<Burst>, bursts);
+        VoiceDetector detector(Rate, 700);
+
+        const auto events = Detect(detector, Feed(before, bursts, changeAt, after));
+
+        QVERIFY(!detector.inWord());
+        QVERIFY(events.size() >= 4);
+        for (size_t i = 0; i < 4; ++i) {
+            const auto &event = events[events.size() - 4 + i];
+            const Burst &burst = bursts.at(qsizetype(i / 2));
+            QCOMPARE(event.kind, i % 2 == 0 ? Kind::Started : Kind::Ended);
+            const double at = double(event.frame) / Rate;
+            const double edge = i % 2 == 0 ? burst.from : burst.to;
+            QVERIFY2(std::abs(at - edge) <= 0.011,
+                     qPrintable(QStringLiteral("event %1 at %2 s").arg(i).arg(at)));
+        }
+    }
+
+    // A brisk reader's pauses teach the detector their length: the first two
+    // words run together, with the gap between them counted, and every word
+    // after them ends on its own.
+    void pauseFollowsTheSpeakersPace()
+    {
+        QList<Burst> bursts;
+        for (int i = 0; i < 8; ++i)
+            bursts.append({1.0 + i * 0.85, 1.4 + i * 0.85, 0.3});
+        VoiceDetector detector(Rate, 700);
+
+        const auto events = Detect(detector, Feed(0.001, bursts));
+
+        QCOMPARE(events.size(), size_t(2 * 7));
+        QCOMPARE(events[1].utterances.size(), size_t(2));
+        QVERIFY(std::abs(double(events[1].utterances[1].start) / Rate - bursts.at(1).from) <=
+                0.011);
+        QVERIFY(std::abs(double(events[1].frame) / Rate - bursts.at(1).to) <= 0.011);
+        for (size_t i = 2; i < events.size(); ++i) {
+            const Burst &burst = bursts.at(qsizetype(i / 2 + 1));
+            const double at = double(events[i].frame) / Rate;
+            QVERIFY2(std::abs(at - (i % 2 == 0 ? burst.from : burst.to)) <= 0.011,
+                     qPrintable(QStringLiteral("event %1 at %2 s").arg(i).arg(at)));
+            QCOMPARE(events[i].utterances.size(), size_t(i % 2 == 0 ? 0 : 1));
+        }
+        QVERIFY2(detector.pauseMs() >= VoiceDetector::ShortestPauseMs && detector.pauseMs() < 450,
+                 qPrintable(QString::number(detector.pauseMs())));
     }
 
     // Until the floor is known, nothing starts: a word in the first half

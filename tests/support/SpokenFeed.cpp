@@ -19,11 +19,15 @@ namespace
 // samples rise above it.
 constexpr float SoundLevel = 0.003f;
 
-std::optional<std::vector<float>> Spoken(const QString &text, const QString &path, int *rate,
-                                         QString *error)
+} // namespace
+
+std::optional<std::vector<float>> SpokenFeed::Say(const QString &text, const QStringList &options,
+                                                  int *rate, QString *error)
 {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("word.wav"));
     QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), {"-v", "ru", "-w", path, text});
+    espeak.start(QStringLiteral("espeak-ng"), options + QStringList{"-w", path, text});
     if (!espeak.waitForFinished(30000) || espeak.exitCode() != 0) {
         *error = QStringLiteral("espeak-ng не смог произнести \"") + text + QStringLiteral("\": ") +
                  QString::fromLocal8Bit(espeak.readAllStandardError()) + espeak.errorString();
@@ -46,16 +50,13 @@ std::optional<std::vector<float>> Spoken(const QString &text, const QString &pat
     return std::vector<float>(first, last);
 }
 
-} // namespace
-
 std::optional<SpokenFeed> SpokenFeed::Make(const QStringList &texts, double leadSeconds,
                                            double pauseSeconds, QString *error)
 {
-    QTemporaryDir dir;
     SpokenFeed feed;
     int rate = 0;
     for (const QString &text : texts) {
-        const auto sound = Spoken(text, dir.filePath(QStringLiteral("word.wav")), &rate, error);
+        const auto sound = Say(text, {"-v", "ru"}, &rate, error);
         if (!sound)
             return std::nullopt;
         const double gap = feed.words.empty() ? leadSeconds : pauseSeconds;

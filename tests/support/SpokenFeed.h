@@ -28,6 +28,11 @@ struct SpokenFeed {
     static std::optional<SpokenFeed> Make(const QStringList &texts, double leadSeconds,
                                           double pauseSeconds, QString *error);
 
+    // One word's sound as espeak-ng says it with the given options (say
+    // {"-v", "ru", "-s", "140"}), the near silence around it cut off.
+    static std::optional<std::vector<float>> Say(const QString &text, const QStringList &options,
+                                                 int *rate, QString *error);
+
     // Mixes noise in at the given ratio to the speech's own loudness; the
     // noise is repeated when shorter than the feed.
     void addNoise(const std::vector<float> &noise, double snrDb);

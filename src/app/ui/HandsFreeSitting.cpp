@@ -4,12 +4,15 @@
 #include "ProgramSettings.h"
 #include "RecordedWords.h"
 #include "RecordingsPanel.h"
+#include "SittingStrip.h"
 #include "SoundCapture.h"
 #include "StoredVerdict.h"
 #include "TakeNames.h"
+#include "WaveformChart.h"
 #include "WordListMarks.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QWidgetAction>
 
 namespace lexivo
@@ -57,6 +61,8 @@ HandsFreeSitting::HandsFreeSitting(MainWindow &window, const SittingControls &co
     // A take said again keeps the earlier one in the history, as after F2.
     m_recorder.setStore(&controls.recordingsPanel->takeChanges());
     addMenuEntries(recordingMenu);
+    m_strip = new SittingStrip(&window);
+    window.statusBar()->addWidget(m_strip, 1);
     // Foot pedals send these keys.
     for (const Qt::Key key : {Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPause,
                               Qt::Key_MediaRecord}) {
@@ -64,11 +70,11 @@ HandsFreeSitting::HandsFreeSitting(MainWindow &window, const SittingControls &co
         connect(shortcut, &QShortcut::activated, &window,
                 [this] { m_controls.recordButton->click(); });
     }
-    controls.wordEdit->installEventFilter(this);
 }
 
 HandsFreeSitting::~HandsFreeSitting()
 {
+    qApp->removeEventFilter(this);
     m_capture.setBlockListener({});
 }
 
@@ -99,16 +105,23 @@ void HandsFreeSitting::addMenuEntries(QMenu *menu)
     menu->addAction(pause);
     connect(m_pauseField, &QSpinBox::valueChanged, this,
             [this](int ms) { m_settings.set(m_settings.pauseMs, ms); });
+    m_pauseField->installEventFilter(this);
+    m_repeatsAction = menu->addAction(QStringLiteral("Ловить повторы слов"));
+    m_repeatsAction->setCheckable(true);
+    m_repeatsAction->setChecked(m_settings.catchRepeats.value());
+    connect(m_repeatsAction, &QAction::toggled, this,
+            [this](bool on) { m_settings.set(m_settings.catchRepeats, on); });
     connect(&m_settings, &ProgramSettings::reloaded, this, [this] {
         m_modeAction->setChecked(m_settings.handsFree.value());
         m_pauseField->setValue(m_settings.sittingPauseMs());
+        m_repeatsAction->setChecked(m_settings.catchRepeats.value());
     });
 }
 
 bool HandsFreeSitting::toggle()
 {
     if (m_controller) {
-        m_controller->stop(true);
+        m_controller->stopByKey();
         return true;
     }
     if (!m_settings.handsFree.value())
@@ -143,6 +156,7 @@ void HandsFreeSitting::start()
     }
     m_controller = std::make_unique<SittingController>(m_words, m_settings.sittingPauseMs());
     SittingController *controller = m_controller.get();
+    controller->setCatchRepeats(m_settings.catchRepeats.value());
     m_taken.clear();
     controller->setNextWord([this](int word) { return nextWord(word); });
     connect(controller, &SittingController::stateChanged, this, &HandsFreeSitting::showState);
@@ -154,17 +168,21 @@ void HandsFreeSitting::start()
     connect(controller, &SittingController::takeDiscarded, this, &HandsFreeSitting::discardTake);
     connect(controller, &SittingController::finished, this, &HandsFreeSitting::end,
             Qt::QueuedConnection);
+    m_strip->clear();
     m_fieldStyle = m_controls.wordEdit->styleSheet();
     m_controls.wordEdit->setReadOnly(true);
     m_controls.playButton->setEnabled(false);
     m_capture.prepare(RecordingSettings::Of(m_settings).format());
     m_capture.setBlockListener([controller](const InputBlock &block) { controller->feed(block); });
+    // The sitting's keys act from whatever control has the focus.
+    qApp->installEventFilter(this);
     controller->start(std::max(0, m_controls.wordList->currentRow()),
                       RecordingSettings::Of(m_settings).format().rate);
 }
 
 void HandsFreeSitting::end(const QString &summary)
 {
+    qApp->removeEventFilter(this);
     m_capture.setBlockListener({});
     m_controller.reset();
     m_controls.wordEdit->setReadOnly(false);
@@ -259,6 +277,9 @@ void HandsFreeSitting::keepTake(const QString &path, const TakeCheckResult &chec
     if (!markError.isEmpty())
         tell(markError);
     m_window.takesFolderView().reread();
+    // Drawn, never played: the microphone is listening for the next word.
+    m_strip->addTake(TakeNames::WordOf(path), check);
+    m_window.waveform().showFile(path, *m_dialogs, &m_window);
 }
 
 void HandsFreeSitting::showState(SittingController::State state)
@@ -274,12 +295,31 @@ void HandsFreeSitting::tell(const QString &text)
 
 bool HandsFreeSitting::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_controller && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
-        m_controller->goBack();
+    const bool keyPress = event->type() == QEvent::KeyPress;
+    const int key = keyPress || event->type() == QEvent::ShortcutOverride
+                        ? static_cast<QKeyEvent *>(event)->key()
+                        : 0;
+    // Enter in the pause field takes its value and goes no further: the
+    // window would take it for the record button.
+    if (watched == m_pauseField && keyPress && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        m_pauseField->interpretText();
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!m_controller || !widget || widget->window() != &m_window ||
+        (key != Qt::Key_F2 && key != Qt::Key_Escape && key != Qt::Key_Backspace))
+        return QObject::eventFilter(watched, event);
+    // Claimed before any control or shortcut sees it, acted on once.
+    if (keyPress) {
+        if (key == Qt::Key_F2)
+            toggle();
+        else if (key == Qt::Key_Escape)
+            cancel();
+        else
+            m_controller->goBack();
+    }
+    event->accept();
+    return true;
 }
 
 } // namespace lexivo

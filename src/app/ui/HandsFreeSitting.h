@@ -19,6 +19,7 @@ class QSpinBox;
 namespace lexivo
 {
 
+class SittingStrip;
 class MainWindow;
 class ProgramSettings;
 class RecordingsPanel;
@@ -85,6 +86,8 @@ private:
     // Cleans and checks ended takes while the next word is heard.
     TakeQueue m_queue;
     QAction *m_modeAction = nullptr;
+    QAction *m_repeatsAction = nullptr;
+    SittingStrip *m_strip = nullptr;
     QSpinBox *m_pauseField = nullptr;
     QStringList m_words;
     // Words whose takes ended in this sitting and were not refused.

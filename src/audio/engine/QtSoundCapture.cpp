@@ -260,8 +260,10 @@ void QtSoundCapture::readInput()
 void QtSoundCapture::keepInRing(const QByteArray &data)
 {
     m_ring.append(data);
+    // Trimmed when twice as long as needed, so that the ring's bytes move
+    // once per RingMs rather than with every block.
     const qint64 keep = CapturedBytesFor(m_inputFormat, RingMs);
-    if (m_ring.size() > keep)
+    if (m_ring.size() > 2 * keep)
         m_ring.remove(0, m_ring.size() - keep);
 }
 

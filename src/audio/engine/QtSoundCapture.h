@@ -27,8 +27,9 @@ class QtSoundCapture : public QObject, public SoundCapture
 {
     Q_OBJECT
 public:
-    // Long enough for the lead-in of a take that started on the voice.
-    static constexpr int RingMs = 500;
+    // Long enough for the lead-in of a take that started on the voice, and
+    // for the words of a stretch that a sitting parts into takes afterwards.
+    static constexpr int RingMs = 8000;
 
     explicit QtSoundCapture(const WavFormat &inputFormat = WavFormat(), QObject *parent = nullptr);
     ~QtSoundCapture() override;

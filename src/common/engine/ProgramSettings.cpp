@@ -63,6 +63,7 @@ template <typename Self, typename F> void ProgramSettings::ForEach(Self &self, F
     visit(self.listTakesFolder);
     visit(self.handsFree);
     visit(self.pauseMs);
+    visit(self.catchRepeats);
 }
 
 int ProgramSettings::sittingPauseMs() const

@@ -66,6 +66,8 @@ public:
     // it (milliseconds, ShortestPauseMs to LongestPauseMs).
     Setting<bool> handsFree{"Session", "HandsFree", false};
     Setting<int> pauseMs{"Session", "PauseMs", 700};
+    // A sitting refuses a take that sounds like the take before it.
+    Setting<bool> catchRepeats{"Session", "CatchRepeats", true};
     static constexpr int ShortestPauseMs = 200;
     static constexpr int LongestPauseMs = 5000;
     // The pause as a sitting uses it: a stored value out of range is brought into it.
