@@ -53,11 +53,11 @@ public:
         Kind kind = Kind::Ignored;
         QString takePath;
         QStringList failedSteps; // the SoX steps the take went without
-        QStringList notes;       // what the steps have to say of the stored take
         TakeCheckResult check;   // of the stored take
         QString reason;          // why no take was started or stored, for a box or a
                                  // status line; empty when nothing went wrong
-        QStringList notes;       // what the user should know besides, in order
+        QStringList notes;       // what the user should know besides, in order: the
+                                 // steps' news of the take among it
     };
     // Shown before a SoX step that asks to show its command line runs.
     using CommandConfirmation = std::function<void(const QString &commandLine)>;

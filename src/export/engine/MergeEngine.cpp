@@ -214,7 +214,7 @@ bool MergeEngine::isConverted(const ReadableTake &take) const
 
 void MergeEngine::stepPlanning()
 {
-    if (SoxEngine::UsesLibrary(m_soxPath))
+    if (SoxEngine::UsesLibrary(m_settings.soxPath))
         return startOnePass();
     QStringList names;
     std::vector<bool> converted;
@@ -263,7 +263,7 @@ void MergeEngine::startOnePass()
     }
     const QString temporaryOutput = m_outputs.add(m_outputPath);
     SoxJob job;
-    job.command = OnePassCommand(names, m_joinLayout, temporaryOutput, m_type, m_settings());
+    job.command = OnePassCommand(names, m_joinLayout, temporaryOutput, m_type, m_settings);
     job.workingFolder = m_takesFolder;
     job.outputPath = temporaryOutput;
     job.shownPath = m_outputPath;
