@@ -26,7 +26,9 @@ class RecordingsPanel : public QWidget, public TakesFolderView
 {
     Q_OBJECT
 public:
-    RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, QWidget *parent = nullptr);
+    // Deletes are changes of `changes`, the session's undo stack.
+    RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, TakeUndoStack &changes,
+                    QWidget *parent = nullptr);
 
     QString takesFolder() const override;
     QStringList takeNames() const override;
@@ -45,7 +47,9 @@ public:
     // Another running copy writes into the folder: nothing here deletes.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
-    // The take changes of this run: deletes here, takes the recorder stores.
+    // A take records or a sitting runs: nothing here deletes until it ends.
+    void setBusy(bool busy);
+    // The session's take changes: deletes here, re-takes, restores, re-cleans.
     TakeUndoStack &takeChanges() { return m_changes; }
     void undoTakeChange();
     void redoTakeChange();
@@ -68,6 +72,7 @@ private:
     void showFolderPath();
     void removeTakes(const QStringList &names);
     void changeTakes(bool (TakeUndoStack::*change)(QString *));
+    void enableDeletes();
 
     QLabel *m_folderLabel = nullptr; // the full path of the takes folder
     QComboBox *m_driveList = nullptr;
@@ -78,8 +83,9 @@ private:
     ProgramSettings &m_settings;
     SoundPlayback &m_playback;
     QFileSystemModel *m_folders;
-    TakeUndoStack m_changes;
+    TakeUndoStack &m_changes;
     bool m_readOnly = false;
+    bool m_busy = false;
 };
 
 } // namespace lexivo
