@@ -3,6 +3,10 @@
 // takes; and the take check of 2,049 one-second takes, in process and as
 // `lexivo check`, against reading the same files' bytes. The files were just
 // written, so they are read from the page cache.
+#include "FakeSoundCapture.h"
+#include "FakeSoundPlayback.h"
+#include "ProgramSettings.h"
+#include "RecordingSession.h"
 #include "SignalFiles.h"
 #include "TakeCheckCommandLine.h"
 #include "TakeListing.h"
@@ -13,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -51,9 +54,13 @@ double BestMs(int runs, const std::function<void()> &work)
 void BenchMarking(const QStringList &words, const QString &folder)
 {
     double listingOnly = BestMs(9, [&] { ListTakes(folder); });
-    QListWidget list;
-    list.addItems(words);
-    WordListMarks marks(&list);
+    QTemporaryDir home;
+    ProgramSettings settings(home.path());
+    FakeSoundCapture capture;
+    FakeSoundPlayback playback;
+    RecordingSession session(settings, capture, playback);
+    session.replaceWords(words);
+    WordListMarks marks(session);
     // Every item changes: the list opened, or the first read of a full folder.
     const double first = BestMs(1, [&] { marks.setTakes(folder, ListTakes(folder)); });
     const double again = BestMs(9, [&] { marks.setTakes(folder, ListTakes(folder)); });

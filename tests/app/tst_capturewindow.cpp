@@ -138,7 +138,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
         m_window->replaceList({QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три"),
                                QStringLiteral("четыре")});
-        Parts(m_window).wordList->setCurrentRow(0);
+        SelectRow(Parts(m_window).wordList, 0);
     }
 
     void Play(const char *name)

@@ -127,7 +127,7 @@ bool TestHandsFreeSitting::playedToTheEnd()
 std::unique_ptr<QSignalSpy> TestHandsFreeSitting::startSitting(const QStringList &words)
 {
     m_window->replaceList(words);
-    Parts(m_window).wordList->setCurrentRow(0);
+    SelectRow(Parts(m_window).wordList, 0);
     QTest::keyClick(m_window.get(), Qt::Key_F2);
     SittingController *controller = m_window->handsFree().controller();
     if (!controller)
@@ -150,7 +150,8 @@ void TestHandsFreeSitting::oneTakePerWordInOrder()
     QVERIFY2(feed, qPrintable(error));
     const auto finished = startSitting(words);
     QVERIFY(finished);
-    QSignalSpy rows(Parts(m_window).wordList, &QListWidget::currentRowChanged);
+    QSignalSpy rows(Parts(m_window).wordList->selectionModel(),
+                    &QItemSelectionModel::currentRowChanged);
     QVERIFY(Parts(m_window).wordEdit->isReadOnly());
     QVERIFY(!Parts(m_window).playButton->isEnabled());
 
@@ -194,7 +195,7 @@ void TestHandsFreeSitting::refusedTakeIsSaidAgain()
 
     play(*feed, "clipped.wav");
     QVERIFY(playedToTheEnd());
-    QTRY_COMPARE_WITH_TIMEOUT(Parts(m_window).wordList->currentRow(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentRow(Parts(m_window).wordList), 1, 5000);
 
     bool refused = false;
     for (const auto &call : status)
@@ -219,16 +220,16 @@ void TestHandsFreeSitting::backspaceRecordsThePreviousWordAgain()
 
     play(*shortWord, "short.wav");
     QVERIFY(playedToTheEnd());
-    QTRY_COMPARE_WITH_TIMEOUT(Parts(m_window).wordList->currentRow(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentRow(Parts(m_window).wordList), 1, 5000);
     const double firstTake = seconds(QStringLiteral("кот"));
     QVERIFY(firstTake > 0);
 
     QTest::keyClick(Parts(m_window).wordEdit, Qt::Key_Backspace);
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 0);
     QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("кот"));
     play(*longWord, "long.wav");
     QVERIFY(playedToTheEnd());
-    QTRY_COMPARE_WITH_TIMEOUT(Parts(m_window).wordList->currentRow(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentRow(Parts(m_window).wordList), 1, 5000);
 
     QVERIFY2(seconds(QStringLiteral("кот")) > firstTake + 0.5,
              qPrintable(QString::number(seconds(QStringLiteral("кот")))));
@@ -312,7 +313,7 @@ void TestHandsFreeSitting::nextWordIsHeardWhileATakeIsCleaned()
     QTRY_VERIFY_WITH_TIMEOUT(startedWord(started, 1), 15000);
     QVERIFY(QFileInfo::exists(gate));
     QVERIFY(!QFileInfo::exists(take(QStringLiteral("кот"))));
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 1);
 
     QFile open(gate);
     QVERIFY(open.open(QIODevice::WriteOnly));
@@ -427,7 +428,7 @@ void TestHandsFreeSitting::aFullDiskIsToldWithTheRefusal()
     QVERIFY2(refusal.startsWith(QStringLiteral("Повторите: запись не сохранена: ")) &&
                  refusal.contains(disk.path()),
              qPrintable(refusal));
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 0);
     QVERIFY(!QFileInfo::exists(QDir(disk.path()).filePath(QStringLiteral("кот.wav"))));
     QVERIFY(m_dialogs.messages.isEmpty());
     QTest::keyClick(m_window.get(), Qt::Key_Escape);

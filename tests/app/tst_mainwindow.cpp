@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace lexivo;
 
@@ -85,11 +86,11 @@ struct Fixture {
     QLineEdit *field(const QString &name) const { return control<QLineEdit>(name); }
 };
 
-QStringList Items(const QListWidget *list)
+QStringList Items(const QListView *list)
 {
     QStringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items.append(list->item(row)->text());
+    for (int row = 0; row < RowCount(list); ++row)
+        items.append(WordAt(list, row));
     return items;
 }
 
@@ -138,7 +139,8 @@ private Q_SLOTS:
     void takesFolderComesBackWithTheList();
     void choosingARecordedWordDrawsItsTake();
     void newsIsClearedWhenItNoLongerHolds();
-    void unwritableSettingsKeepWindowOpen();
+    void closeWhenTheSettingsCannotBeWritten_data();
+    void closeWhenTheSettingsCannotBeWritten();
     void fullDiskKeepsTheOldSettings();
     void back_data();
     void back();
@@ -169,12 +171,12 @@ void TestMainWindow::startsWithBuiltInList()
     Fixture f;
     MainWindow &w = *f.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Lexivo"));
-    QCOMPARE(Parts(w).wordList->count(), 2049);
+    QCOMPARE(RowCount(Parts(w).wordList), 2049);
     const QStringList items = Items(Parts(w).wordList);
     QCOMPARE(QSet<QString>(items.begin(), items.end()).size(), 2049);
     QCOMPARE(items.mid(0, 5), (QStringList{"Е", "НИ", "ПО", "СЯ", "НО"}));
     QCOMPARE(items.at(39), QStringLiteral("НУ"));
-    QCOMPARE(Parts(w).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(w).wordList), 0);
     QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("Е"));
     QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из 2049"));
     QCOMPARE(w.statusText(StatusPanel::PlayedTake), QString());
@@ -581,7 +583,7 @@ void TestMainWindow::exitKeepsSettingsAndList()
     f.window->onOpenListClicked();
     f.touch(QStringLiteral("ра.wav"));
     Parts(f.window).recordingsPanel->reread();
-    Parts(f.window).wordList->setCurrentRow(1);
+    SelectRow(Parts(f.window).wordList, 1);
     f.window->show();
     QTimer::singleShot(0, f.window.get(), &MainWindow::exitProgram);
     QCOMPARE(QCoreApplication::exec(), 0);
@@ -592,11 +594,11 @@ void TestMainWindow::exitKeepsSettingsAndList()
     QCOMPARE(f.list(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("32"));
     QCOMPARE(Items(Parts(f.window).wordList), (QStringList{"ма", "мы", "ра", "до"}));
     // Row "мы" comes back; "ра" has a take, so the sitting goes on at "мы".
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 1);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 1);
     QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("мы"));
 
     // On "ра", whose take the skip passes by.
-    Parts(f.window).wordList->setCurrentRow(2);
+    SelectRow(Parts(f.window).wordList, 2);
     f.window->show();
     QVERIFY(f.window->close());
     f.start();
@@ -636,7 +638,7 @@ void TestMainWindow::changedListGivesTheBuiltInList()
     }
     f.start();
     f.window->readSettings();
-    QCOMPARE(Parts(f.window).wordList->count(), 2049);
+    QCOMPARE(RowCount(Parts(f.window).wordList), 2049);
     QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("Е"));
     QCOMPARE(f.window->statusText(StatusPanel::News),
              QStringLiteral("Список %1 %2: открыт встроенный список").arg(path, note));
@@ -656,7 +658,7 @@ void TestMainWindow::editedListComesBack()
         editor->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
     });
     Parts(f.window).editListButton->click();
-    Parts(f.window).wordList->setCurrentRow(1);
+    SelectRow(Parts(f.window).wordList, 1);
     f.window->show();
     QVERIFY(f.window->close());
     f.start();
@@ -668,7 +670,7 @@ void TestMainWindow::editedListComesBack()
     f.writeIni("[Session]\nResumeList=0\n");
     f.start();
     f.window->readSettings();
-    QCOMPARE(Parts(f.window).wordList->count(), 2049);
+    QCOMPARE(RowCount(Parts(f.window).wordList), 2049);
 }
 
 // The takes folder comes back with the list; a folder that went since gives
@@ -688,7 +690,7 @@ void TestMainWindow::takesFolderComesBackWithTheList()
     QVERIFY(QDir().mkpath(chosen));
     f.touch(QStringLiteral("Е.wav"));
     f.window->showTakesFolder(chosen);
-    Parts(f.window).wordList->setCurrentRow(3);
+    SelectRow(Parts(f.window).wordList, 3);
     f.window->show();
     QVERIFY(f.window->close());
     if (removed)
@@ -696,7 +698,7 @@ void TestMainWindow::takesFolderComesBackWithTheList()
 
     f.start();
     f.window->readSettings();
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 3);
     const QString start = QDir::cleanPath(f.takes.path());
     QCOMPARE(f.settings->takesFolder(), removed ? start : chosen);
     QCOMPARE(Parts(f.window).recordingsPanel->takesFolder(), f.settings->takesFolder());
@@ -721,7 +723,7 @@ void TestMainWindow::choosingARecordedWordDrawsItsTake()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QListWidget *list = Parts(w).wordList;
+    QListView *list = Parts(w).wordList;
     list->setFocus();
     const QString take = f.takes.filePath(QStringLiteral("дом.wav"));
 
@@ -737,7 +739,7 @@ void TestMainWindow::choosingARecordedWordDrawsItsTake()
     QCOMPARE(w.statusText(StatusPanel::PlayedTake), "Файл: " + take);
 
     Parts(w).waveformView->chart()->setTitle(QString());
-    const QRect row = list->visualItemRect(list->item(1));
+    const QRect row = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("дом"));
     QCOMPARE(Parts(w).waveformView->chart()->title(),
@@ -761,20 +763,65 @@ void TestMainWindow::newsIsClearedWhenItNoLongerHolds()
     QCOMPARE(f.window->statusText(StatusPanel::News), QString());
 }
 
-void TestMainWindow::unwritableSettingsKeepWindowOpen()
+// Settings that cannot be written (a read-only disk, a folder that is gone)
+// never trap the user: the box names the path and the reason and offers to
+// close without them; staying open is the default.
+void TestMainWindow::closeWhenTheSettingsCannotBeWritten_data()
 {
+    QTest::addColumn<bool>("readOnlyDisk");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("read-only disk, box closed") << true << -1 << false;
+    QTest::newRow("read-only disk, stay") << true << 0 << false;
+    QTest::newRow("read-only disk, close without saving") << true << 1 << true;
+    QTest::newRow("folder gone, stay") << false << 0 << false;
+    QTest::newRow("folder gone, close without saving") << false << 1 << true;
+}
+
+void TestMainWindow::closeWhenTheSettingsCannotBeWritten()
+{
+    QFETCH(bool, readOnlyDisk);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
     Fixture f;
-    const QString gone = f.home.filePath(QStringLiteral("gone"));
-    f.settings->setProgramDir(gone);
+    std::optional<SmallDisk> disk;
+    const QByteArray old = "[Improvements]\nNormalize=0\n";
+    QString folder = f.home.filePath(QStringLiteral("gone"));
+    QString reason = QStringLiteral("No such file or directory");
+    QFile file;
+    if (readOnlyDisk) {
+        disk.emplace(256 * 1024);
+        LEXIVO_REQUIRE_SMALL_DISK(*disk);
+        file.setFileName(disk->filePath(QStringLiteral("Lexivo.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        QVERIFY(disk->makeReadOnly());
+        folder = disk->path();
+        reason = QStringLiteral("Read-only file system");
+    }
+    f.settings->setProgramDir(folder);
     f.window->show();
-    QVERIFY(!f.window->close());
-    QVERIFY(f.window->isVisible());
-    QCOMPARE(f.dialogs.messages.size(), 1);
-    const QString message = f.dialogs.messages.constFirst();
+    if (answer >= 0)
+        f.dialogs.choiceAnswers << answer;
+
+    QCOMPARE(f.window->close(), closed);
+
+    QCOMPARE(f.window->isVisible(), !closed);
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    const QString question = f.dialogs.questions.constFirst();
     QVERIFY2(
-        message.startsWith(QStringLiteral("Настройки не сохранены: не удалось записать файл ") +
-                           gone + QStringLiteral("/Lexivo.ini.")),
-        qPrintable(message));
+        question.startsWith(QStringLiteral("Настройки не сохранены: не удалось записать файл ") +
+                            folder + QStringLiteral("/Lexivo.ini.")),
+        qPrintable(question));
+    QVERIFY2(question.contains(reason), qPrintable(question));
+    QCOMPARE(f.dialogs.questionButtons.constFirst(),
+             (QStringList{"Не закрывать", "Закрыть без сохранения"}));
+    if (readOnlyDisk) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
 }
 
 // A full disk at close: the user is told in Russian, the old file stays whole
@@ -798,10 +845,10 @@ void TestMainWindow::fullDiskKeepsTheOldSettings()
     QVERIFY(disk.fillLeaving(0));
     QVERIFY(!f.window->close());
     QVERIFY(f.window->isVisible());
-    QCOMPARE(f.dialogs.messages.size(), 1);
-    QVERIFY2(f.dialogs.messages.constFirst().contains(
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    QVERIFY2(f.dialogs.questions.constFirst().contains(
                  QStringLiteral("Прежний файл настроек оставлен без изменений")),
-             qPrintable(f.dialogs.messages.constFirst()));
+             qPrintable(f.dialogs.questions.constFirst()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
 }
@@ -825,13 +872,14 @@ void TestMainWindow::back()
     QFETCH(int, expected);
     Fixture f;
     MainWindow &w = *f.window;
-    Parts(w).wordList->clear();
+    QStringList words;
     for (int i = 0; i < count; ++i)
-        Parts(w).wordList->addItem(QStringLiteral("w%1").arg(i));
-    Parts(w).wordList->setCurrentRow(selected);
+        words << QStringLiteral("w%1").arg(i);
+    QVERIFY(w.replaceList(words));
+    SelectRow(Parts(w).wordList, selected);
     Parts(w).wordEdit->setText(QStringLiteral("typed"));
     w.onBackClicked();
-    QCOMPARE(Parts(w).wordList->currentRow(), expected);
+    QCOMPARE(CurrentRow(Parts(w).wordList), expected);
     QCOMPARE(Parts(w).wordEdit->text(),
              count < 2 ? QStringLiteral("typed") : QStringLiteral("w%1").arg(expected));
 }
@@ -856,12 +904,13 @@ void TestMainWindow::advance()
     QFETCH(bool, endOfText);
     Fixture f;
     MainWindow &w = *f.window;
-    Parts(w).wordList->clear();
+    QStringList words;
     for (int i = 0; i < count; ++i)
-        Parts(w).wordList->addItem(QStringLiteral("w%1").arg(i));
-    Parts(w).wordList->setCurrentRow(selected);
+        words << QStringLiteral("w%1").arg(i);
+    QVERIFY(w.replaceList(words));
+    SelectRow(Parts(w).wordList, selected);
     w.advance();
-    QCOMPARE(Parts(w).wordList->currentRow(), expected);
+    QCOMPARE(CurrentRow(Parts(w).wordList), expected);
     QCOMPARE(f.dialogs.messages,
              endOfText ? QStringList{QStringLiteral("Конец текста")} : QStringList{});
     if (!endOfText)
@@ -874,8 +923,8 @@ void TestMainWindow::clearList()
     Fixture f;
     MainWindow &w = *f.window;
     Parts(w).clearListButton->click();
-    QCOMPARE(Parts(w).wordList->count(), 0);
-    QCOMPARE(Parts(w).wordList->currentRow(), -1);
+    QCOMPARE(RowCount(Parts(w).wordList), 0);
+    QCOMPARE(CurrentRow(Parts(w).wordList), -1);
     QCOMPARE(Parts(w).wordEdit->text(), QString());
     QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из 2049"));
 }
@@ -936,7 +985,7 @@ void TestMainWindow::openList()
     MainWindow &w = *f.window;
     w.onOpenListClicked();
     QCOMPARE(Items(Parts(w).wordList), items);
-    QCOMPARE(Parts(w).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(w).wordList), 0);
     QCOMPARE(Parts(w).wordEdit->text(), items.constFirst());
     QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из %1").arg(items.size()));
 }
@@ -952,7 +1001,7 @@ void TestMainWindow::openListRemembersEncodingAndKeepsListOnError()
     f.dialogs.openAnswers.append(
         FileChoice{f.home.filePath(QStringLiteral("missing.txt")), TextEncoding::Utf16BE});
     w.onOpenListClicked();
-    QCOMPARE(Parts(w).wordList->count(), 2049);
+    QCOMPARE(RowCount(Parts(w).wordList), 2049);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages.at(0).contains(QStringLiteral("missing.txt")));
     w.onOpenListClicked();
@@ -1086,13 +1135,13 @@ void TestMainWindow::f3PlaysTheWordsTake()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const auto played = [&f] { return f.player.calls.filter(QStringLiteral("Play ")); };
 
-    Parts(w).wordList->setCurrentRow(1);
+    SelectRow(Parts(w).wordList, 1);
     QTest::keyClick(&w, Qt::Key_F3);
     QCOMPARE(played(), QStringList{"Play " + f.takes.filePath(QStringLiteral("дом.wav"))});
-    Parts(w).wordList->setCurrentRow(0);
+    SelectRow(Parts(w).wordList, 0);
     QTest::keyClick(&w, Qt::Key_F3);
     QCOMPARE(played().last(), "Play " + f.takes.filePath(QStringLiteral("кот.wav")));
-    Parts(w).wordList->setCurrentRow(2);
+    SelectRow(Parts(w).wordList, 2);
     QTest::keyClick(&w, Qt::Key_F3);
     QCOMPARE(played().size(), 3);
     QCOMPARE(played().last(), "Play " + f.takes.filePath(QStringLiteral("кот.wav")));
@@ -1286,7 +1335,7 @@ void TestMainWindow::editListRoundTrip()
     f.window->attachWindows(windows);
     MainWindow &w = *f.window;
     w.replaceList({"Мама мыла раму", "", "дом"});
-    Parts(w).wordList->setCurrentRow(2);
+    SelectRow(Parts(w).wordList, 2);
 
     QStringList shown;
     QTimer::singleShot(0, &editor, [&] {
@@ -1300,8 +1349,8 @@ void TestMainWindow::editListRoundTrip()
     QCOMPARE(shown, (QStringList{"Мама мыла раму", "", "дом"}));
     QVERIFY(!editor.isVisible());
     QCOMPARE(Items(Parts(w).wordList), list);
-    QCOMPARE(Parts(w).wordList->currentRow(), accept ? 0 : 2);
-    QCOMPARE(Parts(w).wordEdit->text(), list.at(Parts(w).wordList->currentRow()));
+    QCOMPARE(CurrentRow(Parts(w).wordList), accept ? 0 : 2);
+    QCOMPARE(Parts(w).wordEdit->text(), list.at(CurrentRow(Parts(w).wordList)));
     QCOMPARE(w.statusText(StatusPanel::Row),
              accept ? QStringLiteral("Строка 1 из 7") : QStringLiteral("Строка 3 из 3"));
 }

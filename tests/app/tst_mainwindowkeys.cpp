@@ -6,9 +6,12 @@
 #include "MainWindow.h"
 #include "MainWindowParts.h"
 #include "ProgramSettings.h"
+#include "RecordingSession.h"
 #include "RecordingsPanel.h"
+#include "ReprocessWindow.h"
 #include "SignalFiles.h"
 #include "TakeCheck.h"
+#include "TakeHistoryWindow.h"
 #include "TestSox.h"
 
 #include <QAction>
@@ -112,6 +115,9 @@ private Q_SLOTS:
     void ctrlZInTheWordFieldIsTheFieldsOwn();
     void mediaKeysActAsF2_data();
     void mediaKeysActAsF2();
+    void takeCommandsWaitForTheSession_data();
+    void takeCommandsWaitForTheSession();
+    void f2BeforeTheListArrivesKeepsItsWord();
 };
 
 namespace
@@ -278,8 +284,8 @@ void TestMainWindowKeys::aNewListShowsItsWordAndF2RecordsIt()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTRY_COMPARE(QApplication::focusWidget()->window(), &w);
-    QCOMPARE(Parts(w).wordList->count(), 3);
-    QCOMPARE(Parts(w).wordList->currentRow(), 0);
+    QCOMPARE(RowCount(Parts(w).wordList), 3);
+    QCOMPARE(CurrentRow(Parts(w).wordList), 0);
     QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("мама"));
     QCOMPARE(w.statusText(StatusPanel::Row), QStringLiteral("Строка 1 из 3"));
 
@@ -296,7 +302,7 @@ void TestMainWindowKeys::clearingTheListEmptiesTheField()
 {
     Fixture f;
     f.press(Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(Parts(f.window).wordList->count(), 0);
+    QCOMPARE(RowCount(Parts(f.window).wordList), 0);
     QCOMPARE(Parts(f.window).wordEdit->text(), QString());
     f.record();
     QCOMPARE(QDir(f.takes.path()).entryList(QDir::Files).size(), 2);
@@ -331,7 +337,7 @@ void TestMainWindowKeys::aWrongEncodingIsToldAndTheDetectedOneOffered()
         QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("молоко"));
     else
         QVERIFY(Parts(f.window).wordEdit->text().contains(QChar::ReplacementCharacter));
-    QCOMPARE(Parts(f.window).wordList->count(), 3);
+    QCOMPARE(RowCount(Parts(f.window).wordList), 3);
     // The next open dialog preselects what this one ended with.
     f.press(Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(f.dialogs.openRequests.last().encoding,
@@ -409,6 +415,164 @@ void TestMainWindowKeys::altChordsNeverTypeIntoAField()
         QApplication::activePopupWidget()->close();
     }
     QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("Е"));
+}
+
+namespace
+{
+
+// The menu command with the caption given.
+QAction *MenuCommand(const MainWindow &window, const QString &caption)
+{
+    const QList<QMenu *> menus = window.menuBar()->findChildren<QMenu *>();
+    for (const QMenu *menu : menus)
+        for (QAction *action : menu->actions())
+            if (action->text() == caption)
+                return action;
+    return nullptr;
+}
+
+void SelectTake(const MainWindow &window, const QString &name)
+{
+    QListWidget *takes = Parts(window).takeList;
+    takes->setCurrentRow(Parts(window).recordingsPanel->takeNames().indexOf(name));
+}
+
+enum TakeCommand {
+    Undo,
+    History,
+    Reprocess,
+    ClickTake,
+    ClearList,
+    OpenList,
+    EditList,
+    Delete,
+    DeleteAll
+};
+
+} // namespace
+
+// While a take records or a sitting listens, nothing changes or plays takes
+// and the list stays: the commands that would are disabled or refused, and
+// they work again once the session is idle.
+void TestMainWindowKeys::takeCommandsWaitForTheSession_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("sitting");
+    const std::pair<const char *, TakeCommand> commands[] = {{"Ctrl+Z", Undo},
+                                                             {"История записей…", History},
+                                                             {"Обработать заново…", Reprocess},
+                                                             {"click on a take", ClickTake},
+                                                             {"Ctrl+N", ClearList},
+                                                             {"Ctrl+O", OpenList},
+                                                             {"Ctrl+E", EditList},
+                                                             {"Shift+Del", Delete},
+                                                             {"Ctrl+Del", DeleteAll}};
+    for (const auto &[name, command] : commands)
+        for (const bool sitting : {true, false})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 during %2")
+                    .arg(QString::fromUtf8(name),
+                         sitting ? QStringLiteral("a sitting") : QStringLiteral("an F2 take"))))
+                << int(command) << sitting;
+}
+
+void TestMainWindowKeys::takeCommandsWaitForTheSession()
+{
+    QFETCH(int, command);
+    QFETCH(bool, sitting);
+    Fixture f;
+    MainWindow &w = *f.window;
+    // Something to undo: the take of БА went into the history.
+    SelectTake(w, QStringLiteral("БА.wav"));
+    Parts(w).wordList->setFocus();
+    f.press(Qt::Key_Delete, Qt::ShiftModifier);
+    QVERIFY(!QFile::exists(f.take(QStringLiteral("БА"))));
+    SelectTake(w, QStringLiteral("Е.wav"));
+    const QStringList words = w.session().words();
+    f.settings.set(f.settings.handsFree, sitting);
+    Parts(w).wordList->setFocus();
+    f.press(Qt::Key_F2);
+    QVERIFY(w.session().isBusy());
+    QCOMPARE(w.handsFree().isRunning(), sitting);
+    f.playback.calls.clear();
+
+    const std::pair<QString, QKeySequence> keys[] = {
+        {QStringLiteral("Отменить изменение записи"), QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {QStringLiteral("История записей…"), {}},
+        {QStringLiteral("Обработать заново…"), {}},
+        {QString(), {}},
+        {QStringLiteral("Очистить список"), QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {QStringLiteral("Открыть список"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {QStringLiteral("Редактировать список"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {QStringLiteral("Удалить файл"), QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {QStringLiteral("Удалить все"), QKeySequence(Qt::CTRL | Qt::Key_Delete)}};
+    const auto &[caption, key] = keys[command];
+    QAction *action = caption.isEmpty() ? nullptr : MenuCommand(w, caption);
+    QVERIFY(caption.isEmpty() || action);
+    // Those that change the list or delete are visibly off; the others are refused.
+    const bool disabled = command >= ClearList;
+    if (action)
+        QCOMPARE(action->isEnabled(), !disabled);
+    if (command == ClickTake) {
+        QListWidget *takes = Parts(w).takeList;
+        QTest::mouseClick(takes->viewport(), Qt::LeftButton, {},
+                          takes->visualItemRect(takes->currentItem()).center());
+    } else if (key.isEmpty()) {
+        action->trigger();
+    } else {
+        Parts(w).wordList->setFocus();
+        QTest::keySequence(QApplication::focusWidget(), key);
+    }
+
+    QVERIFY(!QFile::exists(f.take(QStringLiteral("БА"))));
+    QVERIFY(QFile::exists(f.take(QStringLiteral("Е"))));
+    QVERIFY2(!f.playback.calls.contains(QStringLiteral("Play ") + f.take(QStringLiteral("Е"))),
+             qPrintable(f.playback.calls.join(' ')));
+    QVERIFY(!w.findChild<TakeHistoryWindow *>()->isVisible());
+    QVERIFY(!w.findChild<ReprocessWindow *>()->isVisible());
+    QVERIFY(f.dialogs.openRequests.isEmpty());
+    QCOMPARE(w.session().words(), words);
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    Parts(w).wordList->setFocus();
+    f.press(Qt::Key_F2);
+    QTRY_VERIFY(!w.session().isBusy());
+    if (action)
+        QVERIFY(action->isEnabled());
+    QVERIFY(Parts(w).deleteButton->isEnabled());
+    QVERIFY(Parts(w).clearListButton->isEnabled());
+}
+
+// The settings and the reopened list arrive about a second after start; a
+// take begun before keeps the word that was shown, and the list comes after it.
+void TestMainWindowKeys::f2BeforeTheListArrivesKeepsItsWord()
+{
+    Fixture f;
+    MainWindow &w = *f.window;
+    const QString list = f.home.filePath(QStringLiteral("list.txt"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("два\nтри\n");
+    file.close();
+    // The list of the last run, as the settings file remembers it.
+    w.session().listMemory().rememberFile(list);
+    f.settings.set(f.settings.resumeList, true);
+    QString error;
+    QVERIFY2(w.writeSettings(&error), qPrintable(error));
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("Е"));
+
+    Parts(w).wordList->setFocus();
+    f.press(Qt::Key_F2);
+    w.readSettings();
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("Е"));
+    QCOMPARE(RowCount(Parts(w).wordList), 2049);
+    f.press(Qt::Key_F2);
+
+    QVERIFY(ReadAll(f.take(QStringLiteral("Е"))).startsWith("RIFF"));
+    QVERIFY(!QFile::exists(f.take(QStringLiteral("два"))));
+    // Then the list arrives.
+    QTRY_COMPARE(w.session().words(), (QStringList{"два", "три"}));
+    QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("два"));
 }
 
 QTEST_MAIN(TestMainWindowKeys)

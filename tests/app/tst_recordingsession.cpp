@@ -92,7 +92,7 @@ void TestRecordingSession::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
     m_window->replaceList({"мама", "папа", "баба", "дед", "кот"});
-    Parts(m_window).wordList->setCurrentRow(0);
+    SelectRow(Parts(m_window).wordList, 0);
 }
 
 void TestRecordingSession::cleanup()
@@ -123,8 +123,8 @@ QByteArray TestRecordingSession::contents(const QString &path) const
 QList<int> TestRecordingSession::recordedRows() const
 {
     QList<int> rows;
-    for (int row = 0; row < Parts(m_window).wordList->count(); ++row)
-        if (Parts(m_window).wordList->item(row)->data(WordListMarks::MarkRole).toInt() &
+    for (int row = 0; row < RowCount(Parts(m_window).wordList); ++row)
+        if (Parts(m_window).wordList->model()->index(row, 0).data(WordListMarks::MarkRole).toInt() &
             WordListMarks::Recorded)
             rows << row;
     return rows;
@@ -148,7 +148,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
              QStringLiteral("Запись не сохранена: в ней нет звука"));
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('\n')));
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 0);
     QVERIFY(m_window->statusText(StatusPanel::StoredCount).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
@@ -158,7 +158,7 @@ void TestRecordingSession::silenceStoresNothingAndKeepsTheEarlierTake()
     QVERIFY(feed("word.wav"));
     press(Qt::Key_F2);
     QVERIFY(contents(take(QStringLiteral("мама"))) != earlier);
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 1);
     QCOMPARE(m_window->statusText(StatusPanel::StoredCount), QStringLiteral("Записано файлов: 1"));
 }
 
@@ -174,7 +174,7 @@ void TestRecordingSession::escapeThrowsTheRecordingAway()
     QCOMPARE(m_window->statusText(StatusPanel::News), QStringLiteral("Запись отменена"));
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(contents(take(QStringLiteral("мама"))), earlier);
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 0);
     QVERIFY(m_window->statusText(StatusPanel::StoredCount).isEmpty());
     QCOMPARE(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"мама.wav"});
@@ -201,7 +201,7 @@ void TestRecordingSession::skipLandsPastRecordedWords()
 {
     for (const char *word : {"папа", "баба", "дед"})
         makeEarlierTake(QString::fromUtf8(word));
-    Parts(m_window).wordList->setCurrentRow(0);
+    SelectRow(Parts(m_window).wordList, 0);
     QFile ini(m_home.filePath(QStringLiteral("Lexivo.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Session]\nSkipRecorded=1\n");
@@ -212,7 +212,7 @@ void TestRecordingSession::skipLandsPastRecordedWords()
     QVERIFY(feed("word.wav"));
     press(Qt::Key_F2);
 
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 4);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 4);
     QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("кот"));
     QCOMPARE(recordedRows(), (QList<int>{0, 1, 2, 3}));
     QCOMPARE(m_window->statusText(StatusPanel::Progress), QStringLiteral("Записано 4 из 5"));

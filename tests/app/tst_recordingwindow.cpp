@@ -90,7 +90,7 @@ void TestRecordingWindow::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(m_capture->inputRunning(), 10000);
     m_window->replaceList({QStringLiteral("мама"), QStringLiteral("папа")});
-    Parts(m_window).wordList->setCurrentRow(0);
+    SelectRow(Parts(m_window).wordList, 0);
 }
 
 void TestRecordingWindow::cleanup()
@@ -153,7 +153,7 @@ void TestRecordingWindow::storesDrawsPlaysAndAdvances()
     const auto *upper =
         qobject_cast<QLineSeries *>(Parts(m_window).waveformView->chart()->series().at(0));
     QVERIFY(upper->count() > 100);
-    QCOMPARE(Parts(m_window).wordList->currentRow(), 1);
+    QCOMPARE(CurrentRow(Parts(m_window).wordList), 1);
     QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("папа"));
     QVERIFY(m_playback->isPlaying());
 
@@ -171,7 +171,7 @@ void TestRecordingWindow::silenceTrimShortensTheTakeAndKeepsTheWord()
 {
     const TakeAudio plain = recordWord(QStringLiteral("мама"));
     QVERIFY(plain.seconds() > 1.0);
-    Parts(m_window).wordList->setCurrentRow(0);
+    SelectRow(Parts(m_window).wordList, 0);
     Parts(m_window)
         .settingsStrip->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))
         ->setChecked(true);

@@ -60,7 +60,7 @@ struct Fixture {
         window = std::make_unique<MainWindow>(dialogs, settings, player, playback, takes.path());
         Parts(window).settingsTimer->stop();
         window->replaceList(Words);
-        Parts(window).wordList->setCurrentRow(0);
+        SelectRow(Parts(window).wordList, 0);
     }
     void touch(const QString &name) const
     {
@@ -72,8 +72,13 @@ struct Fixture {
     QList<int> marked(int mark) const
     {
         QList<int> rows;
-        for (int row = 0; row < Parts(window).wordList->count(); ++row)
-            if (Parts(window).wordList->item(row)->data(WordListMarks::MarkRole).toInt() & mark)
+        for (int row = 0; row < RowCount(Parts(window).wordList); ++row)
+            if (Parts(window)
+                    .wordList->model()
+                    ->index(row, 0)
+                    .data(WordListMarks::MarkRole)
+                    .toInt() &
+                mark)
                 rows << row;
         return rows;
     }
@@ -211,23 +216,29 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     f.window->marks().markTakeProblem(QStringLiteral("БА"), QStringLiteral("Перегрузка"));
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{1});
     QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
-    QCOMPARE(Parts(f.window).wordList->item(1)->toolTip(), QStringLiteral("Перегрузка"));
+    QCOMPARE(Parts(f.window).wordList->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Перегрузка"));
 
     // A new take of the word that passes the check clears the mark.
-    Parts(f.window).wordList->setCurrentRow(1);
+    SelectRow(Parts(f.window).wordList, 1);
     f.window->onWordSelected();
     f.record();
     QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
-    QVERIFY(Parts(f.window).wordList->item(1)->toolTip().isEmpty());
+    QVERIFY(
+        Parts(f.window).wordList->model()->index(1, 0).data(Qt::ToolTipRole).toString().isEmpty());
 
     // A take the check finds wanting is marked, and the status bar says why.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.01);
-    Parts(f.window).wordList->setCurrentRow(3);
+    SelectRow(Parts(f.window).wordList, 3);
     f.window->onWordSelected();
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{3});
-    QVERIFY(
-        Parts(f.window).wordList->item(3)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
+    QVERIFY(Parts(f.window)
+                .wordList->model()
+                ->index(3, 0)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .startsWith(QStringLiteral("Слишком тихо")));
     QVERIFY(f.takeStatus().startsWith(QStringLiteral("ГА: Слишком тихо")));
     QVERIFY(f.dialogs.messages.isEmpty());
 
@@ -235,11 +246,16 @@ void TestSessionMarks::problemMarkHasItsTooltip()
     // samples pass the check.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
     f.player.clipped = true;
-    Parts(f.window).wordList->setCurrentRow(4);
+    SelectRow(Parts(f.window).wordList, 4);
     f.window->onWordSelected();
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), (QList<int>{3, 4}));
-    QVERIFY(Parts(f.window).wordList->item(4)->toolTip().startsWith(QStringLiteral("Перегрузка")));
+    QVERIFY(Parts(f.window)
+                .wordList->model()
+                ->index(4, 0)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .startsWith(QStringLiteral("Перегрузка")));
     f.player.clipped = false;
 
     // Its mark goes with the take.
@@ -253,7 +269,7 @@ void TestSessionMarks::problemMarksSurviveReopenAndRestart()
 {
     Fixture f;
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.01);
-    Parts(f.window).wordList->setCurrentRow(2);
+    SelectRow(Parts(f.window).wordList, 2);
     f.record();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{2});
     QVERIFY(QFile::exists(f.takes.filePath(QStringLiteral(".lexivo.marks"))));
@@ -268,14 +284,18 @@ void TestSessionMarks::problemMarksSurviveReopenAndRestart()
 
     f.restart();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{2});
-    QVERIFY(
-        Parts(f.window).wordList->item(2)->toolTip().startsWith(QStringLiteral("Слишком тихо")));
+    QVERIFY(Parts(f.window)
+                .wordList->model()
+                ->index(2, 0)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .startsWith(QStringLiteral("Слишком тихо")));
     // The panel lists takes only; the marks' file is none.
     QCOMPARE(Parts(f.window).recordingsPanel->takeNames(), QStringList{"ВА.wav"});
 
     // A good take of the word clears the mark, also for the next start.
     f.player.signal = SignalFiles::ToneBetweenSilence({16, 1, 44100}, 0.2, 0.4, 0.5);
-    Parts(f.window).wordList->setCurrentRow(2);
+    SelectRow(Parts(f.window).wordList, 2);
     f.record();
     QVERIFY(f.marked(WordListMarks::Problem).isEmpty());
     QVERIFY(!QFile::exists(f.takes.filePath(QStringLiteral(".lexivo.marks"))));
@@ -309,12 +329,12 @@ void TestSessionMarks::nextUnrecordedKey()
     // Even from the word field, where Ctrl+Right would move the cursor.
     Parts(f.window).wordEdit->setFocus();
     QTest::keyClick(Parts(f.window).wordEdit, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 3);
     QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("ГА"));
     QTest::keyClick(Parts(f.window).wordList, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 4);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 4);
     QTest::keyClick(f.window.get(), Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 0);
 }
 
 void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
@@ -322,7 +342,7 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
     {
         Fixture f({"БА.wav", "ВА.wav", "ГА.wav"});
         f.record(); // "А": without the skip the list moves on by one
-        QCOMPARE(Parts(f.window).wordList->currentRow(), 1);
+        QCOMPARE(CurrentRow(Parts(f.window).wordList), 1);
     }
     QTemporaryDir takes;
     Fixture f({"А.wav", "БА.wav", "ВА.wav"});
@@ -331,15 +351,15 @@ void TestSessionMarks::skipRecordedOnAdvanceAndAtStart()
     ini.write("[Session]\nSkipRecorded=1\n");
     ini.close();
     f.window->readSettings();
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 3);
     QCOMPARE(Parts(f.window).wordEdit->text(), QStringLiteral("ГА"));
 
-    Parts(f.window).wordList->setCurrentRow(0);
+    SelectRow(Parts(f.window).wordList, 0);
     f.record(); // "А" again: past the three recorded words to the fourth
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 3);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 3);
     f.record();
     f.record();
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 4);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 4);
     QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Конец текста")});
 
     QString error;
@@ -357,7 +377,7 @@ void TestSessionMarks::emptyTakeIsNotStored()
     f.player.signal.assign(44100, 0.0f);
     f.record();
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись не сохранена: в ней нет звука"));
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 0);
     QVERIFY(f.window->statusText(StatusPanel::StoredCount).isEmpty());
     QFile earlier(f.takes.filePath(QStringLiteral("А.wav")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
@@ -378,7 +398,7 @@ void TestSessionMarks::escapeDiscards()
     QTest::keyClick(f.window.get(), Qt::Key_Escape);
     QCOMPARE(Parts(f.window).recordButton->text(), QStringLiteral("Запись"));
     QCOMPARE(f.takeStatus(), QStringLiteral("Запись отменена"));
-    QCOMPARE(Parts(f.window).wordList->currentRow(), 0);
+    QCOMPARE(CurrentRow(Parts(f.window).wordList), 0);
     QVERIFY(QDir(f.takes.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                 .isEmpty());

@@ -75,7 +75,7 @@ struct Fixture {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    QString word(int row) const { return Parts(*window).wordList->item(row)->text(); }
+    QString word(int row) const { return WordAt(Parts(*window).wordList, row); }
     QString take(const QString &word) const { return takes.filePath(word + ".wav"); }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
@@ -92,7 +92,7 @@ struct Fixture {
     }
     void recordWord(int row) const
     {
-        Parts(*window).wordList->setCurrentRow(row);
+        SelectRow(Parts(*window).wordList, row);
         QCOMPARE(Parts(*window).wordEdit->text(), word(row));
         record();
     }
@@ -165,7 +165,7 @@ void TestTakeHistoryWindows::historyListsPlaysAndRestoresVersions()
     QVERIFY(second.startsWith("RIFF"));
     QVERIFY(f.dialogs.messages.isEmpty());
 
-    Parts(*f.window).wordList->setCurrentRow(0);
+    SelectRow(Parts(*f.window).wordList, 0);
     f.command(QStringLiteral("История записей…"));
     auto *window = f.child<TakeHistoryWindow>("TakeHistoryWindow");
     auto *list = f.child<QTreeWidget>("VersionList");
@@ -198,7 +198,7 @@ void TestTakeHistoryWindows::historyListsPlaysAndRestoresVersions()
     QCOMPARE(ReadAll(f.take(f.word(0))), first);
 
     // The panel's context menu: the history of the take selected there.
-    Parts(*f.window).wordList->setCurrentRow(1);
+    SelectRow(Parts(*f.window).wordList, 1);
     RecordingsPanel &panel = *Parts(*f.window).recordingsPanel;
     Parts(*f.window).takeList->setCurrentRow(panel.takeNames().indexOf(f.word(0) + ".wav"));
     const QList<QAction *> context = Parts(*f.window).takeList->actions();
@@ -234,7 +234,7 @@ void TestTakeHistoryWindows::clearingTheHistoryAsksFirst()
     const qint64 size = history.diskSize();
     QVERIFY(size > 0);
 
-    Parts(*f.window).wordList->setCurrentRow(0);
+    SelectRow(Parts(*f.window).wordList, 0);
     f.command(QStringLiteral("История записей…"));
     auto *list = f.child<QTreeWidget>("VersionList");
     QCOMPARE(list->topLevelItemCount(), 1);
@@ -277,7 +277,7 @@ void TestTakeHistoryWindows::recleanWithAFasterTempoIsUndone()
 
     f.settings.set(f.settings.effectTicked.at(ProgramSettings::Tempo), true);
     f.settings.setEffectPosition(ProgramSettings::Tempo, 10);
-    Parts(*f.window).wordList->setCurrentRow(1);
+    SelectRow(Parts(*f.window).wordList, 1);
     f.command(QStringLiteral("Обработать заново…"));
     QVERIFY(f.child<ReprocessWindow>("ReprocessWindow")->isVisible());
     f.child<QRadioButton>(selectedOnly ? "SelectedWordsButton" : "AllTakesButton")->click();
@@ -363,7 +363,7 @@ void TestTakeHistoryWindows::aReadOnlyFolderIsOnlyPlayed()
     Fixture f;
     f.recordWord(0);
     f.window->setTakesReadOnly();
-    Parts(*f.window).wordList->setCurrentRow(0);
+    SelectRow(Parts(*f.window).wordList, 0);
     f.command(QStringLiteral("История записей…"));
     QCOMPARE(f.child<QTreeWidget>("VersionList")->topLevelItemCount(), 1);
     QVERIFY(f.child<QPushButton>("PlayVersionButton")->isEnabled());

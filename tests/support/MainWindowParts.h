@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -25,7 +26,7 @@ struct MainWindowParts {
         : wordEdit(Find<QLineEdit>(window, "Edit1")),
           smallerWordButton(Find<QPushButton>(window, "BitBtn1")),
           largerWordButton(Find<QPushButton>(window, "BitBtn2")),
-          wordList(Find<QListWidget>(window, "ListBox1")),
+          wordList(Find<QListView>(window, "ListBox1")),
           editListButton(Find<QPushButton>(window, "BitBtn3")),
           clearListButton(Find<QPushButton>(window, "BitBtn7")),
           recordButton(Find<QPushButton>(window, "BitBtn4")),
@@ -47,7 +48,7 @@ struct MainWindowParts {
     QLineEdit *wordEdit;
     QPushButton *smallerWordButton;
     QPushButton *largerWordButton;
-    QListWidget *wordList;
+    QListView *wordList; // over the session's words
     QPushButton *editListButton;
     QPushButton *clearListButton;
     QPushButton *recordButton;
@@ -73,6 +74,24 @@ private:
         return found;
     }
 };
+
+// The word list's rows, as a test reads and selects them.
+inline int RowCount(const QListView *list)
+{
+    return list->model()->rowCount();
+}
+inline int CurrentRow(const QListView *list)
+{
+    return list->currentIndex().row();
+}
+inline void SelectRow(QListView *list, int row)
+{
+    list->setCurrentIndex(list->model()->index(row, 0));
+}
+inline QString WordAt(const QListView *list, int row)
+{
+    return list->model()->index(row, 0).data().toString();
+}
 
 inline MainWindowParts Parts(const MainWindow &window)
 {

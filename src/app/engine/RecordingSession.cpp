@@ -104,6 +104,7 @@ bool RecordingSession::startSitting(QString *error)
     }
     m_sitting = std::make_unique<SittingController>(m_sittingWords, m_settings.sittingPauseMs());
     SittingController *sitting = m_sitting.get();
+    sitting->setCatchRepeats(m_settings.catchRepeats.value());
     m_taken.clear();
     sitting->setNextWord([this](int word) { return nextSittingWord(word); });
     connect(sitting, &SittingController::stateChanged, this,
@@ -131,6 +132,12 @@ void RecordingSession::stopSitting(bool keepTake)
 {
     if (m_sitting)
         m_sitting->stop(keepTake);
+}
+
+void RecordingSession::stopSittingByKey()
+{
+    if (m_sitting)
+        m_sitting->stopByKey();
 }
 
 void RecordingSession::sittingBack()

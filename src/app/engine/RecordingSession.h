@@ -70,6 +70,9 @@ public:
     bool startSitting(QString *error);
     // Ends a running sitting; a take being recorded is stored when keepTake.
     void stopSitting(bool keepTake);
+    // The record key during a sitting: just after a word its take ends as a
+    // pause would end it; in the middle of one the take is thrown away.
+    void stopSittingByKey();
     // Backspace during a sitting: the previous word is said again.
     void sittingBack();
     // The program is closing: a take being recorded ends as after a pause,

@@ -2,12 +2,12 @@
 
 #include "MainWindow.h"
 #include "ProgramSettings.h"
-#include "RecordedWords.h"
-#include "RecordingsPanel.h"
+#include "RecordingSession.h"
 #include "SittingStrip.h"
-#include "SoundCapture.h"
 #include "StoredVerdict.h"
 #include "TakeNames.h"
+#include "TakeReader.h"
+#include "TakesFolderView.h"
 #include "WaveformChart.h"
 #include "WordListMarks.h"
 
@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -51,15 +50,12 @@ QString FieldStyle(SittingController::State state)
 
 } // namespace
 
-HandsFreeSitting::HandsFreeSitting(MainWindow &window, const SittingControls &controls,
-                                   ProgramSettings &settings, SoundCapture &capture,
-                                   SoundPlayback &playback, QMenu *recordingMenu)
-    : QObject(&window), m_window(window), m_controls(controls), m_settings(settings),
-      m_capture(capture), m_recorder(capture, playback),
-      m_queue([this](TakeQueue::Done done) { takeProcessed(std::move(done)); })
+HandsFreeSitting::HandsFreeSitting(MainWindow &window, RecordingSession &session,
+                                   const SittingControls &controls, ProgramSettings &settings,
+                                   QMenu *recordingMenu)
+    : QObject(&window), m_window(window), m_session(session), m_controls(controls),
+      m_settings(settings)
 {
-    // A take said again keeps the earlier one in the history, as after F2.
-    m_recorder.setStore(&controls.recordingsPanel->takeChanges());
     addMenuEntries(recordingMenu);
     m_strip = new SittingStrip(&window);
     window.statusBar()->addWidget(m_strip, 1);
@@ -70,12 +66,16 @@ HandsFreeSitting::HandsFreeSitting(MainWindow &window, const SittingControls &co
         connect(shortcut, &QShortcut::activated, &window,
                 [this] { m_controls.recordButton->click(); });
     }
+    connect(&session, &RecordingSession::sittingStarted, this, &HandsFreeSitting::started);
+    connect(&session, &RecordingSession::sittingEnded, this, &HandsFreeSitting::ended);
+    connect(&session, &RecordingSession::sittingStateChanged, this, &HandsFreeSitting::showState);
+    connect(&session, &RecordingSession::sittingNews, this, &HandsFreeSitting::tell);
+    connect(&session, &RecordingSession::sittingTakeStored, this, &HandsFreeSitting::keepTake);
 }
 
 HandsFreeSitting::~HandsFreeSitting()
 {
     qApp->removeEventFilter(this);
-    m_capture.setBlockListener({});
 }
 
 void HandsFreeSitting::addMenuEntries(QMenu *menu)
@@ -120,151 +120,51 @@ void HandsFreeSitting::addMenuEntries(QMenu *menu)
 
 bool HandsFreeSitting::toggle()
 {
-    if (m_controller) {
-        m_controller->stopByKey();
+    if (m_session.isSitting()) {
+        m_session.stopSittingByKey();
         return true;
     }
     if (!m_settings.handsFree.value())
         return false;
-    start();
+    QString error;
+    if (!m_session.startSitting(&error))
+        tell(error);
     return true;
-}
-
-void HandsFreeSitting::finishBeforeQuit()
-{
-    if (m_controller)
-        m_controller->stop(true);
-    m_queue.finishAll();
 }
 
 bool HandsFreeSitting::cancel()
 {
-    if (!m_controller)
+    if (!m_session.isSitting())
         return false;
-    m_controller->stop(false);
+    m_session.stopSitting(false);
     return true;
 }
 
-void HandsFreeSitting::start()
+bool HandsFreeSitting::isRunning() const
 {
-    m_words.clear();
-    for (int row = 0; row < m_controls.wordList->count(); ++row)
-        m_words << m_controls.wordList->item(row)->text();
-    if (m_words.isEmpty()) {
-        tell(QStringLiteral("Список слов пуст"));
-        return;
-    }
-    m_controller = std::make_unique<SittingController>(m_words, m_settings.sittingPauseMs());
-    SittingController *controller = m_controller.get();
-    controller->setCatchRepeats(m_settings.catchRepeats.value());
-    m_taken.clear();
-    controller->setNextWord([this](int word) { return nextWord(word); });
-    connect(controller, &SittingController::stateChanged, this, &HandsFreeSitting::showState);
-    connect(controller, &SittingController::statusChanged, this, &HandsFreeSitting::tell);
-    connect(controller, &SittingController::wordChanged, this,
-            [this](int word) { m_controls.wordList->setCurrentRow(word); });
-    connect(controller, &SittingController::takeStarted, this, &HandsFreeSitting::startTake);
-    connect(controller, &SittingController::takeEnded, this, &HandsFreeSitting::endTake);
-    connect(controller, &SittingController::takeDiscarded, this, &HandsFreeSitting::discardTake);
-    connect(controller, &SittingController::finished, this, &HandsFreeSitting::end,
-            Qt::QueuedConnection);
+    return m_session.isSitting();
+}
+
+SittingController *HandsFreeSitting::controller() const
+{
+    return m_session.sitting();
+}
+
+void HandsFreeSitting::started()
+{
     m_strip->clear();
-    m_fieldStyle = m_controls.wordEdit->styleSheet();
-    m_controls.wordEdit->setReadOnly(true);
-    m_controls.playButton->setEnabled(false);
-    m_capture.prepare(RecordingSettings::Of(m_settings).format());
-    m_capture.setBlockListener([controller](const InputBlock &block) { controller->feed(block); });
     // The sitting's keys act from whatever control has the focus.
     qApp->installEventFilter(this);
-    controller->start(std::max(0, m_controls.wordList->currentRow()),
-                      RecordingSettings::Of(m_settings).format().rate);
+    m_fieldStyle = m_controls.wordEdit->styleSheet();
+    m_controls.playButton->setEnabled(false);
 }
 
-void HandsFreeSitting::end(const QString &summary)
+void HandsFreeSitting::ended(const QString &summary)
 {
     qApp->removeEventFilter(this);
-    m_capture.setBlockListener({});
-    m_controller.reset();
-    m_controls.wordEdit->setReadOnly(false);
     m_controls.wordEdit->setStyleSheet(m_fieldStyle);
     m_controls.playButton->setEnabled(true);
-    tell(m_stopReason.isEmpty() ? summary : summary + QStringLiteral(". ") + m_stopReason);
-    m_stopReason.clear();
-}
-
-void HandsFreeSitting::startTake(int word, int preRollMs)
-{
-    TakeRequest request;
-    request.preRollMs = preRollMs;
-    const auto outcome = m_recorder.toggle(m_words.at(word), RecordingSettings::Of(m_settings),
-                                           RecorderPaths::Of(m_settings), request);
-    if (outcome.kind == TakeRecorder::Outcome::Kind::Started)
-        return;
-    // The summary would hide why the sitting ended: it keeps the reason.
-    m_stopReason = outcome.reason;
-    m_controller->stop(false);
-}
-
-void HandsFreeSitting::endTake(int word, int dropTailMs)
-{
-    if (!m_recorder.isRecording())
-        return;
-    m_taken.insert(m_words.at(word));
-    TakeRequest request;
-    request.dropTailMs = dropTailMs;
-    request.refuseFaulty = true;
-    TakeRecorder::Ending ending =
-        m_recorder.end(RecordingSettings::Of(m_settings), RecorderPaths::Of(m_settings), request);
-    if (ending.job)
-        m_queue.add(word, std::move(*ending.job));
-    else
-        report(word, ending.outcome);
-}
-
-// On as after an F2 take, skipping recorded words when the user asks; with
-// every word recorded the list is done.
-int HandsFreeSitting::nextWord(int word) const
-{
-    if (!m_settings.skipRecorded.value())
-        return word + 1;
-    // The word just said is on its way too: its take ends after this.
-    QSet<QString> taken = m_taken;
-    taken.insert(m_words.at(word));
-    return m_window.marks().recordedWords().nextUnrecorded(m_words, word, taken);
-}
-
-void HandsFreeSitting::takeProcessed(TakeQueue::Done done)
-{
-    for (const QString &news : std::as_const(done.news))
-        tell(news);
-    report(done.word, m_recorder.complete(std::move(done.take)));
-}
-
-void HandsFreeSitting::report(int word, const TakeRecorder::Outcome &outcome)
-{
-    using Kind = TakeRecorder::Outcome::Kind;
-    for (const QString &note : outcome.notes)
-        tell(note);
-    if (outcome.kind == Kind::Stored)
-        keepTake(outcome.takePath, outcome.check);
-    QString refusal;
-    if (outcome.kind == Kind::Refused || outcome.kind == Kind::Empty)
-        refusal = outcome.reason;
-    else if (outcome.kind != Kind::Stored)
-        // Why (a full disk, a folder that cannot be written): the speaker
-        // should not say the word again in vain.
-        refusal = QStringLiteral("запись не сохранена") +
-                  (outcome.reason.isEmpty() ? QString()
-                                            : QStringLiteral(": ") + outcome.reason.simplified());
-    if (outcome.kind != Kind::Stored)
-        m_taken.remove(m_words.at(word));
-    if (m_controller)
-        m_controller->takeChecked(word, outcome.kind == Kind::Stored, refusal);
-}
-
-void HandsFreeSitting::discardTake()
-{
-    m_recorder.discard();
+    tell(summary);
 }
 
 void HandsFreeSitting::keepTake(const QString &path, const TakeCheckResult &check)
@@ -279,7 +179,11 @@ void HandsFreeSitting::keepTake(const QString &path, const TakeCheckResult &chec
     m_window.takesFolderView().reread();
     // Drawn, never played: the microphone is listening for the next word.
     m_strip->addTake(TakeNames::WordOf(path), check);
-    m_window.waveform().showFile(path, *m_dialogs, &m_window);
+    QString error;
+    if (const TakeAudio audio = TakeReader::read(path, &error); error.isEmpty())
+        m_window.waveform().show(audio);
+    else
+        tell(error);
 }
 
 void HandsFreeSitting::showState(SittingController::State state)
@@ -306,7 +210,7 @@ bool HandsFreeSitting::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!m_controller || !widget || widget->window() != &m_window ||
+    if (!m_session.isSitting() || !widget || widget->window() != &m_window ||
         (key != Qt::Key_F2 && key != Qt::Key_Escape && key != Qt::Key_Backspace))
         return QObject::eventFilter(watched, event);
     // Claimed before any control or shortcut sees it, acted on once.
@@ -316,7 +220,7 @@ bool HandsFreeSitting::eventFilter(QObject *watched, QEvent *event)
         else if (key == Qt::Key_Escape)
             cancel();
         else
-            m_controller->goBack();
+            m_session.sittingBack();
     }
     event->accept();
     return true;

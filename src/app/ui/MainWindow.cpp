@@ -13,6 +13,7 @@
 #include "MenuKeysFirst.h"
 #include "MenuShortcutGuard.h"
 #include "ProgramSettings.h"
+#include "RecordingSession.h"
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedHelpers.h"
@@ -42,7 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -82,18 +83,19 @@ QPushButton *Button(const QString &name, const QString &caption, QSize size, QWi
 MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCapture &capture,
                        SoundPlayback &playback, const QString &startFolder, QWidget *parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_settings(settings), m_capture(capture),
-      m_playback(playback), m_list(settings)
+      m_playback(playback)
 {
     m_settings.setTakesFolder(QDir::cleanPath(startFolder));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lexivo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    m_recordingsPanel = new RecordingsPanel(m_settings, m_playback, m_dialogs, this);
-    m_recordingsPanel->setObjectName(QStringLiteral("Panel3"));
-    m_recorder = new TakeRecorder(m_capture, m_playback, this);
-    m_recorder->setCommandConfirmation(
+    m_session = new RecordingSession(m_settings, m_capture, m_playback, this);
+    m_session->recorder().setCommandConfirmation(
         [this](const QString &commandLine) { m_dialogs.message(this, commandLine); });
+    m_recordingsPanel =
+        new RecordingsPanel(m_settings, m_playback, m_dialogs, m_session->takeChanges(), this);
+    m_recordingsPanel->setObjectName(QStringLiteral("Panel3"));
     createStatusBar();
 
     auto *central = new QWidget(this);
@@ -112,9 +114,11 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCap
     new MainWindowFocus(this);
     resize(1242, 623 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
-    connect(m_recorder, &TakeRecorder::recordingChanged, this, [this](bool recording) {
+    connect(m_session, &RecordingSession::recordingChanged, this, [this](bool recording) {
         m_recordButton->setText(recording ? QStringLiteral("Стоп") : QStringLiteral("Запись"));
     });
+    connect(m_session, &RecordingSession::currentChanged, this, &MainWindow::showCurrent);
+    connect(m_session, &RecordingSession::busyChanged, this, &MainWindow::enableCommands);
     connect(m_recordingsPanel, &RecordingsPanel::takeClicked, this, &MainWindow::onTakeClicked);
     connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, &MainWindow::takesChanged);
     connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, [this] {
@@ -135,7 +139,7 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCap
 
     findSoxIfUnset();
     fitWordStripHeight();
-    m_wordList->addItems(ListSession::BuiltIn());
+    m_session->replaceWords(ListSession::BuiltIn());
     m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
     selectPosition(0);
 
@@ -196,6 +200,7 @@ QWidget *MainWindow::createWordStrip()
         layout->addWidget(button);
     }
     m_wordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_wordEdit, &QLineEdit::textChanged, m_session, &RecordingSession::setCurrentWord);
     connect(m_smallerWordButton, &QPushButton::clicked, this, &MainWindow::onSmallerWordClicked);
     connect(m_largerWordButton, &QPushButton::clicked, this, &MainWindow::onLargerWordClicked);
     return m_wordStrip;
@@ -208,11 +213,14 @@ QWidget *MainWindow::createWordListPanel()
     panel->setFixedWidth(235);
     auto *group = new QGroupBox(QStringLiteral("Список слов"), panel);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    m_wordList = new QListWidget(group);
+    m_wordList = new QListView(group);
     m_wordList->setObjectName(QStringLiteral("ListBox1"));
     m_wordList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_wordList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_wordList->setUniformItemSizes(true);
-    m_marks = new WordListMarks(m_wordList, this);
+    m_marks = new WordListMarks(*m_session, this);
+    m_wordList->setModel(m_marks);
+    m_wordList->setIconSize(WordListMarks::IconSize());
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_wordList);
 
@@ -229,15 +237,16 @@ QWidget *MainWindow::createWordListPanel()
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
 
-    connect(m_wordList, &QListWidget::currentRowChanged, this, &MainWindow::onWordSelected);
+    connect(m_wordList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::onWordSelected);
     // A word chosen in the list, by a click or the arrow keys, shows its take as a
     // click in the file list does; the program's own moves (after a take, in a
     // sitting) leave the take just stored on view.
-    connect(m_wordList, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_wordList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (m_wordList->hasFocus() && !m_advancing && !m_handsFree->isRunning())
             showTakeOfWord();
     });
-    connect(m_wordList, &QListWidget::itemClicked, this, &MainWindow::onWordSelected);
+    connect(m_wordList, &QListView::clicked, this, &MainWindow::onWordSelected);
     connect(m_editListButton, &QPushButton::clicked, this, &MainWindow::onEditListClicked);
     connect(m_clearListButton, &QPushButton::clicked, this, &MainWindow::onClearListClicked);
     return panel;
@@ -337,9 +346,9 @@ void MainWindow::createMenus()
                  {"-", {}, {}},
                  {"Назад", QKeySequence(Qt::Key_F4), [this] { onBackClicked(); }}});
     addSessionCommands(recording);
-    new TakeUndoKeys(recording, *m_recordingsPanel, *m_recorder, m_dialogs);
-    new TakeHistoryCommands(recording, m_wordEdit, m_wordList,
-                            {*m_recordingsPanel, *m_recorder, m_settings, m_playback, m_dialogs},
+    new TakeUndoKeys(recording, *m_recordingsPanel, *m_session, m_dialogs);
+    new TakeHistoryCommands(recording, m_wordList,
+                            {*m_recordingsPanel, *m_session, m_settings, m_playback, m_dialogs},
                             this);
     new MainWindowReview(recording, {this, *m_recordingsPanel, m_dialogs,
                                      [this](const QString &path) {
@@ -351,8 +360,7 @@ void MainWindow::createMenus()
                                          m_recordButton->click();
                                      }});
     m_handsFree = new HandsFreeSitting(
-        *this, {m_wordEdit, m_wordList, m_recordButton, m_playButton, m_recordingsPanel},
-        m_settings, m_capture, m_playback, recording);
+        *this, *m_session, {m_wordEdit, m_recordButton, m_playButton}, m_settings, recording);
     addMenu(
         QStringLiteral("&Экспорт"),
         {{"Преобразование аудиофайлов", QKeySequence(Qt::Key_F5),
@@ -441,24 +449,32 @@ void MainWindow::fitWordStripHeight()
 
 void MainWindow::onWordSelected()
 {
-    const int position = m_wordList->currentRow();
-    if (position < 0)
-        return;
-    setStatusText(StatusPanel::Row,
-                  QStringLiteral("Строка %1 из %2").arg(position + 1).arg(m_wordList->count()));
-    m_wordEdit->setText(m_wordList->item(position)->text());
+    // While a take records the word shown stays: the view goes back to it.
+    if (!m_session->selectRow(m_wordList->currentIndex().row()))
+        showCurrent(m_session->currentRow(), m_session->currentWord());
 }
 
 void MainWindow::selectPosition(int position)
 {
-    m_wordList->setCurrentRow(position);
-    onWordSelected();
+    m_session->selectRow(position);
+}
+
+void MainWindow::showCurrent(int row, const QString &word)
+{
+    const QModelIndex index = m_marks->index(row, 0);
+    if (m_wordList->currentIndex() != index)
+        m_wordList->setCurrentIndex(index);
+    if (row >= 0)
+        setStatusText(
+            StatusPanel::Row, QStringLiteral("Строка %1 из %2").arg(row + 1).arg(m_session->words().size()));
+    if (m_wordEdit->text() != word)
+        m_wordEdit->setText(word);
 }
 
 void MainWindow::onBackClicked()
 {
     const int position =
-        WordListNavigation::BackPosition(m_wordList->count(), m_wordList->currentRow());
+        WordListNavigation::BackPosition(m_session->words().size(), m_session->currentRow());
     if (position >= 0)
         selectPosition(position);
 }
@@ -486,11 +502,9 @@ void MainWindow::onRecordClicked()
     if (m_handsFree->toggle())
         return;
     // A half-typed effect value is finished first, so that the take gets what the field shows.
-    if (!m_recorder->isRecording())
+    if (!m_session->recorder().isRecording())
         m_settingsStrip->finishEffectEditing();
-    const QString word = m_wordEdit->text();
-    const TakeRecorder::Outcome outcome =
-        m_recorder->toggle(word, RecordingSettings::Of(m_settings), RecorderPaths::Of(m_settings));
+    const TakeRecorder::Outcome outcome = m_session->toggleTake();
     for (const QString &note : outcome.notes)
         m_dialogs.message(this, note);
     if (outcome.kind == TakeRecorder::Outcome::Kind::NotStarted ||
@@ -508,7 +522,7 @@ void MainWindow::discardRecording()
 {
     if (m_handsFree->cancel())
         return;
-    if (m_recorder->discard().kind == TakeRecorder::Outcome::Kind::Discarded)
+    if (m_session->discardTake().kind == TakeRecorder::Outcome::Kind::Discarded)
         setStatusText(StatusPanel::News, QStringLiteral("Запись отменена"));
 }
 
@@ -550,14 +564,33 @@ void MainWindow::setTakesReadOnly(bool readOnly)
                             : QStringLiteral("Lexivo"));
     m_recordButton->setEnabled(!readOnly);
     m_recordingsPanel->setReadOnly(readOnly);
-    const QList<QKeySequence> writing = {QKeySequence(Qt::Key_F2),
-                                         QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+    enableCommands();
+}
+
+void MainWindow::enableCommands()
+{
+    const bool busy = m_session->isBusy();
+    const QList<QKeySequence> listChanges = {QKeySequence(Qt::CTRL | Qt::Key_O),
+                                             QKeySequence(Qt::CTRL | Qt::Key_E),
+                                             QKeySequence(Qt::CTRL | Qt::Key_N)};
+    const QList<QKeySequence> deletes = {QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                                          QKeySequence(Qt::CTRL | Qt::Key_Delete)};
     const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>();
-    for (const QMenu *menu : menus)
-        for (QAction *action : menu->actions())
-            if (writing.contains(action->shortcut()))
-                action->setEnabled(!readOnly);
+    for (const QMenu *menu : menus) {
+        for (QAction *action : menu->actions()) {
+            const QKeySequence key = action->shortcut();
+            if (key == QKeySequence(Qt::Key_F2))
+                action->setEnabled(!m_takesReadOnly);
+            else if (deletes.contains(key))
+                action->setEnabled(!m_takesReadOnly && !busy);
+            else if (listChanges.contains(key))
+                action->setEnabled(!busy);
+        }
+    }
+    m_editListButton->setEnabled(!busy);
+    m_clearListButton->setEnabled(!busy);
+    m_recordingsPanel->setBusy(busy);
+    m_wordEdit->setReadOnly(busy);
 }
 
 void MainWindow::offerLeftovers()
@@ -589,7 +622,7 @@ QString MainWindow::takeOfWord() const
 void MainWindow::showTakeOfWord()
 {
     const QString take = takeOfWord();
-    if (take.isEmpty() || m_recorder->isRecording())
+    if (take.isEmpty() || m_session->isBusy())
         return;
     m_currentTake = take;
     if (m_waveform->showFile(m_currentTake, m_dialogs, this))
@@ -598,13 +631,16 @@ void MainWindow::showTakeOfWord()
 
 void MainWindow::onTakeClicked()
 {
+    // The microphone would hear it.
+    if (m_session->isBusy())
+        return;
     m_currentTake = m_recordingsPanel->selectedTakePath();
     playCurrentTake();
 }
 
 void MainWindow::playCurrentTake()
 {
-    if (m_recorder->isRecording())
+    if (m_session->isBusy())
         return;
     if (ShowAndPlayTake(m_currentTake, *m_waveform, m_playback, m_dialogs, this))
         setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + m_currentTake);
@@ -617,41 +653,34 @@ void MainWindow::prepareRecording()
 
 void MainWindow::onClearListClicked()
 {
-    m_list.rememberLines();
-    m_wordList->clear();
-    m_marks->remark();
+    if (!m_session->replaceWords({}))
+        return;
+    m_session->listMemory().rememberLines();
     showListStart();
 }
 
 void MainWindow::onEditListClicked()
 {
-    if (!m_windows.editor)
+    if (!m_windows.editor || m_session->isBusy())
         return;
-    QStringList lines;
-    lines.reserve(m_wordList->count());
-    for (int row = 0; row < m_wordList->count(); ++row)
-        lines.append(m_wordList->item(row)->text());
-    m_windows.editor->loadLines(lines);
+    m_windows.editor->loadLines(m_session->words());
     showModally(m_windows.editor);
 }
 
-void MainWindow::replaceList(const QStringList &lines)
+bool MainWindow::replaceList(const QStringList &lines)
 {
-    {
-        const QSignalBlocker blocker(m_wordList);
-        m_wordList->clear();
-        m_wordList->addItems(lines);
-    }
+    if (!m_session->replaceWords(lines))
+        return false;
     setStatusText(StatusPanel::News, QString());
-    m_marks->remark();
     showListStart();
+    return true;
 }
 
 void MainWindow::showListStart()
 {
     // The field never keeps a word of the list before: F2 would record over its take.
-    if (m_wordList->count() == 0) {
-        m_wordEdit->clear();
+    if (m_session->words().isEmpty()) {
+        m_session->setCurrentWord(QString());
         return;
     }
     selectPosition(0);
@@ -661,18 +690,19 @@ void MainWindow::showListStart()
 
 void MainWindow::onListEdited(const QStringList &lines)
 {
-    m_list.rememberLines();
-    replaceList(lines);
+    if (replaceList(lines))
+        m_session->listMemory().rememberLines();
 }
 
 void MainWindow::onOpenListClicked()
 {
-    const auto file =
-        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), m_list.encoding());
-    if (!file)
+    if (m_session->isBusy())
         return;
-    replaceList(TextEncodings::SplitLines(file->text));
-    m_list.rememberFile(file->path);
+    ListSession &memory = m_session->listMemory();
+    const auto file =
+        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), memory.encoding());
+    if (file && replaceList(TextEncodings::SplitLines(file->text)))
+        memory.rememberFile(file->path);
 }
 
 void MainWindow::onSmallerWordClicked()
@@ -704,6 +734,13 @@ void MainWindow::findSoxIfUnset()
 void MainWindow::readSettings()
 {
     m_settingsTimer->stop();
+    // The list and the word shown do not change under a take: they come once
+    // the take is stored and the list has moved on.
+    if (m_session->isBusy()) {
+        connect(m_session, &RecordingSession::busyChanged, this, &MainWindow::readSettings,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     const IniFile file(m_settings.iniPath());
     if (!file.exists())
         return;
@@ -722,27 +759,24 @@ void MainWindow::resumeList()
     if (!m_settings.resumeList.value())
         return;
     QString note;
-    if (const std::optional<QStringList> lines = m_list.resume(&note))
+    if (const std::optional<QStringList> lines = m_session->listMemory().resume(&note))
         replaceList(*lines);
     if (!note.isEmpty()) {
         setStatusText(StatusPanel::News, note);
         return;
     }
-    if (const std::optional<QString> folder = m_list.resumeTakesFolder(&note))
+    if (const std::optional<QString> folder = m_session->listMemory().resumeTakesFolder(&note))
         showTakesFolder(*folder);
     if (!note.isEmpty())
         setStatusText(StatusPanel::News, note);
     const int row = m_settings.listRow.value();
-    if (row >= 0 && row < m_wordList->count())
+    if (row >= 0 && row < m_session->words().size())
         selectPosition(row);
 }
 
 bool MainWindow::writeSettings(QString *error)
 {
-    QStringList lines;
-    for (int row = 0; row < m_wordList->count(); ++row)
-        lines << m_wordList->item(row)->text();
-    if (!m_list.keep(lines, m_wordList->currentRow(), error))
+    if (!m_session->listMemory().keep(m_session->words(), m_session->currentRow(), error))
         return false;
     IniFile file(m_settings.iniPath());
     return m_settings.write(file, error);
@@ -756,16 +790,25 @@ void MainWindow::restoreDefaults()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     QString error;
-    if (!writeSettings(&error)) {
-        m_dialogs.message(this, QStringLiteral("Настройки не сохранены: не удалось записать "
-                                               "файл %1. Прежний файл настроек оставлен без "
-                                               "изменений.\n\n%2")
-                                    .arg(QDir::toNativeSeparators(m_settings.iniPath()), error));
+    if (!writeSettings(&error) && !closeWithoutSettings(error)) {
         event->ignore();
         return;
     }
-    m_handsFree->finishBeforeQuit();
+    m_session->finishBeforeQuit();
     event->accept();
+}
+
+// A full or read-only disk must not keep the program open: the user may close
+// it without the settings, though staying is the default.
+bool MainWindow::closeWithoutSettings(const QString &error)
+{
+    const QString text = QStringLiteral("Настройки не сохранены: не удалось записать файл %1. "
+                                        "Прежний файл настроек оставлен без изменений.\n\n%2"
+                                        "\n\nЗакрыть программу без сохранения настроек?")
+                             .arg(QDir::toNativeSeparators(m_settings.iniPath()), error);
+    return m_dialogs.choose(
+               this, text,
+               {QStringLiteral("Не закрывать"), QStringLiteral("Закрыть без сохранения")}) == 1;
 }
 
 void MainWindow::openHelp()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ListSession.h"
 #include "StatusPanels.h"
 
 #include <QMainWindow>
@@ -13,7 +12,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QTimer;
 
@@ -22,11 +21,11 @@ namespace lexivo
 
 class HandsFreeSitting;
 class HelpWindow;
+class RecordingSession;
 class SoundCapture;
 class SoundPlayback;
 class RecordingSettingsStrip;
 class RecordingsPanel;
-class TakeRecorder;
 class TakesFolderView;
 class WaveformChart;
 class WordListMarks;
@@ -73,10 +72,11 @@ public:
     // Reads the settings file once, shortly after start, and reopens the last list.
     void readSettings();
     // Writes the settings file, and the list kept for the next start; false, with
-    // the message for the user in `error`, when it cannot.
+    // the message for the user (the path and the reason) in `error`, when it cannot.
     bool writeSettings(QString *error);
     void restoreDefaults();
 
+    // The list's current row becomes the word shown, also when the row stays.
     void onWordSelected();
     void onSmallerWordClicked();
     void onLargerWordClicked();
@@ -96,7 +96,7 @@ public:
     void setTakesReadOnly(bool readOnly = true);
     // Another folder for the takes, as a click in the recordings panel chooses it.
     void showTakesFolder(const QString &folder);
-    TakeRecorder &recorder() const { return *m_recorder; }
+    RecordingSession &session() const { return *m_session; }
     HandsFreeSitting &handsFree() const { return *m_handsFree; }
     // The marks of recorded words and of takes with a problem in the word list.
     WordListMarks &marks() const { return *m_marks; }
@@ -106,8 +106,9 @@ public:
     void nextUnrecordedClick();
     WaveformChart &waveform() const { return *m_waveform; }
     // The editor's "OK" and an opened file: the lines become the list, and its
-    // first word (or first unrecorded one, when recorded words are skipped) is shown.
-    void replaceList(const QStringList &lines);
+    // first word (or first unrecorded one, when recorded words are skipped) is
+    // shown. False while the session is busy: the list stays as it is.
+    bool replaceList(const QStringList &lines);
     // The help page in the program's own help window.
     void openHelp();
     void openWebHelp();
@@ -122,12 +123,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool closeWithoutSettings(const QString &error);
     QWidget *createWordStrip();
     QWidget *createWordListPanel();
     QWidget *createRecordingArea();
     void createStatusBar();
     void createMenus();
     void selectPosition(int position);
+    // The session's word shown, in the field, the list and the status bar.
+    void showCurrent(int row, const QString &word);
+    // Commands that change the list or move takes wait while the session is
+    // busy; the writing ones also while another copy writes into the folder.
+    void enableCommands();
     void showListStart();
     void showModally(QDialog *window);
     void findSoxIfUnset();
@@ -149,7 +156,7 @@ private:
     QLineEdit *m_wordEdit = nullptr;
     QPushButton *m_smallerWordButton = nullptr;
     QPushButton *m_largerWordButton = nullptr;
-    QListWidget *m_wordList = nullptr;
+    QListView *m_wordList = nullptr;
     QPushButton *m_editListButton = nullptr;
     QPushButton *m_clearListButton = nullptr;
     QPushButton *m_recordButton = nullptr;
@@ -165,10 +172,9 @@ private:
     SoundPlayback &m_playback;
     SecondaryWindows m_windows;
     std::unique_ptr<StatusPanels> m_statusPanels;
-    ListSession m_list;
+    RecordingSession *m_session = nullptr;
     QWidget *m_wordStrip = nullptr;
     WaveformChart *m_waveform = nullptr;
-    TakeRecorder *m_recorder = nullptr;
     HandsFreeSitting *m_handsFree = nullptr;
     WordListMarks *m_marks = nullptr;
     HelpWindow *m_helpWindow = nullptr; // made at the first F1

@@ -24,8 +24,9 @@ namespace lexivo
 {
 
 RecordingsPanel::RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback,
-                                 UserDialogs &dialogs, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_playback(playback), m_dialogs(dialogs)
+                                 UserDialogs &dialogs, TakeUndoStack &changes, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_playback(playback), m_dialogs(dialogs),
+      m_changes(changes)
 {
     setFixedWidth(257);
     m_folderLabel = new QLabel(this);
@@ -184,8 +185,19 @@ void RecordingsPanel::onDeleteClicked()
 void RecordingsPanel::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    m_deleteButton->setEnabled(!readOnly);
-    m_deleteAllButton->setEnabled(!readOnly);
+    enableDeletes();
+}
+
+void RecordingsPanel::setBusy(bool busy)
+{
+    m_busy = busy;
+    enableDeletes();
+}
+
+void RecordingsPanel::enableDeletes()
+{
+    m_deleteButton->setEnabled(!m_readOnly && !m_busy);
+    m_deleteAllButton->setEnabled(!m_readOnly && !m_busy);
 }
 
 void RecordingsPanel::onDeleteAllClicked()
@@ -195,6 +207,8 @@ void RecordingsPanel::onDeleteAllClicked()
 
 void RecordingsPanel::removeTakes(const QStringList &names)
 {
+    if (m_busy)
+        return;
     releasePlayer();
     QStringList words;
     for (const QString &name : names)

@@ -26,7 +26,9 @@ class RecordingsPanel : public QWidget, public TakesFolderView
 {
     Q_OBJECT
 public:
+    // Deletes are changes of `changes`, the session's undo stack.
     RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, UserDialogs &dialogs,
+                    TakeUndoStack &changes,
                     QWidget *parent = nullptr);
 
     QString takesFolder() const override;
@@ -46,7 +48,9 @@ public:
     // Another running copy writes into the folder: nothing here deletes.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
-    // The take changes of this run: deletes here, takes the recorder stores.
+    // A take records or a sitting runs: nothing here deletes until it ends.
+    void setBusy(bool busy);
+    // The session's take changes: deletes here, re-takes, restores, re-cleans.
     TakeUndoStack &takeChanges() { return m_changes; }
     void undoTakeChange();
     void redoTakeChange();
@@ -72,6 +76,7 @@ private:
     void showFolderPath();
     void removeTakes(const QStringList &names);
     void changeTakes(bool (TakeUndoStack::*change)(QString *));
+    void enableDeletes();
 
     QLabel *m_folderLabel = nullptr; // the full path of the takes folder
     QComboBox *m_driveList = nullptr;
@@ -83,8 +88,9 @@ private:
     ProgramSettings &m_settings;
     SoundPlayback &m_playback;
     UserDialogs &m_dialogs;
-    TakeUndoStack m_changes;
+    TakeUndoStack &m_changes;
     bool m_readOnly = false;
+    bool m_busy = false;
 };
 
 } // namespace lexivo

@@ -1,14 +1,13 @@
 #include "TakeHistoryCommands.h"
 
+#include "RecordingSession.h"
 #include "RecordingsPanel.h"
 #include "ReprocessWindow.h"
 #include "TakeHistoryWindow.h"
 #include "TakeNames.h"
-#include "TakeRecorder.h"
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 
 namespace lexivo
@@ -17,20 +16,20 @@ namespace lexivo
 namespace
 {
 
-QStringList SelectedWords(const QListWidget *list)
+QStringList SelectedWords(const QAbstractItemView *list)
 {
     QStringList words;
-    const QList<QListWidgetItem *> items = list->selectedItems();
-    for (const QListWidgetItem *item : items)
-        words << item->text();
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    for (const QModelIndex &row : rows)
+        words << row.data().toString();
     return words;
 }
 
 } // namespace
 
-TakeHistoryCommands::TakeHistoryCommands(QMenu *menu, QLineEdit *wordEdit, QListWidget *wordList,
+TakeHistoryCommands::TakeHistoryCommands(QMenu *menu, QAbstractItemView *wordList,
                                          const Services &services, QWidget *window)
-    : QObject(menu), m_recorder(services.recorder),
+    : QObject(menu), m_session(services.session),
       m_history(new TakeHistoryWindow(services.dialogs, services.playback, services.panel, window)),
       m_reprocess(new ReprocessWindow(
           services.settings, services.panel, [wordList] { return SelectedWords(wordList); },
@@ -38,8 +37,7 @@ TakeHistoryCommands::TakeHistoryCommands(QMenu *menu, QLineEdit *wordEdit, QList
 {
     menu->addSeparator();
     QAction *history = menu->addAction(QStringLiteral("История записей…"));
-    connect(history, &QAction::triggered, this,
-            [this, wordEdit] { showHistory(wordEdit->text()); });
+    connect(history, &QAction::triggered, this, [this] { showHistory(m_session.currentWord()); });
     QAction *reprocess = menu->addAction(QStringLiteral("Обработать заново…"));
     connect(reprocess, &QAction::triggered, this, &TakeHistoryCommands::showReprocess);
 
@@ -53,7 +51,7 @@ TakeHistoryCommands::TakeHistoryCommands(QMenu *menu, QLineEdit *wordEdit, QList
 
 void TakeHistoryCommands::showHistory(const QString &word)
 {
-    if (m_recorder.isRecording())
+    if (m_session.isBusy())
         return;
     m_history->showWord(word);
     m_history->show();
@@ -63,7 +61,7 @@ void TakeHistoryCommands::showHistory(const QString &word)
 
 void TakeHistoryCommands::showReprocess()
 {
-    if (m_recorder.isRecording())
+    if (m_session.isBusy())
         return;
     m_reprocess->prepare();
     m_reprocess->show();

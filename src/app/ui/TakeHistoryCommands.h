@@ -2,8 +2,7 @@
 
 #include <QObject>
 
-class QLineEdit;
-class QListWidget;
+class QAbstractItemView;
 class QMenu;
 class QWidget;
 
@@ -11,37 +10,37 @@ namespace lexivo
 {
 
 class ProgramSettings;
+class RecordingSession;
 class RecordingsPanel;
 class ReprocessWindow;
 class SoundPlayback;
 class TakeHistoryWindow;
-class TakeRecorder;
 class UserDialogs;
 
 // "История записей…" and "Обработать заново…" of the menu "Запись", and the
 // history of the selected take in the recordings panel's context menu. Both
-// windows are the main window's own dialogs; neither opens while a take is
-// being recorded.
+// windows are the main window's own dialogs; neither opens while the session
+// is busy with a take or a sitting.
 class TakeHistoryCommands : public QObject
 {
     Q_OBJECT
 public:
     struct Services {
         RecordingsPanel &panel;
-        TakeRecorder &recorder;
+        const RecordingSession &session;
         ProgramSettings &settings;
         SoundPlayback &playback;
         UserDialogs &dialogs;
     };
 
-    TakeHistoryCommands(QMenu *menu, QLineEdit *wordEdit, QListWidget *wordList,
-                        const Services &services, QWidget *window);
+    TakeHistoryCommands(QMenu *menu, QAbstractItemView *wordList, const Services &services,
+                        QWidget *window);
 
 private:
     void showHistory(const QString &word);
     void showReprocess();
 
-    TakeRecorder &m_recorder;
+    const RecordingSession &m_session;
     TakeHistoryWindow *m_history;
     ReprocessWindow *m_reprocess;
 };

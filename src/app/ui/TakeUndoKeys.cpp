@@ -1,7 +1,7 @@
 #include "TakeUndoKeys.h"
 
+#include "RecordingSession.h"
 #include "RecordingsPanel.h"
-#include "TakeRecorder.h"
 #include "UserDialogs.h"
 
 #include <QAction>
@@ -10,18 +10,17 @@
 namespace lexivo
 {
 
-TakeUndoKeys::TakeUndoKeys(QMenu *menu, RecordingsPanel &panel, TakeRecorder &recorder,
+TakeUndoKeys::TakeUndoKeys(QMenu *menu, RecordingsPanel &panel, const RecordingSession &session,
                            UserDialogs &dialogs)
     : QObject(menu)
 {
-    recorder.setStore(&panel.takeChanges());
     menu->addSeparator();
     QAction *undo = menu->addAction(QStringLiteral("Отменить изменение записи"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction *redo = menu->addAction(QStringLiteral("Повторить изменение записи"));
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     // A take is not moved under a recording that is about to be stored.
-    const auto idle = [&recorder] { return !recorder.isRecording(); };
+    const auto idle = [&session] { return !session.isBusy(); };
     connect(undo, &QAction::triggered, &panel, [&panel, idle] {
         if (idle())
             panel.undoTakeChange();

@@ -1,8 +1,8 @@
 #include "WordListMarks.h"
 
+#include "RecordingSession.h"
 #include "WordListNavigation.h"
 
-#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -57,38 +57,58 @@ QIcon Marks(bool recorded, bool problem)
 
 } // namespace
 
-WordListMarks::WordListMarks(QListWidget *list, QObject *parent) : QObject(parent), m_list(list)
+QSize WordListMarks::IconSize()
+{
+    return QSize(2 * MarkSize, MarkSize);
+}
+
+WordListMarks::WordListMarks(RecordingSession &session, QObject *parent)
+    : QIdentityProxyModel(parent), m_session(session)
 {
     for (int state = 0; state < 4; ++state)
         m_icons[state] = Marks((state & Recorded) != 0, (state & Problem) != 0);
-    m_list->setIconSize(QSize(2 * MarkSize, MarkSize));
+    setSourceModel(session.wordModel());
+    connect(&session, &RecordingSession::wordsReplaced, this, &WordListMarks::remark);
+}
+
+const RecordedWords &WordListMarks::recordedWords() const
+{
+    return m_session.recordedWords();
+}
+
+int WordListMarks::marksOf(const QString &word) const
+{
+    const RecordedWords &words = m_session.recordedWords();
+    const bool recorded = !word.isEmpty() && words.isRecorded(word);
+    return (recorded ? Recorded : 0) | (words.problemOf(word).isEmpty() ? 0 : Problem);
+}
+
+QVariant WordListMarks::data(const QModelIndex &index, int role) const
+{
+    if (role != MarkRole && role != Qt::DecorationRole && role != Qt::ToolTipRole)
+        return QIdentityProxyModel::data(index, role);
+    const QString word = QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
+    if (role == Qt::ToolTipRole)
+        return m_session.recordedWords().problemOf(word);
+    const int state = marksOf(word);
+    return role == MarkRole ? QVariant(state) : QVariant(m_icons[state]);
 }
 
 void WordListMarks::setTakes(const QString &folder, const QStringList &takeNames)
 {
-    m_words.setTakes(folder, takeNames);
+    m_session.recordedWords().setTakes(folder, takeNames);
     remark();
 }
 
 void WordListMarks::remark()
 {
-    const QStringList words = listWords();
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem *item = m_list->item(row);
-        const QString &word = words.at(row);
-        const QString problem = m_words.problemOf(word);
-        const bool recorded = !word.isEmpty() && m_words.isRecorded(word);
-        // Unchanged items are left alone: re-marking a long list stays cheap.
-        const int state = (recorded ? Recorded : 0) | (problem.isEmpty() ? 0 : Problem);
-        const QVariant known = item->data(MarkRole);
-        if (known.isValid() && known.toInt() == state)
-            continue;
-        item->setData(MarkRole, state);
-        item->setIcon(m_icons[state]);
-        item->setToolTip(problem);
-    }
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0),
+                           {MarkRole, Qt::DecorationRole, Qt::ToolTipRole});
+    const QStringList words = m_session.words();
+    const RecordedWords &recorded = m_session.recordedWords();
     const QString progress =
-        RecordedWords::ProgressText(m_words.countIn(words), RecordedWords::CountWords(words));
+        RecordedWords::ProgressText(recorded.countIn(words), RecordedWords::CountWords(words));
     if (progress != m_progress) {
         m_progress = progress;
         Q_EMIT progressChanged(m_progress);
@@ -97,14 +117,14 @@ void WordListMarks::remark()
 
 QString WordListMarks::markTakeProblem(const QString &word, const QString &text)
 {
-    const QString error = m_words.setProblem(word, text);
+    const QString error = m_session.recordedWords().setProblem(word, text);
     remark();
     return error;
 }
 
 int WordListMarks::nextUnrecorded() const
 {
-    return m_words.nextUnrecorded(listWords(), m_list->currentRow());
+    return m_session.recordedWords().nextUnrecorded(m_session.words(), m_session.currentRow());
 }
 
 int WordListMarks::advancePosition() const
@@ -112,16 +132,7 @@ int WordListMarks::advancePosition() const
     const int next = m_skipRecorded ? nextUnrecorded() : -1;
     if (next >= 0)
         return next;
-    return WordListNavigation::AdvancePosition(m_list->count(), m_list->currentRow());
-}
-
-QStringList WordListMarks::listWords() const
-{
-    QStringList words;
-    words.reserve(m_list->count());
-    for (int row = 0; row < m_list->count(); ++row)
-        words.append(m_list->item(row)->text());
-    return words;
+    return WordListNavigation::AdvancePosition(m_session.words().size(), m_session.currentRow());
 }
 
 } // namespace lexivo
