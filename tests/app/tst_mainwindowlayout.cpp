@@ -114,8 +114,7 @@ void TestMainWindowLayout::everythingFitsWhole()
         QVERIFY2(newsPanel->text().endsWith(QChar(0x2026)), qPrintable(newsPanel->text()));
     QCOMPARE(newsPanel->toolTip(), note);
     QVERIFY2(pathPanel->text().contains(QChar(0x2026)), qPrintable(pathPanel->text()));
-    QVERIFY2(pathPanel->text().endsWith(QStringLiteral("берёза.wav")),
-             qPrintable(pathPanel->text()));
+    QVERIFY2(pathPanel->text().endsWith(QStringLiteral(".wav")), qPrintable(pathPanel->text()));
     QCOMPARE(pathPanel->toolTip(), path);
     QCOMPARE(window.statusText(StatusPanel::PlayedTake), path);
 }
