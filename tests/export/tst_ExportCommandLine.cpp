@@ -159,8 +159,9 @@ void TestExportCommandLine::mergesFolder()
     QVERIFY(index.open(QIODevice::ReadOnly));
     QCOMPARE(index.readAll(), QByteArray("it's\t0.2\t0\r\n\xEC\xE0\xEC\xE0\t0.1\t0.2\r\n"));
     // The system's SoX joins in one pass: one unit, counted once it has ended.
-    QVERIFY2(outcome.err.contains("Объединение аудиофайлов [" + QString(30, '#') + "] 1 из 1\x1b[K"),
-             qPrintable(outcome.err));
+    QVERIFY2(
+        outcome.err.contains("Объединение аудиофайлов [" + QString(30, '#') + "] 1 из 1\x1b[K"),
+        qPrintable(outcome.err));
 }
 
 void TestExportCommandLine::mergesStereoTakeAmongMonoOnes()

@@ -50,8 +50,7 @@ ProductPage ProductPage::OfBuild()
             QStringLiteral(LEXIVO_SITE_ADDRESS_TEXT)};
 }
 
-AboutBox::AboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition pointer,
-                   ProductPage page)
+AboutBox::AboutBox(UserDialogs &dialogs, QWidget *parent, PointerPosition pointer, ProductPage page)
     : QDialog(parent), m_dialogs(dialogs), m_pointer(std::move(pointer)), m_page(std::move(page))
 {
     if (!m_pointer)
@@ -87,7 +86,8 @@ void AboutBox::createPanel()
     MakeBold(MakeLabel(m_panel, QStringLiteral("Version"), QStringLiteral("Версия 2.0"),
                        QPoint(111, 51)));
 
-    m_settingsPlace = MakeLabel(m_panel, QStringLiteral("SettingsPlace"), QString(), QPoint(110, 75));
+    m_settingsPlace =
+        MakeLabel(m_panel, QStringLiteral("SettingsPlace"), QString(), QPoint(110, 75));
     m_settingsPlace->setGeometry(110, 75, 205, 70);
     m_settingsPlace->setWordWrap(true);
     m_settingsPlace->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -34,8 +34,8 @@ public:
     // Where the mouse pointer is on the screen; tests pass their own.
     using PointerPosition = std::function<QPoint()>;
 
-    explicit AboutBox(UserDialogs &dialogs, QWidget *parent = nullptr,
-                      PointerPosition pointer = {}, ProductPage page = ProductPage::OfBuild());
+    explicit AboutBox(UserDialogs &dialogs, QWidget *parent = nullptr, PointerPosition pointer = {},
+                      ProductPage page = ProductPage::OfBuild());
 
     // Where the settings file is, for a user who looks for it.
     void setSettingsFile(const QString &path);

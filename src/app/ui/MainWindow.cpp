@@ -30,6 +30,8 @@
 #include "WordListMarks.h"
 #include "WordListNavigation.h"
 
+#include <algorithm>
+
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -350,15 +352,22 @@ void MainWindow::createMenus()
     new TakeHistoryCommands(recording, m_wordList,
                             {*m_recordingsPanel, *m_session, m_settings, m_playback, m_dialogs},
                             this);
-    new MainWindowReview(recording, {this, *m_recordingsPanel, m_dialogs,
-                                     [this](const QString &path) {
-                                         m_currentTake = path;
-                                         playCurrentTake();
-                                     },
-                                     [this](const QStringList &words) {
-                                         onListEdited(words);
-                                         m_recordButton->click();
-                                     }});
+    new MainWindowReview(recording,
+                         {this, *m_recordingsPanel, m_dialogs,
+                          [this](const QString &path) {
+                              m_currentTake = path;
+                              playCurrentTake();
+                          },
+                          [this](QStringList words) {
+                              // In the order of the word list.
+                              const QStringList list = m_session->words();
+                              std::stable_sort(words.begin(), words.end(),
+                                               [&list](const QString &a, const QString &b) {
+                                                   return list.indexOf(a) < list.indexOf(b);
+                                               });
+                              onListEdited(words);
+                              m_recordButton->click();
+                          }});
     m_handsFree = new HandsFreeSitting(
         *this, *m_session, {m_wordEdit, m_recordButton, m_playButton}, m_settings, recording);
     addMenu(
@@ -466,7 +475,8 @@ void MainWindow::showCurrent(int row, const QString &word)
         m_wordList->setCurrentIndex(index);
     if (row >= 0)
         setStatusText(
-            StatusPanel::Row, QStringLiteral("Строка %1 из %2").arg(row + 1).arg(m_session->words().size()));
+            StatusPanel::Row,
+            QStringLiteral("Строка %1 из %2").arg(row + 1).arg(m_session->words().size()));
     if (m_wordEdit->text() != word)
         m_wordEdit->setText(word);
 }

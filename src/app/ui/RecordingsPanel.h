@@ -28,8 +28,7 @@ class RecordingsPanel : public QWidget, public TakesFolderView
 public:
     // Deletes are changes of `changes`, the session's undo stack.
     RecordingsPanel(ProgramSettings &settings, SoundPlayback &playback, UserDialogs &dialogs,
-                    TakeUndoStack &changes,
-                    QWidget *parent = nullptr);
+                    TakeUndoStack &changes, QWidget *parent = nullptr);
 
     QString takesFolder() const override;
     QStringList takeNames() const override;

@@ -196,9 +196,8 @@ TakeJudgement JudgeCleanedTake(const QString &word, const RecorderPaths &paths,
     TakeJudgement judgement;
     if (cleaned.readable() && (cleaned.frames == 0 || level.frames == 0 || level.peak <= noisePeak))
         return judgement;
-    judgement.check =
-        JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)), cleaned,
-                  std::max(measures.capture.clippedSamples, cleaned.clippedSamples));
+    judgement.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)), cleaned,
+                                std::max(measures.capture.clippedSamples, cleaned.clippedSamples));
     const bool lit = clipLight && refusedVerdicts.contains(QLatin1String("clipped"));
     judgement.kind = refusedVerdicts.contains(judgement.check.verdict) || lit
                          ? ProcessedTake::Kind::Refused

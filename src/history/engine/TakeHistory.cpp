@@ -284,9 +284,8 @@ bool TakeHistory::store(const QString &word, const QString &newTake, const QStri
         !finish(*folders, *staging, error))
         return false;
     *versionId = staging->id;
-    LogInfo(LogHistory(),
-            QStringLiteral("stored the take of %1, the earlier take is version %2")
-                .arg(word, staging->id));
+    LogInfo(LogHistory(), QStringLiteral("stored the take of %1, the earlier take is version %2")
+                              .arg(word, staging->id));
     return true;
 }
 
