@@ -23,7 +23,8 @@ QPointF GazeStep(int cell)
 {
     if (cell < 1 || cell > 9)
         return QPointF(0, 0);
-    return QPointF((cell - 1) % 3 - 1, (cell - 1) / 3 - 1);
+    // The column and the row of the cell in its 3 × 3 grid, whole numbers on purpose.
+    return QPointF(double((cell - 1) % 3 - 1), double((cell - 1) / 3 - 1));
 }
 
 // Diagonal steps are shortened so that the pupils stay inside the eyes.
