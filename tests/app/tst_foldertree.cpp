@@ -7,6 +7,7 @@
 #include "FolderTree.h"
 #include "ProgramSettings.h"
 #include "RecordingsPanel.h"
+#include "TakeUndoStack.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -127,7 +128,8 @@ void TestFolderTree::folderButtonChoosesThroughTheDialog()
     settings.setTakesFolder(folders.path(0));
     FakeSoundPlayback playback;
     FakeUserDialogs dialogs;
-    RecordingsPanel panel(settings, playback, dialogs);
+    TakeUndoStack changes;
+    RecordingsPanel panel(settings, playback, dialogs, changes);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     auto *button = panel.findChild<QPushButton *>(QStringLiteral("ChooseFolderButton"));

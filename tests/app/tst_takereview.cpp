@@ -21,7 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -347,11 +347,11 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
     open->trigger();
     QCOMPARE(playedInReview.size(), 3);
 
-    // The list is the marked words, in the review's order, and the first is recording.
-    QListWidget *list = Parts(window).wordList;
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("б"));
-    QCOMPARE(list->item(1)->text(), QStringLiteral("г"));
+    // The list is the marked words, in the list's order, and the first is recording.
+    QListView *list = Parts(window).wordList;
+    QCOMPARE(RowCount(list), 2);
+    QCOMPARE(WordAt(list, 0), QStringLiteral("б"));
+    QCOMPARE(WordAt(list, 1), QStringLiteral("г"));
     QCOMPARE(Parts(window).recordButton->text(), QStringLiteral("Стоп"));
     Parts(window).recordButton->click();
     QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("г"));

@@ -110,8 +110,7 @@ private:
     TakeAudio Record(const QString &word, const RecordingSettings &settings,
                      const char *feedFile = "feed.wav")
     {
-        FakeUserDialogs dialogs;
-        TakeRecorder recorder(*m_capture, *m_playback, dialogs);
+        TakeRecorder recorder(*m_capture, *m_playback);
         TakeAudio take;
         if (recorder.toggle(word, settings, m_paths).kind != TakeRecorder::Outcome::Kind::Started)
             return take;
@@ -121,10 +120,9 @@ private:
         if (!done.wait(15000))
             return take;
         const TakeRecorder::Outcome outcome = recorder.toggle(word, settings, m_paths);
-        if (!dialogs.messages.isEmpty())
-            qWarning("%s", qPrintable(dialogs.messages.join('\n')));
         if (outcome.kind != TakeRecorder::Outcome::Kind::Stored)
-            qWarning("the take of %s was not stored", qPrintable(word));
+            qWarning("the take of %s was not stored: %s", qPrintable(word),
+                     qPrintable(outcome.reason));
         QString error;
         return TakeReader::read(outcome.takePath, &error);
     }

@@ -206,8 +206,7 @@ private Q_SLOTS:
         FakeSoundCapture capture;
         capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.3, 1.0, 0.4);
         FakeSoundPlayback playback;
-        FakeUserDialogs dialogs;
-        TakeRecorder recorder(capture, playback, dialogs);
+        TakeRecorder recorder(capture, playback);
         recorder.setStore(&m_undo);
         for (const QString &word : Words) {
             recorder.toggle(word, RecordingSettings(), paths());
@@ -245,8 +244,7 @@ private Q_SLOTS:
     {
         FakeSoundCapture capture;
         FakeSoundPlayback playback;
-        FakeUserDialogs dialogs;
-        TakeRecorder recorder(capture, playback, dialogs);
+        TakeRecorder recorder(capture, playback);
         recorder.setStore(&m_undo);
         const QStringList levelled{QStringLiteral("тихо"), QStringLiteral("громко"),
                                    QStringLiteral("щелчок")};
@@ -606,8 +604,7 @@ private:
         FakeSoundCapture capture;
         capture.signal = signal;
         FakeSoundPlayback playback;
-        FakeUserDialogs dialogs;
-        TakeRecorder recorder(capture, playback, dialogs);
+        TakeRecorder recorder(capture, playback);
         TakeUndoStack undo;
         recorder.setStore(&undo);
         recorder.toggle(word, RecordingSettings(), paths());

@@ -489,8 +489,7 @@ private Q_SLOTS:
         FakeSoundCapture capture;
         capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.4, 1.0, 0.25);
         FakeSoundPlayback playback;
-        FakeUserDialogs dialogs;
-        TakeRecorder recorder(capture, playback, dialogs);
+        TakeRecorder recorder(capture, playback);
         TakeUndoStack stack;
         recorder.setStore(&stack);
         RecordingSettings settings;
