@@ -26,8 +26,6 @@ namespace lexivo
 namespace
 {
 
-// The status bar's panels, more than the window has.
-constexpr int Panels = 16;
 // Time a sitting has after the feed has ended before it counts as stuck.
 constexpr int GraceMs = 30000;
 constexpr int IdleMs = 5000;
@@ -78,10 +76,8 @@ void LiveSitting::RunEventLoop(int ms)
 
 QString LiveSitting::SittingSummary(const MainWindow &window)
 {
-    for (int panel = 0; panel < Panels; ++panel)
-        if (window.statusText(panel).startsWith(QStringLiteral("Список записан")))
-            return window.statusText(panel);
-    return QString();
+    const QString news = window.statusText(StatusPanel::News);
+    return news.startsWith(QStringLiteral("Список записан")) ? news : QString();
 }
 
 std::optional<LiveSitting::Figures> LiveSitting::run(QString *error) const

@@ -154,10 +154,10 @@ int main(int argc, char *argv[])
         QString edited = text;
         for (int i = 0; i < 150; ++i) {
             edited.insert(edited.size() / 2, QLatin1Char('x'));
-            history.RecordText(edited);
+            history.recordText(edited, TextSelection());
         }
         for (int i = 0; i < 150; ++i)
-            history.Undo();
+            history.undo();
     });
     return 0;
 }

@@ -141,8 +141,8 @@ private Q_SLOTS:
                                           "ЧАСТОТА", "ЯЗЫК",   "ШАБЛОН",  "ИМЯ",   "КОД",   "ПОЛ",
                                           "ВОЗРАСТ", "РЕГИОН", "ЛИЦЕНЗИЯ"};
         // Names that are not placeholders: formats, standards, the shell's variable.
-        const QStringList names = {"SoX", "MP3", "OGG", "WAV", "ISO", "CC",
-                                   "BY",  "SA",  "RMS", "UTF", "PATH"};
+        const QStringList names = {"SoX", "MP3", "OGG", "WAV",  "ISO", "CC",   "BY",
+                                   "SA",  "RMS", "UTF", "PATH", "EBU", "R128", "LUFS"};
         const QRegularExpression capitals(
             QStringLiteral("(?<![\\w+])[A-ZА-ЯЁ][A-ZА-ЯЁ_0-9]*(?!\\w)"));
         const QString help = Help(arguments);

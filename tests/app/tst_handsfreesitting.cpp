@@ -158,8 +158,10 @@ void TestHandsFreeSitting::oneTakePerWordInOrder()
     play(*feed, "three.wav");
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
 
-    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 3 из 3"));
-    QTRY_COMPARE(m_window->statusText(StatusPanel::News), QStringLiteral("Список записан: 3 из 3"));
+    const QString summary = QStringLiteral(
+        "Список записан: 3 из 3 (сохранено 3, отказано 0, повторов 0, осталось слов 0)");
+    QCOMPARE(finished->at(0).at(0).toString(), summary);
+    QTRY_COMPARE(m_window->statusText(StatusPanel::News), summary);
     for (size_t i = 0; i < feed->words.size(); ++i) {
         const SpokenFeed::Word &word = feed->words[i];
         const double spoken = double(word.end - word.start) / feed->rate;
@@ -206,7 +208,10 @@ void TestHandsFreeSitting::refusedTakeIsSaidAgain()
     QVERIFY(seconds(QStringLiteral("кот")) < spoken + 0.7);
     QTest::keyClick(m_window.get(), Qt::Key_F2);
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
-    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 1 из 2"));
+    QCOMPARE(
+        finished->at(0).at(0).toString(),
+        QStringLiteral(
+            "Остановлено: 1 из 2 записано (сохранено 1, отказано 1, повторов 0, осталось слов 1)"));
 }
 
 void TestHandsFreeSitting::backspaceRecordsThePreviousWordAgain()
@@ -257,7 +262,10 @@ void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 5000);
 
-    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 0 из 2"));
+    QCOMPARE(
+        finished->at(0).at(0).toString(),
+        QStringLiteral(
+            "Остановлено: 0 из 2 записано (сохранено 0, отказано 0, повторов 0, осталось слов 2)"));
     QVERIFY(m_takes.entryList({"*.wav"}).isEmpty());
     QTRY_VERIFY(!m_window->handsFree().isRunning());
     QVERIFY(playedToTheEnd());
@@ -320,7 +328,9 @@ void TestHandsFreeSitting::nextWordIsHeardWhileATakeIsCleaned()
     open.write("go\n");
     open.close();
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
-    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 2"));
+    QCOMPARE(finished->at(0).at(0).toString(),
+             QStringLiteral(
+                 "Список записан: 2 из 2 (сохранено 2, отказано 0, повторов 0, осталось слов 0)"));
     QCOMPARE(m_takes.entryList({"*.wav"}), (QStringList{"кот.wav", "собака.wav"}));
     QVERIFY(m_dialogs.messages.isEmpty());
     QVERIFY(playedToTheEnd());
@@ -376,7 +386,9 @@ void TestHandsFreeSitting::recordedWordsAreSkippedWhenAsked()
 
     play(*feed, "skipping.wav");
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
-    QCOMPARE(finished->at(0).at(0).toString(), QStringLiteral("Список записан: 2 из 3"));
+    QCOMPARE(finished->at(0).at(0).toString(),
+             QStringLiteral(
+                 "Список записан: 2 из 3 (сохранено 2, отказано 0, повторов 0, осталось слов 0)"));
     QVERIFY(seconds(QStringLiteral("кот")) > 0.3);
     QVERIFY(seconds(QStringLiteral("лес")) > 0.3);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
@@ -395,7 +407,7 @@ void TestHandsFreeSitting::aWordThatCannotNameAFileEndsTheSittingAndSaysWhy()
     play(*feed, "unnameable.wav");
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 10000);
     QTRY_VERIFY(m_window->statusText(StatusPanel::News)
-                    .startsWith(QStringLiteral("Список записан: 0 из 2. ")));
+                    .startsWith(QStringLiteral("Остановлено: 0 из 2 записано")));
     QVERIFY2(m_window->statusText(StatusPanel::News)
                  .contains(QStringLiteral("не может быть именем файла")),
              qPrintable(m_window->statusText(StatusPanel::News)));

@@ -8,6 +8,7 @@
 #include "ReplaceDialog.h"
 #include "WindowConventions.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -306,7 +307,8 @@ void TestWindows::menuShortcutsWorkWhereverTheFocusIs_data()
         QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
         QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
     for (const QWidget *control : controls) {
-        const bool textField = qobject_cast<const QLineEdit *>(control) != nullptr;
+        const bool textField = qobject_cast<const QLineEdit *>(control) != nullptr ||
+                               qobject_cast<const QAbstractSpinBox *>(control) != nullptr;
         for (const QAction *action : actions) {
             QTest::addRow("%s in %s", qPrintable(action->shortcut().toString()),
                           qPrintable(NameOf(control)))

@@ -129,9 +129,11 @@ void TestDatasetKill::rerunGivesTheCleanDataset()
                                         QStringList{sox, m_takes.path(), out});
     QVERIFY(killed.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 60000);
-    if (killed.state() != QProcess::NotRunning)
+    // After the last conversion the run may have ended by itself already.
+    if (killed.state() != QProcess::NotRunning) {
         ::kill(pid_t(killed.processId()), SIGKILL);
-    QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(killed.waitForFinished(30000));
+    }
     QFile markFile(mark);
     QVERIFY(markFile.open(QIODevice::ReadOnly));
     const pid_t hung = pid_t(markFile.readAll().trimmed().toInt());

@@ -82,7 +82,7 @@ void TestLogCategories::categorySpeaksOnlyWhenSwitchedOn_data()
     QTest::newRow("SoX runs") << "lexivo.audio"
                               << "--version";
     QTest::newRow("history moves") << "lexivo.history"
-                                   << "кот.wav";
+                                   << "the take of кот";
     QTest::newRow("recoveries") << "lexivo.recovery"
                                 << ".a.lexivo-999999999-0.wav";
 }

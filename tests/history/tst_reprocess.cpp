@@ -248,7 +248,7 @@ private Q_SLOTS:
         recorder.setStore(&m_undo);
         const QStringList levelled{QStringLiteral("тихо"), QStringLiteral("громко"),
                                    QStringLiteral("щелчок")};
-        const double levels[] = {0.03, 0.8, 0.01};
+        const double levels[] = {0.03, 0.8, 0.02};
         for (int i = 0; i < levelled.size(); ++i) {
             capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.3, 1.0, levels[i]);
             if (levelled[i] == QStringLiteral("щелчок"))
@@ -267,8 +267,9 @@ private Q_SLOTS:
         QSignalSpy finished(&reprocessor, &TakeReprocessor::finished);
         reprocessor.start(levelled);
         QVERIFY(finished.wait(60000));
+        QVERIFY2(reprocessor.summary().failed.isEmpty(),
+                 qPrintable(reprocessor.summary().failed.join(QLatin1Char('\n'))));
         QCOMPARE(reprocessor.summary().done, 3);
-        QVERIFY(reprocessor.summary().failed.isEmpty());
         for (const QString &word : levelled.mid(0, 2)) {
             const LoudnessMeasure measure = MeasureLoudness(take(word));
             QVERIFY2(std::fabs(measure.integratedLufs + 24) <= 0.1,

@@ -168,6 +168,9 @@ QWidget *RecordingSettingsStrip::createImprovementsGroup()
                                m_settings.loudnessTarget.maximum());
     m_loudnessTarget->setSuffix(QStringLiteral(" LUFS"));
     m_loudnessTarget->setAccessibleName(QStringLiteral("Целевая громкость"));
+    // Its text field takes the focus in its stead.
+    if (auto *field = m_loudnessTarget->findChild<QLineEdit *>())
+        field->setAccessibleName(m_loudnessTarget->accessibleName());
     auto *loudnessRow = new QHBoxLayout;
     loudnessRow->addWidget(m_loudnessCheck);
     loudnessRow->addWidget(m_loudnessTarget);
