@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -118,6 +119,9 @@ private Q_SLOTS:
     void takeCommandsWaitForTheSession_data();
     void takeCommandsWaitForTheSession();
     void f2BeforeTheListArrivesKeepsItsWord();
+    void sittingKeysActFromAnyControl_data();
+    void sittingKeysActFromAnyControl();
+    void enterInThePauseFieldOnlyTakesItsValue();
 };
 
 namespace
@@ -575,5 +579,60 @@ void TestMainWindowKeys::f2BeforeTheListArrivesKeepsItsWord()
     QCOMPARE(Parts(w).wordEdit->text(), QStringLiteral("два"));
 }
 
+void TestMainWindowKeys::sittingKeysActFromAnyControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    for (const char *control : {"ListBox1", "FileListBox1", "BitBtn4", "Edit1"}) {
+        QTest::addRow("Backspace in %s", control) << control << int(Qt::Key_Backspace);
+        QTest::addRow("Esc in %s", control) << control << int(Qt::Key_Escape);
+        QTest::addRow("F2 in %s", control) << control << int(Qt::Key_F2);
+    }
+}
+
+// During a sitting its keys act on it whichever control has the focus: the
+// word list no longer swallows Backspace, nor a button F2.
+void TestMainWindowKeys::sittingKeysActFromAnyControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    Fixture f;
+    MainWindow &w = *f.window;
+    w.replaceList({QStringLiteral("кот"), QStringLiteral("дом"), QStringLiteral("лес")});
+    SelectRow(Parts(w).wordList, 2);
+    f.settings.set(f.settings.handsFree, true);
+    Parts(w).recordButton->click();
+    QVERIFY(w.handsFree().isRunning());
+    auto *target = w.findChild<QWidget *>(control);
+    QVERIFY(target);
+    target->setFocus();
+
+    QTest::keyClick(target, Qt::Key(key));
+
+    if (key == Qt::Key_Backspace) {
+        QVERIFY(w.handsFree().isRunning());
+        QCOMPARE(w.session().currentRow(), 1);
+    } else {
+        QTRY_VERIFY(!w.handsFree().isRunning());
+    }
+}
+
+// Enter in "Пауза после слова" takes the value and starts nothing.
+void TestMainWindowKeys::enterInThePauseFieldOnlyTakesItsValue()
+{
+    Fixture f;
+    MainWindow &w = *f.window;
+    auto *pause = w.findChild<QSpinBox *>(QStringLiteral("pauseField"));
+    QVERIFY(pause);
+    pause->setFocus();
+    pause->selectAll();
+    QTest::keyClicks(pause, QStringLiteral("900"));
+    QTest::keyClick(pause, Qt::Key_Return);
+    QCOMPARE(f.settings.pauseMs.value(), 900);
+    QVERIFY(!w.session().isBusy());
+    QVERIFY(f.player.calls.filter(QStringLiteral("StartTake")).isEmpty());
+}
+
 QTEST_MAIN(TestMainWindowKeys)
+
 #include "tst_mainwindowkeys.moc"
