@@ -5,7 +5,7 @@
 #include "HelpWindow.h"
 #include "IniFile.h"
 #include "InputLevelMeter.h"
-#include "LeftoverRecording.h"
+#include "LeftoverRecordingOffer.h"
 #include "ListEditorWindow.h"
 #include "ListSession.h"
 #include "MainWindowFocus.h"
@@ -24,7 +24,7 @@
 #include "TakePlayback.h"
 #include "TakeRecorder.h"
 #include "TakeUndoKeys.h"
-#include "TextFile.h"
+#include "TextFileDialog.h"
 #include "UserDialogs.h"
 #include "WaveformChart.h"
 #include "WordListMarks.h"
@@ -710,7 +710,7 @@ void MainWindow::onOpenListClicked()
         return;
     ListSession &memory = m_session->listMemory();
     const auto file =
-        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), memory.encoding());
+        OpenTextFile(m_dialogs, this, QStringLiteral("Открыть список"), memory.encoding());
     if (file && replaceList(TextEncodings::SplitLines(file->text)))
         memory.rememberFile(file->path);
 }
