@@ -2,6 +2,8 @@
 
 #include "ProgramSettings.h"
 #include "SoundCapture.h"
+#include "StoredVerdict.h"
+#include "TakeNames.h"
 
 namespace lexivo
 {
@@ -79,8 +81,8 @@ TakeRecorder::Outcome RecordingSession::toggleTake()
         return m_recorder.toggle(m_word, settings, paths);
     // Busy until the take is cleaned and stored, under the word it started with.
     m_storing = true;
-    const TakeRecorder::Outcome outcome =
-        m_recorder.toggle(m_recorder.recordingWord(), settings, paths);
+    TakeRecorder::Outcome outcome = m_recorder.toggle(m_recorder.recordingWord(), settings, paths);
+    keepVerdict(outcome);
     m_storing = false;
     updateBusy();
     return outcome;
@@ -208,7 +210,24 @@ void RecordingSession::sittingTakeProcessed(TakeQueue::Done done)
 {
     for (const QString &news : std::as_const(done.news))
         Q_EMIT sittingNews(news);
-    reportSittingTake(done.word, m_recorder.complete(std::move(done.take)));
+    TakeRecorder::Outcome outcome = m_recorder.complete(std::move(done.take));
+    keepVerdict(outcome);
+    reportSittingTake(done.word, outcome);
+}
+
+// The verdict goes beside the take and into the list's marks, whoever
+// recorded it, so that the check, the list and the review say the same.
+void RecordingSession::keepVerdict(TakeRecorder::Outcome &outcome)
+{
+    if (outcome.kind != TakeRecorder::Outcome::Kind::Stored)
+        return;
+    const StoredVerdict verdict{outcome.check.verdict, outcome.check.problem};
+    if (const QString error = verdict.write(outcome.takePath); !error.isEmpty())
+        outcome.notes << error;
+    const QString word = TakeNames::WordOf(outcome.takePath);
+    if (const QString error = m_recorded.setProblem(word, outcome.check.problem); !error.isEmpty())
+        outcome.notes << error;
+    Q_EMIT takeProblemsChanged();
 }
 
 void RecordingSession::reportSittingTake(int word, const TakeRecorder::Outcome &outcome)

@@ -90,6 +90,8 @@ Q_SIGNALS:
     // A sitting's news for its status line: never a box.
     void sittingNews(const QString &text);
     void sittingTakeStored(const QString &path, const TakeCheckResult &check);
+    // A stored take's verdict changed the marks of takes with a problem.
+    void takeProblemsChanged();
     void sittingEnded(const QString &summary);
 
 private:
@@ -100,6 +102,7 @@ private:
     void endSittingTake(int word, int dropTailMs);
     void sittingTakeProcessed(TakeQueue::Done done);
     void reportSittingTake(int word, const TakeRecorder::Outcome &outcome);
+    void keepVerdict(TakeRecorder::Outcome &outcome);
     int nextSittingWord(int word) const;
 
     ProgramSettings &m_settings;

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QChartView;
 class QGroupBox;
 class QAction;
 class QLabel;
@@ -27,6 +26,7 @@ class SoundPlayback;
 class RecordingSettingsStrip;
 class RecordingsPanel;
 class TakesFolderView;
+class TakeView;
 class WaveformChart;
 class WordListMarks;
 struct RecordingSettings;
@@ -68,7 +68,6 @@ public:
     QString statusText(StatusPanel panel) const;
     void setStatusText(StatusPanel panel, const QString &text);
 
-    void fitWordStripHeight();
     // Reads the settings file once, shortly after start, and reopens the last list.
     void readSettings();
     // Writes the settings file, and the list kept for the next start; false, with
@@ -78,8 +77,6 @@ public:
 
     // The list's current row becomes the word shown, also when the row stays.
     void onWordSelected();
-    void onSmallerWordClicked();
-    void onLargerWordClicked();
     void onEditListClicked();
     void onBackClicked();
     void onClearListClicked();
@@ -88,7 +85,6 @@ public:
     void onRecordClicked();
     void onPlayClicked();
     void onTakeClicked();
-    void playCurrentTake();
     // Offers to keep or throw away recordings that a crash left in the takes folder.
     void offerLeftovers();
     // Another running copy writes into the takes folder: this one only shows
@@ -154,15 +150,12 @@ private:
     void prepareRecording();
 
     QLineEdit *m_wordEdit = nullptr;
-    QPushButton *m_smallerWordButton = nullptr;
-    QPushButton *m_largerWordButton = nullptr;
     QListView *m_wordList = nullptr;
     QPushButton *m_editListButton = nullptr;
     QPushButton *m_clearListButton = nullptr;
     QPushButton *m_recordButton = nullptr;
     QPushButton *m_playButton = nullptr;
     QPushButton *m_backButton = nullptr;
-    QChartView *m_waveformView = nullptr;
     RecordingSettingsStrip *m_settingsStrip = nullptr;
     RecordingsPanel *m_recordingsPanel = nullptr;
     QTimer *m_settingsTimer = nullptr;
@@ -173,14 +166,13 @@ private:
     SecondaryWindows m_windows;
     std::unique_ptr<StatusPanels> m_statusPanels;
     RecordingSession *m_session = nullptr;
-    QWidget *m_wordStrip = nullptr;
     WaveformChart *m_waveform = nullptr;
     HandsFreeSitting *m_handsFree = nullptr;
     WordListMarks *m_marks = nullptr;
     HelpWindow *m_helpWindow = nullptr; // made at the first F1
     QAction *m_skipRecorded = nullptr;
     QAction *m_playAfterTake = nullptr;
-    QString m_currentTake;   // the take that the waveform shows and plays
+    TakeView *m_takeView = nullptr;
     int m_recordedCount = 0; // takes stored since start
     bool m_takesReadOnly = false;
     bool m_advancing = false; // the list moves on after a take

@@ -69,6 +69,7 @@ WordListMarks::WordListMarks(RecordingSession &session, QObject *parent)
         m_icons[state] = Marks((state & Recorded) != 0, (state & Problem) != 0);
     setSourceModel(session.wordModel());
     connect(&session, &RecordingSession::wordsReplaced, this, &WordListMarks::remark);
+    connect(&session, &RecordingSession::takeProblemsChanged, this, &WordListMarks::remark);
 }
 
 const RecordedWords &WordListMarks::recordedWords() const
