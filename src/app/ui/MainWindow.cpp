@@ -2,7 +2,7 @@
 
 #include "CodecParametersWindow.h"
 #include "HandsFreeSitting.h"
-#include "HelpWindow.h"
+#include "HelpMenu.h"
 #include "IniFile.h"
 #include "LeftoverRecordingOffer.h"
 #include "ListEditorWindow.h"
@@ -50,7 +50,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lexivo
@@ -58,12 +57,6 @@ namespace lexivo
 
 namespace
 {
-
-// The address of the online help, a setting of the build; empty when there is none.
-QString WebHelpUrl()
-{
-    return QStringLiteral(LEXIVO_WEB_HELP_URL);
-}
 
 QPushButton *Button(const QString &name, const QString &caption, QSize size, QWidget *parent)
 {
@@ -344,16 +337,8 @@ void MainWindow::createMenus()
              {"-", {}, {}},
              {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),
               [this] { restoreDefaults(); }}});
-    std::vector<MenuItem> help = {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
-                                  {"-", {}, {}}};
-    // A build without an address of its online help has no item that leads nowhere.
-    if (!WebHelpUrl().isEmpty())
-        help.insert(help.end(), {{"Сетевая справка (обновляется)",
-                                  QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { openWebHelp(); }},
-                                 {"-", {}, {}}});
-    help.push_back({"О программе", QKeySequence(Qt::CTRL | Qt::Key_F1),
-                    [this] { showModally(m_windows.about); }});
-    addMenu(QStringLiteral("&Помощь"), help);
+    new HelpMenu(
+        *menuBar(), m_dialogs, m_settings, [this] { showModally(m_windows.about); }, this);
 }
 
 void MainWindow::addSessionCommands(QMenu *menu)
@@ -714,20 +699,6 @@ bool MainWindow::closeWithoutSettings(const QString &error)
     return m_dialogs.choose(
                this, text,
                {QStringLiteral("Не закрывать"), QStringLiteral("Закрыть без сохранения")}) == 1;
-}
-
-void MainWindow::openHelp()
-{
-    if (!m_helpWindow)
-        m_helpWindow = new HelpWindow(m_dialogs, this);
-    const QString page = HelpWindow::PagePath(m_settings.programDir());
-    if (QString error; !m_helpWindow->showPage(page, &error))
-        m_dialogs.message(this, error);
-}
-
-void MainWindow::openWebHelp()
-{
-    m_dialogs.openExternally(QUrl(WebHelpUrl()));
 }
 
 void MainWindow::exitProgram()

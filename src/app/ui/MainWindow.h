@@ -19,7 +19,6 @@ namespace lexivo
 {
 
 class HandsFreeSitting;
-class HelpWindow;
 class RecordingSession;
 class SoundCapture;
 class SoundPlayback;
@@ -105,9 +104,6 @@ public:
     // first word (or first unrecorded one, when recorded words are skipped) is
     // shown. False while the session is busy: the list stays as it is.
     bool replaceList(const QStringList &lines);
-    // The help page in the program's own help window.
-    void openHelp();
-    void openWebHelp();
     // "Выход": closes as the window's close command does, settings written.
     void exitProgram();
 
@@ -169,7 +165,6 @@ private:
     WaveformChart *m_waveform = nullptr;
     HandsFreeSitting *m_handsFree = nullptr;
     WordListMarks *m_marks = nullptr;
-    HelpWindow *m_helpWindow = nullptr; // made at the first F1
     QAction *m_skipRecorded = nullptr;
     QAction *m_playAfterTake = nullptr;
     TakeView *m_takeView = nullptr;
