@@ -116,13 +116,6 @@ void WordListMarks::remark()
     }
 }
 
-QString WordListMarks::markTakeProblem(const QString &word, const QString &text)
-{
-    const QString error = m_session.recordedWords().setProblem(word, text);
-    remark();
-    return error;
-}
-
 int WordListMarks::nextUnrecorded() const
 {
     return m_session.recordedWords().nextUnrecorded(m_session.words(), m_session.currentRow());
