@@ -9,6 +9,7 @@
 #include "SoundServer.h"
 #include "SoundTestMain.h"
 #include "SpokenFeed.h"
+#include "SpokenLikeness.h"
 #include "TakeHistory.h"
 #include "TakeReader.h"
 #include "TestSox.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void recordedWordsAreSkippedWhenAsked();
     void aWordThatCannotNameAFileEndsTheSittingAndSaysWhy();
     void aFullDiskIsToldWithTheRefusal();
+    void noTakeIsFiledUnderAnotherWord_data();
+    void noTakeIsFiledUnderAnotherWord();
 
 private:
     // Normalisation through a SoX that holds the first run on a take at a
@@ -449,3 +452,90 @@ void TestHandsFreeSitting::aFullDiskIsToldWithTheRefusal()
 
 LEXIVO_SOUND_TEST_MAIN(TestHandsFreeSitting)
 #include "tst_handsfreesitting.moc"
+
+// The ways of speaking that once shifted every later take onto the wrong
+// word, played into the microphone: each take stored holds its own word and
+// no more, whatever was refused on the way.
+namespace
+{
+
+// The sound of a take without the room before and after it, as the sitting
+// compares utterances.
+std::vector<float> Voiced(const std::vector<float> &take)
+{
+    float peak = 0;
+    for (const float sample : take)
+        peak = std::max(peak, std::abs(sample));
+    const auto loud = [peak](float sample) { return std::abs(sample) > 0.1f * peak; };
+    const auto first = std::find_if(take.begin(), take.end(), loud);
+    const auto last = std::find_if(take.rbegin(), take.rend(), loud).base();
+    return first < last ? std::vector<float>(first, last) : std::vector<float>();
+}
+
+} // namespace
+
+void TestHandsFreeSitting::noTakeIsFiledUnderAnotherWord_data()
+{
+    QTest::addColumn<double>("pause");
+    QTest::addColumn<int>("saidTwice"); // the word said again at once, or -1
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("repeats");
+    QTest::newRow("read briskly, 0.45 s between words") << 0.45 << -1 << 6 << 0;
+    QTest::newRow("a word said twice") << 1.0 << 2 << 6 << 1;
+}
+
+void TestHandsFreeSitting::noTakeIsFiledUnderAnotherWord()
+{
+    QFETCH(double, pause);
+    QFETCH(int, saidTwice);
+    QFETCH(int, stored);
+    QFETCH(int, repeats);
+    const QStringList words{"кот", "собака", "молоко", "лес", "картошка", "дерево"};
+    QStringList said = words;
+    if (saidTwice >= 0)
+        said.insert(saidTwice, words.at(saidTwice));
+    QString error;
+    const auto feed = SpokenFeed::Make(said, 1.0, pause, &error);
+    QVERIFY2(feed, qPrintable(error));
+    const auto finished = startSitting(words);
+    QVERIFY(finished);
+
+    play(*feed, "slips.wav");
+    QVERIFY(playedToTheEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 15000);
+
+    const QString summary = finished->at(0).at(0).toString();
+    const QStringList takes = m_takes.entryList({"*.wav"});
+    QCOMPARE(takes.size(), stored);
+    QVERIFY2(summary.contains(QStringLiteral("повторов %1").arg(repeats)), qPrintable(summary));
+    // Each take sounds closest to its own word of all the list's words.
+    std::vector<SpokenLikeness::Features> alone;
+    std::vector<double> aloneSeconds;
+    for (const QString &word : words) {
+        int rate = 0;
+        const auto sound = SpokenFeed::Say(word, {"-v", "ru"}, &rate, &error);
+        QVERIFY2(sound, qPrintable(error));
+        alone.push_back(SpokenLikeness::Of(*sound, rate));
+        aloneSeconds.push_back(double(sound->size()) / rate);
+    }
+    for (const QString &file : takes) {
+        const QString word = QFileInfo(file).completeBaseName();
+        const TakeAudio audio = TakeReader::read(take(word), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const SpokenLikeness::Features heard =
+            SpokenLikeness::Of(Voiced(audio.samples), audio.rate);
+        QStringList distances;
+        qsizetype closest = 0;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const double distance = SpokenLikeness::Distance(heard, alone[size_t(i)]);
+            distances << QStringLiteral("%1 %2").arg(words.at(i)).arg(distance, 0, 'f', 1);
+            if (distance < SpokenLikeness::Distance(heard, alone[size_t(closest)]))
+                closest = i;
+        }
+        QVERIFY2(words.at(closest) == word,
+                 qPrintable(QStringLiteral("%1.wav sounds like «%2» (%3); %4")
+                                .arg(word, words.at(closest), distances.join(", "), summary)));
+        QVERIFY2(audio.seconds() < aloneSeconds[size_t(words.indexOf(word))] + 0.9,
+                 qPrintable(QStringLiteral("%1.wav: %2 s").arg(word).arg(audio.seconds())));
+    }
+}
