@@ -8,6 +8,7 @@
 //   db ogg    vs the convert export to OGG
 //   bench_export [TAKES] [REPEATS]   (defaults 2049 and 3; medians are shown)
 
+#include "BenchReport.h"
 #include "ExportCommandLine.h"
 
 #include <QBuffer>
@@ -25,10 +26,8 @@
 
 #include <sndfile.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <vector>
 
 using namespace lexivo;
@@ -103,12 +102,6 @@ double TimeShell(const QString &script, const QStringList &arguments)
     return status == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 // A shell loop converting every take of $1 into $2 with the options $3 and the extension $4.
 const QString SerialLoop = QStringLiteral(
     "cd \"$1\" && for f in *.wav; do sox \"$f\" $3 \"$2/${f%.wav}$4\" 2>/dev/null || exit 1; done");
@@ -151,7 +144,7 @@ int main(int argc, char *argv[])
 
     const QString out = work.filePath("out");
     const QString wav = QStringLiteral("--bits 16 --channels 1 --rate 44100");
-    std::map<QString, std::vector<double>> times;
+    BenchTimes times;
     qint64 mergePeak = 0;
     // Each measurement runs into a fresh output folder.
     const std::vector<std::pair<QString, std::function<double()>>> runs = {
@@ -210,15 +203,8 @@ int main(int argc, char *argv[])
             times[name].push_back(run());
         }
 
-    const auto median = [&](const QString &name) { return Median(times[name]); };
     const auto line = [&](const QString &name, const QString &reference, const QString &goal) {
-        report << QStringLiteral("%1 %2 s  vs %3 %4 s  = %5x   (goal %6)\n")
-                      .arg(name, -22)
-                      .arg(median(name), 6, 'f', 2)
-                      .arg(reference, -30)
-                      .arg(median(reference), 6, 'f', 2)
-                      .arg(median(name) / median(reference), 0, 'f', 2)
-                      .arg(goal);
+        ReportRatio(report, times, name, reference, goal);
     };
     line("convert ogg: lexivo", "convert ogg: serial sox loop", "<= 0.6");
     line("convert ogg: lexivo", "convert ogg: xargs -P sox", "<= 1.0");

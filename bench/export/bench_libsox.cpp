@@ -8,12 +8,12 @@
 //   F2's SoX steps (5 runs on a 3 s take)   library vs the sox program
 //   bench_libsox [TAKES] [ROUNDS]   (defaults 2049 and 3)
 
+#include "BenchReport.h"
 #include "ExportCommandLine.h"
 #include "ProcessRunner.h"
 #include "ProcessingChain.h"
-#include "RawCapture.h"
+#include "ReprocessTakes.h"
 #include "SignalFiles.h"
-#include "TakeHistory.h"
 #include "TakeReprocessor.h"
 #include "TakeUndoStack.h"
 
@@ -29,10 +29,8 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <vector>
 
 using namespace lexivo;
@@ -41,12 +39,6 @@ namespace
 {
 
 const WavFormat Format{16, 1, 44100};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
 
 double Seconds(const std::function<bool()> &run)
 {
@@ -83,66 +75,6 @@ void Fresh(const QString &folder)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-}
-
-bool WriteText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QString Quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-           QLatin1Char('\'');
-}
-
-// The re-clean's five SoX runs as one shell script per take, each output replacing its input.
-QString Script(const RecordingSettings &settings, const RecorderPaths &paths, const QString &in)
-{
-    const QString out = in + QStringLiteral(".out.wav");
-    QString script = QStringLiteral("set -e\n");
-    for (const ProcessingStep &step : ProcessingChain(settings, paths, in, out)) {
-        QStringList words{Quoted(step.command.program())};
-        for (const QString &argument : step.command.arguments())
-            words << Quoted(argument);
-        script += words.join(QLatin1Char(' ')) + QStringLiteral("\nmv ") + Quoted(out) +
-                  QLatin1Char(' ') + Quoted(in) + QLatin1Char('\n');
-    }
-    return script;
-}
-
-// A folder of takes (copies of one), and beside it what the re-clean needs:
-// a current version with its raw capture for each, and one script per take.
-struct Takes {
-    QString folder, scripts, list;
-};
-
-bool MakeTakes(const QString &root, int count, const RecordingSettings &settings,
-               const QString &sox, Takes &takes)
-{
-    takes = {root + QStringLiteral("/takes"), root + QStringLiteral("/scripts"),
-             root + QStringLiteral("/list.txt")};
-    QDir().mkpath(takes.folder);
-    QDir().mkpath(takes.scripts);
-    const QString raw = root + QStringLiteral("/raw.wav");
-    SignalFiles::WriteWav(raw, Format, SignalFiles::ToneBetweenSilence(Format, 0.3, 0.7, 0.5));
-    const TakeHistory history(takes.folder);
-    const RecorderPaths paths{takes.folder, root, sox};
-    QStringList scripts;
-    QString error;
-    for (int i = 0; i < count; ++i) {
-        const QString word = QStringLiteral("слог%1").arg(i, 4, 10, QLatin1Char('0'));
-        const QString current = history.currentFolder(word);
-        const QString copy = takes.scripts + QStringLiteral("/%1.wav").arg(i);
-        if (!QDir().mkpath(current) || !RawCapture::Keep(raw, current, &error) ||
-            !QFile::copy(raw, takes.folder + QLatin1Char('/') + word + QStringLiteral(".wav")) ||
-            !QFile::copy(raw, copy) ||
-            !WriteText(copy + QStringLiteral(".sh"), Script(settings, paths, copy).toUtf8()))
-            return false;
-        scripts << copy + QStringLiteral(".sh");
-    }
-    return WriteText(takes.list, scripts.join(QLatin1Char('\n')).toUtf8());
 }
 
 // The steps after F2 on one take: each step's output replaces its input.
@@ -187,9 +119,12 @@ int main(int argc, char *argv[])
     settings.deleteSilence = settings.normalize = true;
     settings.tempo = {true, {2, -10, 10}};
     settings.pitch = {true, {1, -10, 10}};
-    Takes takes;
-    if (!MakeTakes(work.path(), count, settings, sox, takes)) {
-        report << "cannot write the takes\n";
+    const QString raw = work.filePath(QStringLiteral("raw.wav"));
+    SignalFiles::WriteWav(raw, Format, SignalFiles::ToneBetweenSilence(Format, 0.3, 0.7, 0.5));
+    ReprocessTakes takes;
+    QString error;
+    if (!MakeReprocessTakes(work.path(), raw, count, settings, sox, &takes, &error)) {
+        report << "cannot write the takes: " << error << "\n";
         return 1;
     }
     // The program the F2 rows compare with: the same sox, named by a link of its own.
@@ -227,9 +162,8 @@ int main(int argc, char *argv[])
     const auto xargsSteps = [&] {
         // The scripts clean their own copies; each round starts from the raw ones.
         for (int i = 0; i < count; ++i) {
-            const QString copy = takes.scripts + QStringLiteral("/%1.wav").arg(i);
-            QFile::remove(copy);
-            QFile::copy(work.filePath(QStringLiteral("raw.wav")), copy);
+            QFile::remove(takes.scriptCopy(i));
+            QFile::copy(raw, takes.scriptCopy(i));
         }
         QProcess run;
         run.setStandardInputFile(takes.list);
@@ -282,21 +216,14 @@ int main(int argc, char *argv[])
            << " cores; F2 rows: " << f2Takes << " takes of 3 s, 5 SoX runs each; medians of "
            << rounds << " interleaved rounds\n";
     report.flush();
-    std::map<QString, std::vector<double>> times;
+    BenchTimes times;
     for (int round = 0; round < rounds; ++round)
         for (const auto &[name, run] : runs) {
             Fresh(out);
             times[name].push_back(Seconds(run));
         }
     const auto line = [&](const QString &name, const QString &reference, const QString &goal) {
-        const double mine = Median(times[name]), theirs = Median(times[reference]);
-        report << QStringLiteral("%1 %2 s  vs %3 %4 s  = %5x   (goal %6)\n")
-                      .arg(name, -28)
-                      .arg(mine, 7, 'f', 2)
-                      .arg(reference, -26)
-                      .arg(theirs, 7, 'f', 2)
-                      .arg(mine / theirs, 0, 'f', 2)
-                      .arg(goal);
+        ReportRatio(report, times, name, reference, goal);
     };
     line("convert ogg: lexivo", "convert ogg: xargs sox", "<= 0.35");
     line("convert mp3: lexivo", "convert mp3: xargs sox", "<= 0.35");

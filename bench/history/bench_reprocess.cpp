@@ -3,6 +3,7 @@
 // -P$(nproc)`, one shell script per take, in the same run.
 #include "ProcessingChain.h"
 #include "RawCapture.h"
+#include "ReprocessTakes.h"
 #include "SignalFiles.h"
 #include "TakeHistory.h"
 
@@ -24,28 +25,6 @@ namespace
 
 const WavFormat Format{16, 1, 44100};
 
-QString Quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-           QLatin1Char('\'');
-}
-
-// The script that cleans one take as the chain does: each step's output
-// replaces its input.
-QString Script(const RecordingSettings &settings, const RecorderPaths &paths, const QString &in)
-{
-    const QString out = in + QStringLiteral(".out.wav");
-    QString script = QStringLiteral("set -e\n");
-    for (const ProcessingStep &step : ProcessingChain(settings, paths, in, out)) {
-        QStringList words{Quoted(step.command.program())};
-        for (const QString &argument : step.command.arguments())
-            words << Quoted(argument);
-        script += words.join(QLatin1Char(' ')) + QStringLiteral("\nmv ") + Quoted(out) +
-                  QLatin1Char(' ') + Quoted(in) + QLatin1Char('\n');
-    }
-    return script;
-}
-
 bool WriteText(const QString &path, const QByteArray &text)
 {
     QFile file(path);
@@ -65,43 +44,29 @@ int main(int argc, char **argv)
     const QString lexivo =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/lexivo");
     QTemporaryDir dir;
-    const QString takes = dir.filePath(QStringLiteral("takes"));
-    const QString scripts = dir.filePath(QStringLiteral("scripts"));
-    QDir().mkpath(takes);
-    QDir().mkpath(scripts);
     RecordingSettings settings;
     settings.deleteSilence = true;
     settings.normalize = true;
     settings.tempo = {true, {2, -10, 10}};
     settings.pitch = {true, {1, -10, 10}};
-    const RecorderPaths paths{takes, dir.path(), sox};
     const QString rawWav = dir.filePath(QStringLiteral("raw.wav"));
     SignalFiles::WriteWav(rawWav, Format, SignalFiles::ToneBetweenSilence(Format, 0.4, 0.6, 0.5));
-    const TakeHistory history(takes);
+    ReprocessTakes made;
     QString error;
-    QStringList list;
-    for (int i = 0; i < takeCount; ++i) {
-        const QString word = QStringLiteral("слог%1").arg(i);
-        const QString current = history.currentFolder(word);
-        const QString copy = scripts + QStringLiteral("/%1.wav").arg(i);
-        if (!QDir().mkpath(current) || !RawCapture::Keep(rawWav, current, &error) ||
-            !QFile::copy(rawWav, takes + QLatin1Char('/') + word + QStringLiteral(".wav")) ||
-            !QFile::copy(rawWav, copy) ||
-            !WriteText(copy + QStringLiteral(".sh"), Script(settings, paths, copy).toUtf8())) {
-            std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
-            return 1;
-        }
-        list << copy + QStringLiteral(".sh");
+    if (!MakeReprocessTakes(dir.path(), rawWav, takeCount, settings, sox, &made, &error)) {
+        std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
+        return 1;
     }
+    const QString &takes = made.folder;
+    const TakeHistory history(takes);
     const QString ini = dir.filePath(QStringLiteral("Lexivo.ini"));
     WriteText(ini, "[Improvements]\n");
-    WriteText(dir.filePath(QStringLiteral("list.txt")), list.join(QLatin1Char('\n')).toUtf8());
     const int cores = QThread::idealThreadCount();
 
     QElapsedTimer timer;
     timer.start();
     QProcess reference;
-    reference.setStandardInputFile(dir.filePath(QStringLiteral("list.txt")));
+    reference.setStandardInputFile(made.list);
     reference.start(QStringLiteral("xargs"), {QStringLiteral("-P%1").arg(cores),
                                               QStringLiteral("-n1"), QStringLiteral("sh")});
     reference.waitForFinished(-1);
@@ -121,7 +86,7 @@ int main(int argc, char **argv)
     reprocess.waitForFinished(-1);
     const double lexivoSeconds = timer.nsecsElapsed() / 1e9;
     std::printf("%s", reprocess.readAllStandardOutput().constData());
-    QFile used(history.currentFolder(QStringLiteral("слог0")) + QLatin1Char('/') +
+    QFile used(history.currentFolder(ReprocessTakes::Word(0)) + QLatin1Char('/') +
                RawCapture::SettingsName);
     const bool sameChain = used.open(QIODevice::ReadOnly) &&
                            used.readAll() == RawCapture::SettingsText(settings).toUtf8();

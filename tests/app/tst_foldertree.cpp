@@ -55,6 +55,24 @@ QModelIndex CutAtTheBottom(const FolderTree &tree, QModelIndex from)
     return {};
 }
 
+// Each row in view, with the pixel it starts at.
+QList<std::pair<QString, int>> RowsInView(const FolderTree &tree)
+{
+    QList<std::pair<QString, int>> rows;
+    for (QModelIndex index = tree.indexAt(QPoint(0, 0));
+         index.isValid() && tree.visualRect(index).top() < tree.viewport()->height();
+         index = tree.indexBelow(index))
+        rows.append({tree.folderAt(index), tree.visualRect(index).top()});
+    return rows;
+}
+
+// A point on the name of a row, away from its expand arrow.
+QPoint OnName(const FolderTree &tree, const QModelIndex &index)
+{
+    const QRect row = tree.visualRect(index);
+    return {row.left() + 12, row.top() + 2};
+}
+
 } // namespace
 
 class TestFolderTree : public QObject
@@ -62,8 +80,33 @@ class TestFolderTree : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void opensAtTheFolderAndStaysStill();
+    void aFolderChangedAboveMovesNothingInView_data();
+    void aFolderChangedAboveMovesNothingInView();
     void folderButtonChoosesThroughTheDialog();
+
+private:
+    void showFolder10(FolderTree &tree, const Folders &folders);
 };
+
+// Shows folder 10 as the program does at the start, and waits until every
+// folder on the way is read. The model sorts what it read a moment after it
+// says so; sorting now leaves nothing pending that could move rows later.
+void TestFolderTree::showFolder10(FolderTree &tree, const Folders &folders)
+{
+    QVERIFY(folders.root.isValid());
+    QSignalSpy read(&Model(tree), &QFileSystemModel::directoryLoaded);
+    tree.resize(250, 237);
+    tree.showFolder(folders.path(10));
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    for (QDir up(folders.path(10)); !up.isRoot(); up.cdUp())
+        QTRY_VERIFY2(read.contains(QVariantList{up.path()}), qPrintable(up.path()));
+    QTRY_VERIFY(read.contains(QVariantList{QDir::rootPath()}));
+    Model(tree).sort(0);
+    QTRY_COMPARE(tree.folderAt(tree.currentIndex()), folders.path(10));
+    QTRY_COMPARE(tree.visualRect(tree.currentIndex()).top(), 0);
+    QTRY_VERIFY(tree.isExpanded(tree.currentIndex()));
+}
 
 // The takes folder opens at the top; a click on a row that the view cuts in
 // half chooses it and moves nothing; a click on the expand arrow opens the
@@ -71,48 +114,80 @@ private Q_SLOTS:
 void TestFolderTree::opensAtTheFolderAndStaysStill()
 {
     Folders folders;
-    QVERIFY(folders.root.isValid());
     FolderTree tree;
-    QSignalSpy read(&Model(tree), &QFileSystemModel::directoryLoaded);
-    tree.resize(250, 237);
-    tree.showFolder(folders.path(10));
-    tree.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tree));
-    // Every folder on the way is read (and sorted) before the user clicks.
-    for (QDir up(folders.path(10)); !up.isRoot(); up.cdUp())
-        QTRY_VERIFY2(read.contains(QVariantList{up.path()}), qPrintable(up.path()));
-    QTRY_VERIFY(read.contains(QVariantList{QDir::rootPath()}));
-    QTRY_COMPARE(tree.folderAt(tree.currentIndex()), folders.path(10));
-    QTRY_COMPARE(tree.visualRect(tree.currentIndex()).top(), 0);
-    QTRY_VERIFY(tree.isExpanded(tree.currentIndex()));
+    showFolder10(tree, folders);
+    if (QTest::currentTestFailed())
+        return;
 
     const QModelIndex cut = CutAtTheBottom(tree, tree.currentIndex());
     QVERIFY(cut.isValid());
     const QString folder = tree.folderAt(cut);
     QVERIFY2(folder.startsWith(folders.root.path()), qPrintable(folder));
-    const QRect row = tree.visualRect(cut);
-    const QPoint onName(row.left() + 12, row.top() + 2);
+    const QPoint onName = OnName(tree, cut);
     const int scrolled = tree.verticalScrollBar()->value();
     QSignalSpy chosen(&tree, &FolderTree::folderChosen);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onName);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0).at(0).toString(), folder);
+    QCOMPARE(tree.verticalScrollBar()->value(), scrolled);
+    QCOMPARE(tree.folderAt(tree.indexAt(onName)), folder);
 
-    // The arrow: the folder opens, its inside is read, and still nothing moves.
+    // The arrow: the folder opens, its inside is read and sorted, and still
+    // nothing moves under the pointer.
     QSignalSpy loaded(&Model(tree), &QFileSystemModel::directoryLoaded);
-    const QPoint onArrow(row.left() - tree.indentation() / 2, row.center().y());
+    QSignalSpy sorted(&Model(tree), &QFileSystemModel::layoutChanged);
+    const QPoint onArrow(tree.visualRect(cut).left() - tree.indentation() / 2, onName.y() + 4);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onArrow);
     QVERIFY(tree.isExpanded(cut));
     QTRY_VERIFY(loaded.contains(QVariantList{folder}));
-    QCoreApplication::processEvents();
+    QTRY_VERIFY(!sorted.isEmpty());
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(tree.verticalScrollBar()->value(), scrolled);
+    QCOMPARE(tree.folderAt(tree.indexAt(onName)), folder);
     QCOMPARE(tree.folderAt(tree.currentIndex()), folder);
 
     // A double click on the arrow closes and opens again, and chooses nothing.
     QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, onArrow);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(tree.verticalScrollBar()->value(), scrolled);
+    QCOMPARE(tree.folderAt(tree.indexAt(onName)), folder);
+}
+
+void TestFolderTree::aFolderChangedAboveMovesNothingInView_data()
+{
+    QTest::addColumn<bool>("made");
+    // Sorts before every "папка": the model adds it at the end, then moves it up.
+    QTest::newRow("made") << true;
+    QTest::newRow("removed") << false;
+}
+
+// A folder made or removed on the disk above the rows in view, once the user
+// has taken over, is read again by the model, which adds and sorts, or drops,
+// rows above them; every row in view stays at its pixel.
+void TestFolderTree::aFolderChangedAboveMovesNothingInView()
+{
+    QFETCH(bool, made);
+    Folders folders;
+    FolderTree tree;
+    showFolder10(tree, folders);
+    if (QTest::currentTestFailed())
+        return;
+    const QModelIndex row = tree.indexBelow(tree.currentIndex());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, OnName(tree, row));
+    const QList<std::pair<QString, int>> before = RowsInView(tree);
+    QVERIFY(before.size() > 3);
+
+    QSignalSpy loaded(&Model(tree), &QFileSystemModel::directoryLoaded);
+    QSignalSpy sorted(&Model(tree), &QFileSystemModel::layoutChanged);
+    const QString changed =
+        made ? folders.root.filePath(QStringLiteral("аа-новая")) : folders.path(0);
+    QVERIFY(made ? QDir().mkdir(changed) : QDir(changed).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QVariantList{QDir::cleanPath(folders.root.path())}),
+                             10000);
+    if (made)
+        QTRY_VERIFY(!sorted.isEmpty());
+    QCOMPARE(Model(tree).index(changed).isValid(), made);
+    QCOMPARE(RowsInView(tree), before);
 }
 
 // "Выбрать папку…" asks the folder dialog; the answer becomes the takes

@@ -133,6 +133,9 @@ void TestSessionMarks::nextUnrecorded_data()
         << QStringList{"А", "", "БА"} << QStringList{"А.wav"} << 0 << 2 << 1;
     QTest::newRow("repeated words")
         << QStringList{"А", "А", "БА"} << QStringList{"А.wav"} << 0 << 2 << 2;
+    // On Linux "Мир.wav" and "мир.wav" are two takes, as they are two words.
+    QTest::newRow("case twins") << QStringList{"Мир", "мир"} << QStringList{"Мир.wav"} << 0 << 1
+                                << 1;
     QTest::newRow("empty list") << QStringList() << QStringList() << -1 << -1 << 0;
 }
 

@@ -4,6 +4,7 @@
 #include "ProcessRunner.h"
 #include "SignalFiles.h"
 #include "TakeCheck.h"
+#include "TakeNames.h"
 #include "TakeReader.h"
 #include "TakeRecorder.h"
 #include "TestSox.h"
@@ -228,6 +229,9 @@ private Q_SLOTS:
         // Its take would be hidden, never listed.
         QTest::newRow("leading dot") << QStringLiteral(".hidden");
         QTest::newRow("too long") << QString(200, QChar(0x0416));
+        // A list pasted from a table: the merge index could not carry the take.
+        QTest::newRow("tab") << QStringLiteral("слово\tперевод");
+        QTest::newRow("carriage return") << QStringLiteral("слово\r");
     }
     void refusedWords()
     {
@@ -237,6 +241,7 @@ private Q_SLOTS:
         QVERIFY(!m_recorder->isRecording());
         QCOMPARE(Told(outcome).size(), 1);
         QVERIFY(outcome.reason.contains(QStringLiteral("не может быть именем файла")));
+        QVERIFY2(outcome.reason.contains(TakeNames::Shown(word)), qPrintable(outcome.reason));
         QVERIFY(m_capture->calls.isEmpty());
         QVERIFY(TakesFolderEntries().isEmpty());
     }

@@ -282,6 +282,12 @@ void tst_SoxLibraryEngine::failuresAreTheProgramsFailures_data()
     QTest::newRow("missing noise profile")
         << QStringList{take, QStringLiteral("f5.wav"), QStringLiteral("noisered"), missing}
         << QStringLiteral("f5.wav");
+    QTest::newRow("bits not above zero")
+        << QStringList{take, QStringLiteral("-b"), QStringLiteral("0"), QStringLiteral("f6.wav")}
+        << QStringLiteral("f6.wav");
+    QTest::newRow("channels not a number")
+        << QStringList{take, QStringLiteral("-c"), QStringLiteral("2x"), QStringLiteral("f7.wav")}
+        << QStringLiteral("f7.wav");
 }
 
 // A command the program refuses fails in the library with the program's

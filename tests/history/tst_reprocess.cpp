@@ -55,95 +55,42 @@ RecordingSettings Faster()
     return faster;
 }
 
-// A SoX that cleans the first take it is given, and holds the first run of
-// any other take at a named pipe until it is killed: a run stopped halfway,
-// with exactly one take done.
-class HoldingSox
+// A SoX stand-in that runs `count` (shell lines) on every call and, when the
+// shell test `held` is true, leaves a marker and waits at a named pipe until it
+// is let go, then fails; every other call runs the real SoX. The program that
+// started it can be killed at that moment.
+class GatedSox
 {
 public:
-    HoldingSox(const QString &folder, const QString &realSox)
-        : m_path(JoinPath(folder, QStringLiteral("holding-sox"))),
+    GatedSox(const QString &folder, const QString &realSox, const QString &count,
+             const QString &held)
+        : m_path(JoinPath(folder, QStringLiteral("gated-sox"))),
           m_held(JoinPath(folder, QStringLiteral("held"))),
           m_gate(JoinPath(folder, QStringLiteral("gate")))
     {
-        const QString first = JoinPath(folder, QStringLiteral("first"));
-        QFile script(m_path);
-        if (!script.open(QIODevice::WriteOnly) ||
-            ::mkfifo(QFile::encodeName(m_gate).constData(), 0600) != 0)
-            qFatal("cannot write the SoX stand-in in %s", qPrintable(folder));
-        script.write(QStringLiteral("#!/bin/bash\n"
-                                    "for a in \"$@\"; do case \"$a\" in */.reclean-*) "
-                                    "work=\"${a%/*}\";; esac; done\n"
-                                    "[ -e '%1' ] || echo \"$work\" > '%1'\n"
-                                    "if [ \"$work\" != \"$(cat '%1')\" ]; then\n"
-                                    "  touch '%2'\n"
-                                    "  read -r _ < '%3'\n"
-                                    "  exit 1\n"
-                                    "fi\n"
-                                    "exec '%4' \"$@\"\n")
-                         .arg(first, m_held, m_gate, realSox)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    // Lets a run go that a failed test left held.
-    ~HoldingSox()
-    {
-        const int gate = ::open(QFile::encodeName(m_gate).constData(), O_WRONLY | O_NONBLOCK);
-        if (gate >= 0) {
-            static_cast<void>(::write(gate, "\n", 1));
-            ::close(gate);
-        }
-    }
-    HoldingSox(const HoldingSox &) = delete;
-    HoldingSox &operator=(const HoldingSox &) = delete;
-
-    const QString &path() const { return m_path; }
-    bool holding() const { return QFile::exists(m_held); }
-
-private:
-    QString m_path;
-    QString m_held;
-    QString m_gate;
-};
-
-// A SoX that holds its call number `held` (counted across processes) at a
-// named pipe, after leaving a marker, until it is let go; the others run the
-// real SoX. The program that started it can be killed at that moment.
-class CountingSox
-{
-public:
-    CountingSox(const QString &folder, const QString &realSox, int held)
-        : m_path(JoinPath(folder, QStringLiteral("counting-sox"))),
-          m_held(JoinPath(folder, QStringLiteral("held"))),
-          m_gate(JoinPath(folder, QStringLiteral("gate")))
-    {
-        const QString counter = JoinPath(folder, QStringLiteral("calls"));
-        QFile::remove(counter);
         QFile::remove(m_held);
         QFile script(m_path);
         if (!script.open(QIODevice::WriteOnly) ||
             (!QFileInfo::exists(m_gate) &&
              ::mkfifo(QFile::encodeName(m_gate).constData(), 0600) != 0))
             qFatal("cannot write the SoX stand-in in %s", qPrintable(folder));
+        // The pipe is open before the marker shows, so letting go never misses the reader.
         script.write(QStringLiteral("#!/bin/bash\n"
-                                    "echo >> '%1'\n"
-                                    "if [ \"$(wc -l < '%1')\" -eq %2 ]; then\n"
-                                    "  exec 3<>'%4'\n"
-                                    "  touch '%3'\n"
+                                    "%1\n"
+                                    "if %2; then\n"
+                                    "  exec 3<>'%3'\n"
+                                    "  touch '%4'\n"
                                     "  read -r _ <&3\n"
                                     "  exit 1\n"
                                     "fi\n"
                                     "exec '%5' \"$@\"\n")
-                         .arg(counter)
-                         .arg(held)
-                         .arg(m_held, m_gate, realSox)
+                         .arg(count, held, m_gate, m_held, realSox)
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    // Lets the held run go.
-    ~CountingSox()
+    // Lets a held run go, also one that a failed test or a killed program left.
+    ~GatedSox()
     {
         const int gate = ::open(QFile::encodeName(m_gate).constData(), O_WRONLY | O_NONBLOCK);
         if (gate >= 0) {
@@ -151,8 +98,8 @@ public:
             ::close(gate);
         }
     }
-    CountingSox(const CountingSox &) = delete;
-    CountingSox &operator=(const CountingSox &) = delete;
+    GatedSox(const GatedSox &) = delete;
+    GatedSox &operator=(const GatedSox &) = delete;
 
     const QString &path() const { return m_path; }
     bool holding() const { return QFile::exists(m_held); }
@@ -162,6 +109,29 @@ private:
     QString m_held;
     QString m_gate;
 };
+
+// Cleans the first take it is given, and holds the first run of another take,
+// with exactly one take done.
+GatedSox HoldingSox(const QString &folder, const QString &realSox)
+{
+    const QString first = JoinPath(folder, QStringLiteral("first"));
+    QFile::remove(first);
+    return GatedSox(folder, realSox,
+                    QStringLiteral("for a in \"$@\"; do case \"$a\" in */.reclean-*) "
+                                   "work=\"${a%/*}\";; esac; done\n"
+                                   "[ -e '%1' ] || echo \"$work\" > '%1'")
+                        .arg(first),
+                    QStringLiteral("[ \"$work\" != \"$(cat '%1')\" ]").arg(first));
+}
+
+// Holds its call number `held`, counted across processes.
+GatedSox CountingSox(const QString &folder, const QString &realSox, int held)
+{
+    const QString counter = JoinPath(folder, QStringLiteral("calls"));
+    QFile::remove(counter);
+    return GatedSox(folder, realSox, QStringLiteral("echo >> '%1'").arg(counter),
+                    QStringLiteral("[ \"$(wc -l < '%1')\" -eq %2 ]").arg(counter).arg(held));
+}
 
 // Every file under `folder` with its bytes, links as their targets' names.
 QMap<QString, QByteArray> Snapshot(const QString &folder)
@@ -290,7 +260,7 @@ private Q_SLOTS:
     void stopKeepsTheTakesDoneAndLeavesTheRest()
     {
         const QMap<QString, QByteArray> before = takes();
-        const HoldingSox sox(m_dir->path(), m_sox);
+        const GatedSox sox = HoldingSox(m_dir->path(), m_sox);
         RecorderPaths held = paths();
         held.soxPath = sox.path();
         TakeReprocessor reprocessor(Faster(), held, m_undo);
@@ -331,7 +301,7 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         const QMap<QString, QByteArray> before = takes();
-        const HoldingSox sox(m_dir->path(), m_sox);
+        const GatedSox sox = HoldingSox(m_dir->path(), m_sox);
         QProcess lexivo;
         lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
                      {QStringLiteral("reprocess"), QStringLiteral("--settings"),
@@ -484,7 +454,7 @@ private Q_SLOTS:
     void killedRunsAreTidiedByTheNextRun()
     {
         for (int held = 1; held <= 3; ++held) {
-            const CountingSox sox(m_dir->path(), m_sox, held);
+            const GatedSox sox = CountingSox(m_dir->path(), m_sox, held);
             QProcess lexivo;
             lexivo.start(QStringLiteral(LEXIVO_EXECUTABLE),
                          {QStringLiteral("reprocess"), QStringLiteral("--settings"),

@@ -2,35 +2,20 @@
 // leading out of the folder) made from the input's lines, then every word's
 // versions read, one restored, the take retired, a new one stored and the
 // history cleared. Nothing outside the takes folder may change or appear.
+#include "FuzzFiles.h"
 #include "FuzzInput.h"
 #include "TakeHistory.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
 using namespace lexivo;
+using namespace lexivo::FuzzFiles;
 
 namespace
 {
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
-QStringList Everything(const QString &folder)
-{
-    QStringList names;
-    for (const QFileInfo &entry :
-         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        names << entry.fileName() + QString::number(entry.size());
-    return names;
-}
 
 // A path inside the takes folder: no absolute path, no way up.
 bool Inside(const QString &relative)
@@ -73,10 +58,9 @@ void Make(const QString &takes, const QString &outside, const QString &line)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QStringList lines = FuzzInput::Utf8(FuzzInput::Bytes(data, size)).split('\n');
-    QTemporaryDir root;
-    const QString takes = root.filePath(QStringLiteral("takes"));
-    const QString outside = root.filePath(QStringLiteral("outside"));
-    QDir().mkpath(takes);
+    const Folders folders;
+    const QString &takes = folders.takes;
+    const QString &outside = folders.outside;
     QDir().mkpath(outside + QStringLiteral("/sub"));
     Write(outside + QStringLiteral("/take.wav"), "outside");
     Write(outside + QStringLiteral("/sub/take.wav"), "outside too");
@@ -105,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     history.clear(&error);
 
     if (Everything(outside) + Everything(outside + QStringLiteral("/sub")) != before ||
-        QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) !=
+        QDir(folders.root.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) !=
             QStringList{QStringLiteral("outside"), QStringLiteral("takes")})
         std::abort();
     return 0;

@@ -1,6 +1,7 @@
 // Any work folder left in a takes folder: its word, its recording, links in
 // it, and staged files with a commit record of a dead process. The scanner and
 // the clean-up never touch anything outside the folder they work in.
+#include "FuzzFiles.h"
 #include "FuzzInput.h"
 #include "LeftoverRecording.h"
 #include "StagedLeftovers.h"
@@ -9,11 +10,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
 using namespace lexivo;
+using namespace lexivo::FuzzFiles;
 
 namespace
 {
@@ -46,33 +47,15 @@ private:
     QByteArray m_answers;
 };
 
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
-QStringList Everything(const QString &folder)
-{
-    QStringList names;
-    for (const QFileInfo &entry :
-         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        names << entry.fileName() + QString::number(entry.size());
-    return names;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzInput::Bytes(data, size);
     const QList<QByteArray> parts = bytes.split('\x01');
-    QTemporaryDir root;
-    const QString takes = root.filePath(QStringLiteral("takes"));
-    const QString outside = root.filePath(QStringLiteral("outside"));
-    QDir().mkpath(takes);
-    QDir().mkpath(outside);
+    const Folders folders;
+    const QString &takes = folders.takes;
+    const QString &outside = folders.outside;
     Write(outside + QStringLiteral("/temp.wav"), parts.value(1));
     Write(outside + QStringLiteral("/word.txt"), parts.value(0));
     const QStringList before = Everything(outside);

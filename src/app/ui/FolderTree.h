@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 class QFileSystemModel;
@@ -9,7 +10,8 @@ namespace lexivo
 
 // The recordings panel's folder tree. It opens at the takes folder and then
 // stays still under the pointer: only the program's own moves (the start, a
-// folder from the folder dialog or the drive list) scroll it. A click on a
+// folder from the folder dialog or the drive list) scroll it. Folders the model
+// reads, sorts or sees appear later do not move the rows in view. A click on a
 // folder's name chooses the folder; a click on its expand arrow only opens or
 // closes it.
 class FolderTree : public QTreeView
@@ -38,11 +40,16 @@ private:
     void bringIntoView();
     bool onName(const QPoint &point) const;
     void userTakesOver();
+    void holdTopRow();
+    void restoreTopRow();
 
     QFileSystemModel *m_folders;
     QString m_shown;          // the folder the program last showed
     bool m_following = false; // whether reading more folders still moves the view
     bool m_pressOnName = false;
+    // The top row while the model changes, and where it was in the view.
+    QPersistentModelIndex m_topRow;
+    int m_topRowY = 0;
 };
 
 } // namespace lexivo

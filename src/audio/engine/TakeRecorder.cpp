@@ -39,10 +39,12 @@ TakeRecorder::~TakeRecorder() = default;
 
 QString TakeRecorder::refusalOf(const QString &word)
 {
-    if (TakeNames::CanNameFile(word))
+    if (TakeNames::CanNameNewTake(word))
         return QString();
-    LogInfo(LogAudio(), QStringLiteral("word refused, it cannot name a file: %1").arg(word));
-    return QStringLiteral("Слово \"") + word +
+    // Shown with its TAB, CR and LF written out: the user has to see what is in the way.
+    const QString shown = TakeNames::Shown(word);
+    LogInfo(LogAudio(), QStringLiteral("word refused, it cannot name a file: %1").arg(shown));
+    return QStringLiteral("Слово \"") + shown +
            QStringLiteral("\" не может быть именем файла. Запись не начата.");
 }
 

@@ -285,6 +285,19 @@ int Runner::parseOptions(File &file, size_t &index, bool &isNull)
         text = m_arguments[index++];
         return true;
     };
+    auto positiveValue = [&](const std::string &option, const char *name, unsigned &to) {
+        std::string text;
+        int number = 0;
+        char extra = 0;
+        if (!value(option, text))
+            return false;
+        if (sscanf(text.c_str(), "%d %c", &number, &extra) != 1 || number <= 0) {
+            Say(1, "%s value `%s' is not a positive integer", name, text.c_str());
+            return false;
+        }
+        to = unsigned(number);
+        return true;
+    };
     while (index < m_arguments.size()) {
         const std::string &option = m_arguments[index];
         if (option.size() < 2 || option[0] != '-')
@@ -333,21 +346,11 @@ int Runner::parseOptions(File &file, size_t &index, bool &isNull)
                 return Usage;
             file.type = text[0] == '.' ? text.substr(1) : text;
         } else if (option == "-b" || option == "--bits") {
-            if (!value(option, text))
+            if (!positiveValue(option, "Bits", file.encoding.bits_per_sample))
                 return Usage;
-            if (sscanf(text.c_str(), "%d %c", &number, &extra) != 1 || number <= 0) {
-                Say(1, "Bits value `%s' is not a positive integer", text.c_str());
-                return Usage;
-            }
-            file.encoding.bits_per_sample = unsigned(number);
         } else if (option == "-c" || option == "--channels") {
-            if (!value(option, text))
+            if (!positiveValue(option, "Channels", file.signal.channels))
                 return Usage;
-            if (sscanf(text.c_str(), "%d %c", &number, &extra) != 1 || number <= 0) {
-                Say(1, "Channels value `%s' is not a positive integer", text.c_str());
-                return Usage;
-            }
-            file.signal.channels = unsigned(number);
         } else if (option == "-r" || option == "--rate") {
             if (!value(option, text))
                 return Usage;

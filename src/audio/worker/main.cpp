@@ -23,11 +23,13 @@
 namespace
 {
 
-bool ReadAll(void *data, size_t size)
+// Repeats a read or a write until every byte has passed: a signal or a pipe
+// may cut either short.
+template <typename Byte, typename Transfer>
+bool TransferAll(Byte *bytes, size_t size, Transfer transfer)
 {
-    auto *bytes = static_cast<char *>(data);
     while (size > 0) {
-        const ssize_t done = read(STDIN_FILENO, bytes, size);
+        const ssize_t done = transfer(bytes, size);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -38,20 +40,17 @@ bool ReadAll(void *data, size_t size)
     return true;
 }
 
+bool ReadAll(void *data, size_t size)
+{
+    return TransferAll(static_cast<char *>(data), size,
+                       [](char *bytes, size_t left) { return read(STDIN_FILENO, bytes, left); });
+}
+
 bool WriteAll(const std::string &data)
 {
-    const char *bytes = data.data();
-    size_t size = data.size();
-    while (size > 0) {
-        const ssize_t done = write(STDOUT_FILENO, bytes, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        bytes += done;
-        size -= size_t(done);
-    }
-    return true;
+    return TransferAll(data.data(), data.size(), [](const char *bytes, size_t left) {
+        return write(STDOUT_FILENO, bytes, left);
+    });
 }
 
 bool ReadNumber(uint32_t &number)
@@ -68,6 +67,12 @@ void AppendNumber(std::string &to, uint32_t number)
 {
     for (int shift = 0; shift < 32; shift += 8)
         to += char((number >> shift) & 0xff);
+}
+
+void AppendString(std::string &to, const std::string &text)
+{
+    AppendNumber(to, uint32_t(text.size()));
+    to += text;
 }
 
 // Strings longer than this are no command line of ours: the stream is broken.
@@ -109,10 +114,8 @@ int main()
                 lexivo::SoxCommand::Run({strings.begin() + 1, strings.end()}, messages, output);
         std::string reply;
         AppendNumber(reply, uint32_t(status));
-        AppendNumber(reply, uint32_t(messages.size()));
-        reply += messages;
-        AppendNumber(reply, uint32_t(output.size()));
-        reply += output;
+        AppendString(reply, messages);
+        AppendString(reply, output);
         if (!WriteAll(reply))
             return 1;
     }

@@ -27,6 +27,11 @@ bool TakeNames::CanNameFile(const QString &word)
            QFile::encodeName(FileNameFor(word)).size() <= FileNameMax;
 }
 
+bool TakeNames::CanNameNewTake(const QString &word)
+{
+    return CanNameFile(word) && FitsIndexLine(word);
+}
+
 QString TakeNames::BareName(const QString &takeName)
 {
     return takeName.mid(takeName.lastIndexOf(QLatin1Char('/')) + 1);

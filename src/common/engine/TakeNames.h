@@ -19,6 +19,10 @@ public:
     // hidden (no leading "."), since the file list leaves hidden files out and
     // the program's own hidden files and folders start with one.
     static bool CanNameFile(const QString &word);
+    // Whether a new take is made for the word: it can name a file, and every
+    // export can carry it, so no TAB (as a list pasted from a table brings),
+    // CR or LF. Takes of such words from elsewhere are still listed and kept.
+    static bool CanNameNewTake(const QString &word);
     // The part after the last "/"; the whole name without one.
     static QString BareName(const QString &takeName);
     // The word a take stands for: its bare name without the ".wav" ending of

@@ -354,7 +354,7 @@ bool TakeHistory::restore(const QString &word, const QString &versionId, QString
     return true;
 }
 
-bool TakeHistory::recoverAll(QString *error)
+bool TakeHistory::forEachWord(const WordVisit &visit, QString *error) const
 {
     const std::optional<FolderHandle> takes = FolderHandle::Open(m_takes, error);
     if (!takes)
@@ -364,33 +364,35 @@ bool TakeHistory::recoverAll(QString *error)
     const std::optional<FolderHandle> history = takes->folder(FolderName, false, error);
     if (!history)
         return false;
-    for (const QString &word : history->entries(Kind::Folder)) {
-        const std::optional<Folders> folders = open(word, error);
-        if (!folders || !recover(*folders, error))
+    for (const QString &word : history->entries(Kind::Folder))
+        if (!visit(*history, word))
             return false;
-    }
     return true;
+}
+
+bool TakeHistory::recoverAll(QString *error)
+{
+    return forEachWord(
+        [&](const FolderHandle &, const QString &word) {
+            const std::optional<Folders> folders = open(word, error);
+            return folders && recover(*folders, error);
+        },
+        error);
 }
 
 bool TakeHistory::clear(QString *error)
 {
-    const std::optional<FolderHandle> takes = FolderHandle::Open(m_takes, error);
-    if (!takes)
-        return false;
-    if (takes->kind(FolderName) == Kind::Missing)
-        return true;
-    const std::optional<FolderHandle> history = takes->folder(FolderName, false, error);
-    if (!history)
-        return false;
-    for (const QString &word : history->entries(Kind::Folder)) {
-        const std::optional<FolderHandle> words = history->folder(word, false, error);
-        if (!words)
-            return false;
-        for (const TakeVersion &version : versions(word))
-            if (!words->removeTree(version.id, error))
+    return forEachWord(
+        [&](const FolderHandle &history, const QString &word) {
+            const std::optional<FolderHandle> words = history.folder(word, false, error);
+            if (!words)
                 return false;
-    }
-    return true;
+            for (const TakeVersion &version : versions(word))
+                if (!words->removeTree(version.id, error))
+                    return false;
+            return true;
+        },
+        error);
 }
 
 bool TakeHistory::linkRawCapture(const QString &word, const QString &workFolder, QString *name,

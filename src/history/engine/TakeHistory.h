@@ -80,6 +80,8 @@ public:
 private:
     struct Folders;
     struct Staging;
+    // Gets the history folder and one word's folder name; false stops the walk.
+    using WordVisit = std::function<bool(const FolderHandle &history, const QString &word)>;
 
     std::optional<Folders> open(const QString &word, QString *error) const;
     QString newVersionId(const Folders &folders) const;
@@ -89,6 +91,8 @@ private:
                                       QString *error) const;
     bool finish(const Folders &folders, const Staging &staging, QString *error) const;
     bool recover(const Folders &folders, QString *error) const;
+    // Visits every word's folder in the history; no history folder is nothing to visit.
+    bool forEachWord(const WordVisit &visit, QString *error) const;
 
     QString m_takes;
     std::function<void()> m_stagedHook;
