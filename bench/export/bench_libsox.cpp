@@ -6,7 +6,8 @@
 //   db wav / ogg, ljspeech, .apkg   vs xargs -P<cores> sox to the same format
 //   merge wav / mp3         vs one sox call joining every take (and encoding)
 //   F2's SoX steps (5 runs on a 3 s take)   library vs the sox program
-//   bench_libsox [TAKES] [ROUNDS]   (defaults 2049 and 3)
+//   bench_libsox [TAKES] [ROUNDS] [ROWS]   (defaults 2049, 3 and every row; ROWS
+//   keeps the rows whose names start with it, e.g. "merge")
 
 #include "ExportCommandLine.h"
 #include "ProcessRunner.h"
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2049;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+    const QString rows = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
     // In the build tree the worker lies in libexec/lexivo beside bin/.
     if (qEnvironmentVariableIsEmpty("LEXIVO_SOX_WORKER"))
@@ -285,10 +287,14 @@ int main(int argc, char *argv[])
     std::map<QString, std::vector<double>> times;
     for (int round = 0; round < rounds; ++round)
         for (const auto &[name, run] : runs) {
+            if (!name.startsWith(rows))
+                continue;
             Fresh(out);
             times[name].push_back(Seconds(run));
         }
     const auto line = [&](const QString &name, const QString &reference, const QString &goal) {
+        if (!name.startsWith(rows))
+            return;
         const double mine = Median(times[name]), theirs = Median(times[reference]);
         report << QStringLiteral("%1 %2 s  vs %3 %4 s  = %5x   (goal %6)\n")
                       .arg(name, -28)
