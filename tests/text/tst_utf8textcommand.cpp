@@ -203,6 +203,10 @@ private Q_SLOTS:
         while (hyphens.size() < 200 * 1024)
             hyphens += "слово пере-\nнос, Ещё\r\nконец. Начало-\n";
         QTest::newRow("hyphens at every break") << hyphens;
+        QByteArray hyphenated;
+        while (hyphenated.size() < 200 * 1024)
+            hyphenated += "слово-\n";
+        QTest::newRow("one word hyphenated over many lines") << hyphenated + " конец-\n x\n";
     }
 
     void longTexts()

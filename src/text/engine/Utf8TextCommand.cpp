@@ -565,20 +565,23 @@ void WriteWordsOf(Line words, ByteOutput &out)
 }
 
 // Writes the words of `joined` that end before its last separator and keeps the
-// rest, from that separator on.
-void SplitOffWords(std::string &joined, ByteOutput &out)
+// rest, from that separator on. The first `clear` bytes past its start are known
+// to hold no separator, so that a word longer than a chunk is not scanned again
+// at every break; `clear` then covers what was scanned.
+void SplitOffWords(std::string &joined, std::size_t &clear, ByteOutput &out)
 {
     const Line text(joined);
     std::size_t at = text.size();
-    while (at > 0) {
+    bool found = false;
+    while (at > clear && !found) {
         at = SequenceStartBefore(text, at);
-        if (SeparatorLength(text, at) > 0)
-            break;
+        found = at > 0 && SeparatorLength(text, at) > 0;
     }
-    if (at == 0)
-        return;
-    WriteWordsOf(text.substr(0, at), out);
-    joined.erase(0, at);
+    if (found) {
+        WriteWordsOf(text.substr(0, at), out);
+        joined.erase(0, at);
+    }
+    clear = joined.size();
 }
 
 // JoinWrappedLines on the input as it comes, every break counted as the CR LF
@@ -587,6 +590,7 @@ void SplitOffWords(std::string &joined, ByteOutput &out)
 void WriteWords(Line text, ByteOutput &out)
 {
     std::string joined;
+    std::size_t clear = 0;
     UnitsBehind behind;
     BreakFinder breaks(text);
     std::size_t start = 0;
@@ -597,8 +601,10 @@ void WriteWords(Line text, ByteOutput &out)
         start = at + breaks.length(at);
         WriteBreak(joined, behind.lastNonBlank(), FirstNonBlankAfter(text, start));
         behind.pushBreak();
-        if (joined.size() >= ChunkSize)
-            SplitOffWords(joined, out);
+        // A hyphen taken back may leave the scanned part shorter.
+        clear = std::min(clear, joined.size());
+        if (joined.size() >= clear + ChunkSize)
+            SplitOffWords(joined, clear, out);
     }
     joined.append(text.substr(start));
     WriteWordsOf(joined, out);
