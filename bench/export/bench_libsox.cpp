@@ -6,7 +6,8 @@
 //   db wav / ogg, ljspeech, .apkg   vs xargs -P<cores> sox to the same format
 //   merge wav / mp3         vs one sox call joining every take (and encoding)
 //   F2's SoX steps (5 runs on a 3 s take)   library vs the sox program
-//   bench_libsox [TAKES] [ROUNDS]   (defaults 2049 and 3)
+//   bench_libsox [TAKES] [ROUNDS] [ROWS]   (defaults 2049, 3 and every row; ROWS
+//   keeps the rows whose names start with it, e.g. "merge")
 
 #include "BenchReport.h"
 #include "ExportCommandLine.h"
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2049;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+    const QString rows = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
     // In the build tree the worker lies in libexec/lexivo beside bin/.
     if (qEnvironmentVariableIsEmpty("LEXIVO_SOX_WORKER"))
@@ -219,10 +221,14 @@ int main(int argc, char *argv[])
     BenchTimes times;
     for (int round = 0; round < rounds; ++round)
         for (const auto &[name, run] : runs) {
+            if (!name.startsWith(rows))
+                continue;
             Fresh(out);
             times[name].push_back(Seconds(run));
         }
     const auto line = [&](const QString &name, const QString &reference, const QString &goal) {
+        if (!name.startsWith(rows))
+            return;
         ReportRatio(report, times, name, reference, goal);
     };
     line("convert ogg: lexivo", "convert ogg: xargs sox", "<= 0.35");

@@ -167,7 +167,7 @@ void TestCodecParameters::spellsDatasetCommand()
     settings.channels = 2;
     settings.rate = 16000;
     QCOMPARE(settings.output().command("sox", "a.wav", "/d/a").text(),
-             QStringLiteral("\"sox\" \"a.wav\"  %1 \"/d/a\"").arg(options));
+             QStringLiteral("\"sox\" -R \"a.wav\"  %1 \"/d/a\"").arg(options));
 }
 
 QTEST_GUILESS_MAIN(TestCodecParameters)

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 #include "ConversionEngine.h"
 #include "TakeListing.h"
+#include "TestSox.h"
 #include "support/EngineSteps.h"
 #include "support/TestTakes.h"
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void convertsAwkwardNames_data();
     void convertsAwkwardNames();
     void appliesFormatToOutput();
+    void givesTheSameBytesWithEitherEngine_data();
+    void givesTheSameBytesWithEitherEngine();
     void reportsFailedTakesAndGoesOn();
     void stopsAtFirstTakeWithoutSox_data();
     void stopsAtFirstTakeWithoutSox();
@@ -78,17 +81,19 @@ void TestConversionEngine::spellsCommandLine()
     settings.output.sample.channels = 2;
     settings.output.sample.rate = "48000";
     settings.output.type = FileType::Ogg;
-    QCOMPARE(ConversionEngine::Command("мама.wav", settings).text(),
-             QStringLiteral("\"C:/SoX/sox.exe\" \"мама.wav\"  --bits 24 --channels 2 --rate 48000 "
-                            "-C 3 \"/out/мама.ogg\""));
+    QCOMPARE(
+        ConversionEngine::Command("мама.wav", settings).text(),
+        QStringLiteral("\"C:/SoX/sox.exe\" -R \"мама.wav\"  --bits 24 --channels 2 --rate 48000 "
+                       "-C 3 \"/out/мама.ogg\""));
     settings.output.type = FileType::Mp3;
     settings.output.codec.mp3BitRate = "64";
-    QCOMPARE(ConversionEngine::Command("a.b.wav", settings).text(),
-             QStringLiteral("\"C:/SoX/sox.exe\" \"a.b.wav\"  --bits 24 --channels 2 --rate 48000 "
-                            "-C 64.50 \"/out/a.b.mp3\""));
+    QCOMPARE(
+        ConversionEngine::Command("a.b.wav", settings).text(),
+        QStringLiteral("\"C:/SoX/sox.exe\" -R \"a.b.wav\"  --bits 24 --channels 2 --rate 48000 "
+                       "-C 64.50 \"/out/a.b.mp3\""));
     QCOMPARE(ConversionEngine::Command("-x.wav", settings).arguments(),
-             QStringList({"--no-glob", "./-x.wav", "--bits", "24", "--channels", "2", "--rate",
-                          "48000", "-C", "64.50", "--no-glob", "/out/-x.mp3"}));
+             QStringList({"-R", "--no-glob", "./-x.wav", "--bits", "24", "--channels", "2",
+                          "--rate", "48000", "-C", "64.50", "--no-glob", "/out/-x.mp3"}));
 }
 
 void TestConversionEngine::convertsAwkwardNames_data()
@@ -138,6 +143,44 @@ void TestConversionEngine::appliesFormatToOutput()
     RunToEnd(engine, {"слово.wav"}, settings);
     const QString layout = TestTakes::Layout(folders.out.filePath("слово.ogg"));
     QVERIFY2(layout.startsWith("32000/2/"), qPrintable(layout));
+}
+
+void TestConversionEngine::givesTheSameBytesWithEitherEngine_data()
+{
+    QTest::addColumn<int>("type");
+    // An OGG stream is numbered from SoX's generator; a new rate is dithered from it.
+    QTest::newRow("ogg") << int(FileType::Ogg);
+    QTest::newRow("wav at another rate") << int(FileType::Wav);
+    QTest::newRow("mp3 at another rate") << int(FileType::Mp3);
+}
+
+// Two exports through a SoX program the user named write the same bytes, and
+// the same as the library's workers.
+void TestConversionEngine::givesTheSameBytesWithEitherEngine()
+{
+    QFETCH(int, type);
+    QTemporaryDir takes;
+    TestTakes::WriteWav(takes.filePath("слово.wav"), 30000);
+    QList<QByteArray> outputs;
+    for (const bool program : {true, true, false}) {
+        Folders folders;
+        ConversionSettings settings = SettingsFor(folders, FileType(type));
+        settings.takesFolder = takes.path();
+        settings.output.sample.rate = "22050";
+        if (program)
+            settings.soxPath = TestSox::ProgramLink(folders.out.path());
+        ConversionEngine engine;
+        RunToEnd(engine, {"слово.wav"}, settings);
+        QCOMPARE(engine.finalMessage(), QStringLiteral("Задание выполнено"));
+        const QString output =
+            folders.out.filePath(QStringLiteral("слово") + settings.output.extension());
+        QFile file(output);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(output));
+        outputs << file.readAll();
+    }
+    QVERIFY(!outputs.at(0).isEmpty());
+    QVERIFY2(outputs.at(0) == outputs.at(1), "two runs of the program differ");
+    QVERIFY2(outputs.at(0) == outputs.at(2), "the program and the library differ");
 }
 
 void TestConversionEngine::reportsFailedTakesAndGoesOn()

@@ -316,16 +316,16 @@ void TestDatabaseEngine::spellsCommandLine()
 {
     DatabaseSettings settings;
     settings.soxPath = "sox";
-    QCOMPARE(
-        DatabaseEngine::Command("a.wav", "/p/temp.wav", settings).text(),
-        QStringLiteral("\"sox\" \"a.wav\"  --bits 16 --channels 1 --rate 44100 \"/p/temp.wav\""));
+    QCOMPARE(DatabaseEngine::Command("a.wav", "/p/temp.wav", settings).text(),
+             QStringLiteral(
+                 "\"sox\" -R \"a.wav\"  --bits 16 --channels 1 --rate 44100 \"/p/temp.wav\""));
     settings.output.type = FileType::Mp3;
     QCOMPARE(DatabaseEngine::Command("a.wav", "/p/temp.mp3", settings).text(),
-             QStringLiteral("\"sox\" \"a.wav\"  --bits 16 --channels 1 --rate 44100 -C 128.50 "
+             QStringLiteral("\"sox\" -R \"a.wav\"  --bits 16 --channels 1 --rate 44100 -C 128.50 "
                             "\"/p/temp.mp3\""));
     settings.output.type = FileType::Ogg;
     QCOMPARE(DatabaseEngine::Command("a.wav", "/p/temp.ogg", settings).text(),
-             QStringLiteral("\"sox\" \"a.wav\"  --bits 16 --channels 1 --rate 44100 -C 3 "
+             QStringLiteral("\"sox\" -R \"a.wav\"  --bits 16 --channels 1 --rate 44100 -C 3 "
                             "\"/p/temp.ogg\""));
 }
 

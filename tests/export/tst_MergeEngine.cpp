@@ -174,22 +174,20 @@ void TestMergeEngine::onePassGivesThePlansOutputs_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<bool>("mixed");
-    QTest::addColumn<bool>("sameBytes");
-    QTest::newRow("wav") << "r.wav" << false << true;
-    QTest::newRow("mp3") << "r.mp3" << false << true;
-    // The program without -R numbers an OGG stream at random.
-    QTest::newRow("ogg") << "r.ogg" << false << false;
-    // A converted take's dither draws differ between the two.
-    QTest::newRow("mixed takes, wav") << "r.wav" << true << false;
+    QTest::newRow("wav") << "r.wav" << false;
+    QTest::newRow("mp3") << "r.mp3" << false;
+    // The program numbers an OGG stream from its generator's seed.
+    QTest::newRow("ogg") << "r.ogg" << false;
+    // A converted take is dithered from the seed that each conversion starts with.
+    QTest::newRow("mixed takes, wav") << "r.wav" << true;
 }
 
-// The worker's one pass writes what the plan of joins wrote: the same index and
-// labels and, where the program's output is not random, the same file.
+// The worker's one pass writes what the plan of joins wrote: the same index,
+// labels and file, to the byte.
 void TestMergeEngine::onePassGivesThePlansOutputs()
 {
     QFETCH(QString, output);
     QFETCH(bool, mixed);
-    QFETCH(bool, sameBytes);
     const QList<Take> takes = {{"a.wav", 4410, 44100, 1},
                                {"b.wav", 3001, mixed ? 22050 : 44100, mixed ? 2 : 1},
                                {"c.wav", 12345, 44100, 1}};
@@ -203,8 +201,7 @@ void TestMergeEngine::onePassGivesThePlansOutputs()
     QCOMPARE(onePass.indexBytes(), plan.indexBytes());
     QCOMPARE(onePass.bytes(LabelTrack::PathFor(onePass.output)),
              plan.bytes(LabelTrack::PathFor(plan.output)));
-    if (sameBytes)
-        QVERIFY(onePass.bytes(onePass.output) == plan.bytes(plan.output));
+    QVERIFY(onePass.bytes(onePass.output) == plan.bytes(plan.output));
     QCOMPARE(TestTakes::Layout(onePass.output), TestTakes::Layout(plan.output));
 }
 
@@ -216,15 +213,15 @@ void TestMergeEngine::spellsFinalCommand()
     settings.format.channels = 2;
     QCOMPARE(
         MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.mp3", FileType::Mp3, settings).text(),
-        QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
+        QStringLiteral("\"/opt/sox\" -R \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
                        "44100 -C 128.50 \"/o/r.mp3\""));
     QCOMPARE(
         MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.ogg", FileType::Ogg, settings).text(),
-        QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
+        QStringLiteral("\"/opt/sox\" -R \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
                        "44100 -C 3 \"/o/r.ogg\""));
     QCOMPARE(
         MergeEngine::FinalCommand("/p/temp_res.wav", "/o/r.wav", FileType::Wav, settings).text(),
-        QStringLiteral("\"/opt/sox\" \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
+        QStringLiteral("\"/opt/sox\" -R \"/p/temp_res.wav\"  --bits 32 --channels 2 --rate "
                        "44100 \"/o/r.wav\""));
     QCOMPARE(OutputFormat::TypeOfPath("x.WAV"), std::optional<FileType>(FileType::Wav));
     QCOMPARE(OutputFormat::TypeOfPath("x.flac"), std::optional<FileType>());

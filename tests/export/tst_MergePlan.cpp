@@ -94,12 +94,12 @@ void TestMergePlan::spellsCommandsOfTwentyFiveTakes()
     for (int i = 20; i < 25; ++i)
         group3 << QStringLiteral("\"w%1.wav\"").arg(i, 4, 10, QLatin1Char('0'));
     const QStringList expected = {
-        "\"/usr/bin/sox\" " + group1.join(' ') + " /private/temp10_0.wav",
+        "\"/usr/bin/sox\" -R " + group1.join(' ') + " /private/temp10_0.wav",
         QString(), // checked by its count of inputs below
-        "\"/usr/bin/sox\" " + group3.join(' ') + " /private/temp10_2.wav",
-        "\"/usr/bin/sox\" temp10_0.wav temp10_1.wav temp10_2.wav temp100_0.wav",
-        "\"/usr/bin/sox\" temp100_0.wav temp1000_0.wav",
-        "\"/usr/bin/sox\" temp1000_0.wav temp_res.wav"};
+        "\"/usr/bin/sox\" -R " + group3.join(' ') + " /private/temp10_2.wav",
+        "\"/usr/bin/sox\" -R temp10_0.wav temp10_1.wav temp10_2.wav temp100_0.wav",
+        "\"/usr/bin/sox\" -R temp100_0.wav temp1000_0.wav",
+        "\"/usr/bin/sox\" -R temp1000_0.wav temp_res.wav"};
     QCOMPARE(int(plan.steps().size()), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         if (!expected.at(i).isEmpty())
@@ -134,7 +134,7 @@ void TestMergePlan::convertsMarkedTakesBeforeTheirJoin()
     QCOMPARE(conversion.workingFolder, Takes);
     QCOMPARE(
         conversion.command.text(),
-        QStringLiteral("\"sox\" \"w0001.wav\" --channels 2 --rate 48000 /private/temp1_1.wav"));
+        QStringLiteral("\"sox\" -R \"w0001.wav\" --channels 2 --rate 48000 /private/temp1_1.wav"));
     const MergeStep &join = plan.steps().at(1);
     QCOMPARE(join.inputs, std::vector<int>{0});
     QCOMPARE(FilesOf(join).mid(0, 3),

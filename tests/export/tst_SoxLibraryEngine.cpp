@@ -13,7 +13,13 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include <QDirIterator>
+
 #include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lexivo;
 
@@ -72,6 +78,23 @@ bool Synthesize(const QString &path, const Take &take)
     return QProcess::execute(TestSox::Path(), arguments) == 0;
 }
 
+// The process other than this one that has `path` open, or 0.
+pid_t ProcessHolding(const QString &path)
+{
+    QDirIterator descriptors(QStringLiteral("/proc"), {QStringLiteral("[0-9]*")}, QDir::Dirs);
+    while (descriptors.hasNext()) {
+        const QString process = descriptors.next();
+        const pid_t pid = pid_t(process.section(QLatin1Char('/'), -1).toInt());
+        if (pid == ::getpid())
+            continue;
+        QDirIterator open(process + QStringLiteral("/fd"), QDir::Files | QDir::System);
+        while (open.hasNext())
+            if (QFileInfo(open.next()).symLinkTarget() == path)
+                return pid;
+    }
+    return 0;
+}
+
 } // namespace
 
 class tst_SoxLibraryEngine : public QObject
@@ -89,6 +112,7 @@ private Q_SLOTS:
     void failuresAreTheProgramsFailures_data();
     void failuresAreTheProgramsFailures();
     void aKilledWorkerIsACrash();
+    void aPoolWorkerKilledMidRunFailsOnlyItsFile();
 
 private:
     QString takePath(const Take &take) const
@@ -323,6 +347,51 @@ void tst_SoxLibraryEngine::aKilledWorkerIsACrash()
     const RunResult after = SoxWorkers::RunAndWait(
         m_folder.path(), {QStringLiteral("44k-16bit-mono.wav"), QStringLiteral("after.wav")});
     QVERIFY2(after.succeeded(), qPrintable(after.errorOutput));
+}
+
+// A worker of the pool killed in the middle of a command fails that command's
+// file with the crash named and leaves no output; the pool runs the other files
+// to their end in a worker of its own and goes idle. The killed worker is held
+// in the middle by its input, a pipe that this test keeps open and never fills.
+void tst_SoxLibraryEngine::aPoolWorkerKilledMidRunFailsOnlyItsFile()
+{
+    const QString pipe = m_folder.filePath(QStringLiteral("held.wav"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    SoxPool pool;
+    pool.setJobs(2);
+    std::map<QString, SoxRun> ended;
+    const auto add = [&](const QString &input, const QString &output) {
+        SoxJob job;
+        job.command = ExternalCommand(m_sox).quoted(input).quoted(output);
+        job.workingFolder = m_folder.path();
+        job.outputPath = m_folder.filePath(output);
+        job.ended = [&ended, output](const SoxRun &run) { ended.emplace(output, run); };
+        pool.add(std::move(job));
+    };
+    QSignalSpy idle(&pool, &SoxPool::idle);
+    add(QStringLiteral("held.wav"), QStringLiteral("killed.wav"));
+    for (const QString &output : {QStringLiteral("next1.wav"), QStringLiteral("next2.wav")})
+        add(QStringLiteral("44k-16bit-mono.wav"), output);
+    // A writer may open the pipe once a worker is opening it to read; the
+    // worker then waits for the header that never comes.
+    int writer = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK)) >= 0, 30000);
+    pid_t worker = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((worker = ProcessHolding(pipe)) > 0, 30000);
+    QCOMPARE(::kill(worker, SIGKILL), 0);
+    const bool wentIdle = idle.wait(60000);
+    ::close(writer);
+    QVERIFY(wentIdle);
+    QCOMPARE(int(ended.size()), 3);
+    const SoxRun &killed = ended.at(QStringLiteral("killed.wav"));
+    QVERIFY(killed.started);
+    QVERIFY(!killed.succeeded);
+    QVERIFY2(killed.error.startsWith(QStringLiteral("SoX завершился аварийно")),
+             qPrintable(killed.error));
+    QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("killed.wav"))));
+    for (const QString &output : {QStringLiteral("next1.wav"), QStringLiteral("next2.wav")})
+        QVERIFY2(ended.at(output).succeeded, qPrintable(ended.at(output).error));
 }
 
 QTEST_GUILESS_MAIN(tst_SoxLibraryEngine)

@@ -139,6 +139,10 @@ private Q_SLOTS:
             << QByteArray("Один.\nДва! три?\n\nчетыре …\n«пять» — шесть\n  \nсемь.\n   x\n");
         QTest::newRow("separators beyond ASCII") << QByteArray("«слово»—ещё…“x”\xC2\xA0y é\n");
         QTest::newRow("NUL inside lines") << QByteArray("a\0b\nc\n", 6);
+        QByteArray everyAscii;
+        for (int c = 1; c < 0x80; ++c)
+            everyAscii += "x" + QByteArray(1, char(c)) + "y «z» a—b\n";
+        QTest::newRow("every ASCII character between letters") << everyAscii;
         QTest::newRow("private use without pairs")
             << QByteArray("\xEE\x80\x80\n\xEF\xBF\xBD\nz\n\xEE\x80\x80\n");
         QTest::newRow("pairs without private use")
@@ -180,6 +184,38 @@ private Q_SLOTS:
                 if (bytes)
                     QVERIFY2(*bytes == ThroughUtf16(command, input), qPrintable(where));
             }
+        }
+    }
+
+    // Longer than the chunks in which output is gathered and words are split off
+    // the joined text: a break, a hyphen or a word may straddle a chunk's end.
+    void longTexts_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QRandomGenerator random(27);
+        QByteArray pieced;
+        while (pieced.size() < 300 * 1024)
+            pieced += RandomText(random, false);
+        QTest::newRow("random pieces") << pieced;
+        QTest::newRow("one word longer than a chunk")
+            << QByteArray(100 * 1024, 'x') + " ab-\ncd\n" + QByteArray(70 * 1024, 'y');
+        QByteArray hyphens;
+        while (hyphens.size() < 200 * 1024)
+            hyphens += "слово пере-\nнос, Ещё\r\nконец. Начало-\n";
+        QTest::newRow("hyphens at every break") << hyphens;
+        QByteArray hyphenated;
+        while (hyphenated.size() < 200 * 1024)
+            hyphenated += "слово-\n";
+        QTest::newRow("one word hyphenated over many lines") << hyphenated + " конец-\n x\n";
+    }
+
+    void longTexts()
+    {
+        QFETCH(QByteArray, input);
+        for (const TextCommand command : OnBytes) {
+            const std::optional<QByteArray> bytes = OnUtf8(command, input);
+            QVERIFY2(bytes, qPrintable(Name(command)));
+            QVERIFY2(*bytes == ThroughUtf16(command, input), qPrintable(Name(command)));
         }
     }
 

@@ -52,6 +52,29 @@ struct Decoded {
     int format = 0;
 };
 
+// PCM in a WAV file holds no coded frames that could fail to decode: the
+// frames that libsndfile counts from the data as the file really holds it (a
+// short file, a header never rewritten) are those that reading all would give,
+// without reading a long merged file once more.
+bool IsPcmWav(int format)
+{
+    const int container = format & SF_FORMAT_TYPEMASK;
+    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX)
+        return false;
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<Decoded> Decode(const QString &path, QString *error)
 {
     SF_INFO info{};
@@ -65,6 +88,8 @@ std::optional<Decoded> Decode(const QString &path, QString *error)
         *error = QStringLiteral("в заголовке файла нет частоты или числа каналов");
         return std::nullopt;
     }
+    if (IsPcmWav(info.format))
+        return Decoded{info.frames, info.samplerate, info.format};
     constexpr sf_count_t BlockFrames = 1 << 14;
     std::vector<float> block(size_t(BlockFrames) * size_t(info.channels));
     Decoded decoded{0, info.samplerate, info.format};

@@ -49,8 +49,7 @@ ExternalCommand DatasetEngine::Command(const QString &takePath, const QString &o
                                        const DatasetSettings &settings, const QStringList &comments)
 {
     // A dataset exported again, or after a killed run, is the same to the byte.
-    return settings.output().command(settings.soxPath, takePath, outputPath, comments,
-                                     OutputFormat::Dither::Repeatable);
+    return settings.output().command(settings.soxPath, takePath, outputPath, comments);
 }
 
 QString DatasetEngine::Refusal(const DatasetSettings &settings)

@@ -18,6 +18,15 @@ QString NumberedName(const QString &prefix, int number)
     return prefix + QString::number(number) + QStringLiteral(".wav");
 }
 
+// A SoX command whose generator (a conversion's dither) starts from the same
+// seed in every run, as in the workers' one pass, so that both give the same bytes.
+ExternalCommand RepeatableSox(const QString &soxPath)
+{
+    ExternalCommand command(soxPath);
+    command.word(QStringLiteral("-R"));
+    return command;
+}
+
 } // namespace
 
 MergePlan MergePlan::Build(const QString &soxPath, const QStringList &takeNames,
@@ -39,7 +48,7 @@ void MergePlan::addLevel1(const QString &soxPath, const Takes &takes, const QStr
                           std::vector<Input> &outputs)
 {
     for (int first = 0; first < takes.names.size(); first += GroupSize) {
-        ExternalCommand command(soxPath);
+        ExternalCommand command = RepeatableSox(soxPath);
         const int takeCount = int(std::min<qsizetype>(GroupSize, takes.names.size() - first));
         std::vector<int> conversions;
         for (int take = first; take < first + takeCount; ++take) {
@@ -62,7 +71,7 @@ void MergePlan::addLevel1(const QString &soxPath, const Takes &takes, const QStr
 QString MergePlan::addConversion(const QString &soxPath, const Takes &takes, int take,
                                  const QString &privateFolder)
 {
-    ExternalCommand command(soxPath);
+    ExternalCommand command = RepeatableSox(soxPath);
     SoxFileArguments::AppendQuoted(command, TakeNames::BareName(takes.names.at(take)));
     command.word(QStringLiteral("--channels")).word(QString::number(takes.layout.channels));
     command.word(QStringLiteral("--rate")).word(QString::number(takes.layout.rate));
@@ -78,7 +87,7 @@ void MergePlan::addLevel(const QString &soxPath, const std::vector<Input> &input
                          std::vector<Input> &outputs)
 {
     for (size_t first = 0; first < inputs.size(); first += size_t(groupSize)) {
-        ExternalCommand command(soxPath);
+        ExternalCommand command = RepeatableSox(soxPath);
         const size_t end = std::min(inputs.size(), first + size_t(groupSize));
         std::vector<int> joined;
         int takeCount = 0;

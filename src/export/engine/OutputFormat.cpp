@@ -42,12 +42,10 @@ std::optional<FileType> OutputFormat::TypeOfPath(const QString &path)
 }
 
 ExternalCommand OutputFormat::command(const QString &soxPath, const QString &inputPath,
-                                      const QString &outputPath, const QStringList &comments,
-                                      Dither dither) const
+                                      const QString &outputPath, const QStringList &comments) const
 {
     ExternalCommand command(soxPath);
-    if (dither == Dither::Repeatable)
-        command.word(QStringLiteral("-R"));
+    command.word(QStringLiteral("-R"));
     SoxFileArguments::AppendQuoted(command, inputPath);
     appendOutput(command, outputPath, comments);
     return command;

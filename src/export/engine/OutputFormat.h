@@ -29,14 +29,13 @@ struct OutputFormat {
 
     // ".wav", ".ogg", ".mp3".
     QString extension() const { return QLatin1Char('.') + NameOf(type); }
-    // Whether SoX seeds its dither (added whenever the rate or the bits change)
-    // the same in every run, so that the same take always gives the same bytes.
-    enum class Dither { Random, Repeatable };
     // The SoX command that writes `inputPath` to `outputPath` in this format,
-    // with `comments` (`KEY=value`) as the output file's tags.
+    // with `comments` (`KEY=value`) as the output file's tags. It seeds SoX's
+    // generator (the dither added whenever the rate or the bits change, an OGG
+    // stream's number) the same in every run, as the workers do, so that the same
+    // take gives the same bytes with either engine.
     ExternalCommand command(const QString &soxPath, const QString &inputPath,
-                            const QString &outputPath, const QStringList &comments = {},
-                            Dither dither = Dither::Random) const;
+                            const QString &outputPath, const QStringList &comments = {}) const;
     // Appends this format's options and `outputPath` to a command that names its inputs.
     void appendOutput(ExternalCommand &command, const QString &outputPath,
                       const QStringList &comments = {}) const;

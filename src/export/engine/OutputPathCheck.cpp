@@ -45,8 +45,12 @@ QString OutputPathCheck::Refusal(const QString &takesFolder, const QStringList &
     const QString canonicalFolder = Resolved(takesFolder);
     QHash<QString, QString> takeOf; // every path that names a take → its name
     for (const QString &name : takeNames) {
-        takeOf.insert(Resolved(folder.filePath(name)), name);
         takeOf.insert(QDir(canonicalFolder).filePath(name), name);
+        // A take that is not a link (one lstat) is that file of the resolved
+        // folder; resolving each of thousands of takes cost a merge a tenth.
+        const QString path = folder.filePath(name);
+        if (name.contains(QLatin1Char('/')) || QFileInfo(path).isSymLink())
+            takeOf.insert(Resolved(path), name);
     }
     for (const QString &output : outputs) {
         const auto take = takeOf.constFind(Resolved(output));

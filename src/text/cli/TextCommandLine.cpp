@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <optional>
+#include <utility>
 
 namespace lexivo
 {
@@ -108,7 +109,7 @@ Invocation Parse(const QStringList &arguments)
 }
 
 // The input with every line break (CR LF, LF or CR) made CR LF, as the editor holds
-// it. The bytes go as soon as they are decoded.
+// it. Bytes that were read go as soon as they are decoded.
 std::optional<QString> EditorText(QByteArray bytes, QString *error)
 {
     const std::optional<QString> decoded = TextEncodings::Decode(bytes, TextEncoding::Utf8, error);
@@ -118,17 +119,58 @@ std::optional<QString> EditorText(QByteArray bytes, QString *error)
     return WithCrLfBreaks(*decoded);
 }
 
-std::optional<QByteArray> ReadInput(const Invocation &invocation, QIODevice &in, QIODevice &err)
+// The input's bytes. A regular file is mapped rather than read: the pages come
+// from the page cache without a copy and without faulting in fresh memory one
+// page at a time, which costs more than the commands' own work.
+class InputBytes
 {
-    if (!invocation.file || *invocation.file == QLatin1String("-"))
-        return in.readAll();
-    QFile file(*invocation.file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Write(err, QStringLiteral("lexivo text: не удалось прочитать %1: %2\n")
-                       .arg(*invocation.file, file.errorString()));
-        return std::nullopt;
+public:
+    InputBytes() = default;
+    InputBytes(const InputBytes &) = delete;
+    InputBytes &operator=(const InputBytes &) = delete;
+
+    // Maps what is left of `file`, or reads it when it cannot be mapped (a pipe,
+    // a terminal, an empty file).
+    void take(QFile &file)
+    {
+        const qint64 start = file.pos();
+        const qint64 size = file.isSequential() ? 0 : file.size() - start;
+        if (size > 0)
+            mapped_ = file.map(start, size);
+        if (mapped_) {
+            bytes_ = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped_), size);
+            return;
+        }
+        bytes_ = file.readAll();
     }
-    return file.readAll();
+    void read(QIODevice &device) { bytes_ = device.readAll(); }
+    // Valid while this object and the file it took live.
+    const QByteArray &bytes() const { return bytes_; }
+    QByteArray release() { return std::exchange(bytes_, QByteArray()); }
+
+private:
+    uchar *mapped_ = nullptr;
+    QByteArray bytes_;
+};
+
+bool ReadInput(const Invocation &invocation, QIODevice &in, QFile &named, InputBytes &input,
+               QIODevice &err)
+{
+    if (!invocation.file || *invocation.file == QLatin1String("-")) {
+        if (auto *file = qobject_cast<QFile *>(&in))
+            input.take(*file);
+        else
+            input.read(in);
+        return true;
+    }
+    named.setFileName(*invocation.file);
+    if (!named.open(QIODevice::ReadOnly)) {
+        Write(err, QStringLiteral("lexivo text: не удалось прочитать %1: %2\n")
+                       .arg(*invocation.file, named.errorString()));
+        return false;
+    }
+    input.take(named);
+    return true;
 }
 
 void Run(const Invocation &invocation, QString text, TextSink &sink, QIODevice &err)
@@ -156,15 +198,17 @@ int RunTextCommandLine(const QStringList &arguments, QIODevice &in, QIODevice &o
               QStringLiteral("lexivo text: ") + invocation.problem + QLatin1Char('\n') + Usage());
         return BadUsage;
     }
-    std::optional<QByteArray> input = ReadInput(invocation, in, err);
-    if (!input)
+    // The named file outlives the input, which may be mapped from it.
+    QFile named;
+    InputBytes input;
+    if (!ReadInput(invocation, in, named, input, err))
         return InputFailed;
     // Most commands give the same bytes without a trip through UTF-16.
     if (invocation.command != QLatin1String("replace") &&
-        WriteTextCommandOnUtf8(*TextCommandNamed(invocation.command), *input, out))
+        WriteTextCommandOnUtf8(*TextCommandNamed(invocation.command), input.bytes(), out))
         return Done;
     QString problem;
-    std::optional<QString> text = EditorText(*std::move(input), &problem);
+    std::optional<QString> text = EditorText(input.release(), &problem);
     if (!text) {
         Write(err, QStringLiteral("lexivo text: %1\n").arg(problem));
         return InputFailed;

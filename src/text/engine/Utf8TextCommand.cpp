@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,24 +80,46 @@ bool SecondByteAllowed(unsigned char lead, unsigned char second)
     }
 }
 
+// Whether the eight bytes from `at` are all ASCII.
+bool EightAscii(Line text, std::size_t at)
+{
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text.data() + at, sizeof eight);
+    return (eight & 0x8080808080808080ULL) == 0;
+}
+
+// Where the run of ASCII and two-byte sequences (all of Cyrillic) from `at`
+// ends: at the end, or at a longer or broken sequence.
+std::size_t ShortSequencesEnd(Line text, std::size_t at)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t size = text.size();
+    while (at < size) {
+        const unsigned char lead = bytes[at];
+        if (lead < 0x80) {
+            // Runs of ASCII go eight bytes at a time.
+            if (at + sizeof(std::uint64_t) < size && bytes[at + 1] < 0x80 && EightAscii(text, at))
+                at += sizeof(std::uint64_t);
+            else
+                ++at;
+            continue;
+        }
+        if (lead < 0xC2 || lead > 0xDF || at + 1 == size || (bytes[at + 1] & 0xC0) != 0x80)
+            return at;
+        at += 2;
+    }
+    return at;
+}
+
 Utf8Facts Inspect(Line text)
 {
     Utf8Facts facts;
-    std::size_t at = 0;
+    std::size_t at = ShortSequencesEnd(text, 0);
     while (at < text.size()) {
-        // Runs of ASCII go eight bytes at a time.
-        std::uint64_t eight = 0;
-        if (text.size() - at >= sizeof eight) {
-            std::memcpy(&eight, text.data() + at, sizeof eight);
-            if ((eight & 0x8080808080808080ULL) == 0) {
-                at += sizeof eight;
-                continue;
-            }
-        }
         const unsigned char lead = ByteAt(text, at);
         const std::size_t length = SequenceLength(lead);
-        bool valid = length > 0 && text.size() - at >= length &&
-                     (length == 1 || SecondByteAllowed(lead, ByteAt(text, at + 1)));
+        bool valid = length > 2 && text.size() - at >= length &&
+                     SecondByteAllowed(lead, ByteAt(text, at + 1));
         for (std::size_t k = 1; valid && k < length; ++k)
             valid = IsContinuation(ByteAt(text, at + k));
         if (!valid) {
@@ -105,7 +128,7 @@ Utf8Facts Inspect(Line text)
         }
         facts.beyondBmp = facts.beyondBmp || length == 4;
         facts.highBmp = facts.highBmp || lead == 0xEE || lead == 0xEF;
-        at += length;
+        at = ShortSequencesEnd(text, at + length);
     }
     return facts;
 }
@@ -176,17 +199,28 @@ private:
     std::size_t nextLf_;
 };
 
-Lines SplitLines(Line text)
+// Calls `visit` with each line, in order, without gathering them.
+template <typename Visit> void ForEachLine(Line text, Visit visit)
 {
-    Lines lines;
     BreakFinder breaks(text);
     std::size_t start = 0;
     for (std::size_t at = breaks.next(0); at < text.size(); at = breaks.next(start)) {
-        lines.push_back(text.substr(start, at - start));
+        visit(text.substr(start, at - start));
         start = at + breaks.length(at);
     }
     if (start < text.size())
-        lines.push_back(text.substr(start));
+        visit(text.substr(start));
+}
+
+// The lines gathered for the commands that reorder them, counted first so that
+// the list is allocated once.
+Lines SplitLines(Line text)
+{
+    std::size_t count = 0;
+    ForEachLine(text, [&count](Line) { ++count; });
+    Lines lines;
+    lines.reserve(count);
+    ForEachLine(text, [&lines](Line line) { lines.push_back(line); });
     return lines;
 }
 
@@ -194,36 +228,45 @@ Lines SplitLines(Line text)
 class ByteOutput
 {
 public:
-    explicit ByteOutput(QIODevice &device) : device_(device) { buffer_.reserve(ChunkSize); }
+    explicit ByteOutput(QIODevice &device) : device_(device), buffer_(ChunkSize) {}
     ~ByteOutput() { flush(); }
     ByteOutput(const ByteOutput &) = delete;
     ByteOutput &operator=(const ByteOutput &) = delete;
 
     void append(Line bytes)
     {
-        if (buffer_.size() + bytes.size() > ChunkSize)
+        if (used_ + bytes.size() > ChunkSize)
             flush();
-        if (bytes.size() >= ChunkSize)
+        if (bytes.size() >= ChunkSize) {
             device_.write(bytes.data(), qint64(bytes.size()));
-        else
-            buffer_.append(bytes);
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
     }
     void appendLine(Line line)
     {
-        append(line);
-        append("\n");
+        if (used_ + line.size() >= ChunkSize) {
+            append(line);
+            append("\n");
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, line.data(), line.size());
+        used_ += line.size();
+        buffer_[used_++] = '\n';
     }
 
 private:
     void flush()
     {
-        if (!buffer_.empty())
-            device_.write(buffer_.data(), qint64(buffer_.size()));
-        buffer_.clear();
+        if (used_ > 0)
+            device_.write(buffer_.data(), qint64(used_));
+        used_ = 0;
     }
 
     QIODevice &device_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
 };
 
 void WriteAll(const Lines &lines, ByteOutput &out)
@@ -248,25 +291,36 @@ void AppendCountField(ByteOutput &out, std::size_t count)
     out.append(Line(field.data() + start, field.size() - start));
 }
 
-void WriteGroups(const Lines &lines, ByteOutput &out)
+// Runs of equal lines as they come: each run's line, once, with its count.
+template <typename WriteRun> void ForEachRun(Line text, WriteRun writeRun)
 {
+    std::optional<Line> current;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ++count;
-        if (i + 1 < lines.size() && lines[i + 1] == lines[i])
-            continue;
-        AppendCountField(out, count);
-        out.appendLine(lines[i]);
-        count = 0;
-    }
+    ForEachLine(text, [&](Line line) {
+        if (current && line == *current) {
+            ++count;
+            return;
+        }
+        if (current)
+            writeRun(*current, count);
+        current = line;
+        count = 1;
+    });
+    if (current)
+        writeRun(*current, count);
 }
 
-void WriteWithoutRepeats(const Lines &lines, ByteOutput &out)
+void WriteGroups(Line text, ByteOutput &out)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == 0 || lines[i] != lines[i - 1])
-            out.appendLine(lines[i]);
-    }
+    ForEachRun(text, [&out](Line line, std::size_t count) {
+        AppendCountField(out, count);
+        out.appendLine(line);
+    });
+}
+
+void WriteWithoutRepeats(Line text, ByteOutput &out)
+{
+    ForEachRun(text, [&out](Line line, std::size_t) { out.appendLine(line); });
 }
 
 bool IsDigit(char c)
@@ -314,17 +368,15 @@ Line TrimmedEnd(Line line)
     return line.substr(0, last);
 }
 
-template <typename Transform>
-void WriteEachLine(const Lines &lines, ByteOutput &out, Transform transform)
+template <typename Transform> void WriteEachLine(Line text, ByteOutput &out, Transform transform)
 {
-    for (const Line line : lines)
-        out.appendLine(transform(line));
+    ForEachLine(text, [&](Line line) { out.appendLine(transform(line)); });
 }
 
-void WriteCollapsed(const Lines &lines, ByteOutput &out)
+void WriteCollapsed(Line text, ByteOutput &out)
 {
     std::string collapsed;
-    for (const Line line : lines) {
+    ForEachLine(text, [&](Line line) {
         collapsed.clear();
         bool previousIsBlank = true;
         for (const char c : line) {
@@ -336,15 +388,15 @@ void WriteCollapsed(const Lines &lines, ByteOutput &out)
         if (!collapsed.empty() && collapsed.back() == ' ')
             collapsed.pop_back();
         out.appendLine(collapsed);
-    }
+    });
 }
 
-void WriteNonEmpty(const Lines &lines, ByteOutput &out)
+void WriteNonEmpty(Line text, ByteOutput &out)
 {
-    for (const Line line : lines) {
+    ForEachLine(text, [&out](Line line) {
         if (!line.empty())
             out.appendLine(TrimmedEnd(line));
-    }
+    });
 }
 
 void SortByLength(Lines &lines)
@@ -438,7 +490,10 @@ bool HoldsTwoCharacters(const std::string &out)
     return starts >= 2;
 }
 
-// JoinWrappedLines' WriteBreak on bytes.
+// JoinWrappedLines' WriteBreak on bytes. `out` may have lost the words already
+// split off; it then starts with a separator, and a break that gets past the
+// first test follows a line holding a character that is not a blank, so `out`
+// still holds the two characters looked back at.
 void WriteBreak(std::string &out, char32_t before, char32_t after)
 {
     const bool afterIsLower = IsLower(after);
@@ -459,46 +514,42 @@ void WriteBreak(std::string &out, char32_t before, char32_t after)
         out.push_back(' ');
 }
 
-// JoinWrappedLines on the input as it comes, every break counted as the CR LF
-// that the editor text would hold.
-std::string JoinWrappedLines(Line text)
+// Bytes that may start a word separator: the separators of ASCII, and the
+// leads of U+0080..U+00FF and U+2000..U+2FFF, where the others lie.
+using ByteTable = std::array<bool, 256>;
+
+constexpr ByteTable SeparatorStarts()
 {
-    std::string out;
-    out.reserve(text.size() + 1);
-    UnitsBehind behind;
-    BreakFinder breaks(text);
-    std::size_t start = 0;
-    for (std::size_t at = breaks.next(0); at < text.size(); at = breaks.next(start)) {
-        const Line segment = text.substr(start, at - start);
-        out.append(segment);
-        behind.pushSegment(segment);
-        start = at + breaks.length(at);
-        WriteBreak(out, behind.lastNonBlank(), FirstNonBlankAfter(text, start));
-        behind.pushBreak();
-    }
-    out.append(text.substr(start));
-    return out;
+    ByteTable starts{};
+    for (const char c : std::string_view("\t\n\r !\"'()+,./:;<=>?[\\]{|}"))
+        starts[static_cast<unsigned char>(c)] = true;
+    starts[0xC2] = starts[0xC3] = starts[0xE2] = true;
+    return starts;
 }
 
-// Bytes of the word separator starting at `at`, or 0. Beyond ASCII the
-// separators lie in U+0080..U+00FF and U+2000..U+2FFF (leads C2, C3 and E2).
+constexpr ByteTable MaySeparate = SeparatorStarts();
+
+// Bytes of the word separator starting at `at`, or 0.
 std::size_t SeparatorLength(Line text, std::size_t at)
 {
     const unsigned char lead = ByteAt(text, at);
-    if (lead < 0x80)
-        return IsWordSeparator(QChar(char16_t(lead))) ? 1 : 0;
-    if (lead != 0xC2 && lead != 0xC3 && lead != 0xE2)
+    if (!MaySeparate[lead])
         return 0;
+    if (lead < 0x80)
+        return 1;
     return IsWordSeparator(QChar(char16_t(CodePointAt(text, at)))) ? SequenceLength(lead) : 0;
 }
 
-void WriteWords(Line text, ByteOutput &out)
+void WriteWordsOf(Line words, ByteOutput &out)
 {
-    const std::string joined = JoinWrappedLines(text);
-    const Line words(joined);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(words.data());
     std::size_t start = 0;
     std::size_t at = 0;
     while (at < words.size()) {
+        if (!MaySeparate[bytes[at]]) {
+            ++at;
+            continue;
+        }
         const std::size_t separator = SeparatorLength(words, at);
         if (separator == 0) {
             ++at;
@@ -511,6 +562,52 @@ void WriteWords(Line text, ByteOutput &out)
     }
     if (at > start)
         out.appendLine(words.substr(start, at - start));
+}
+
+// Writes the words of `joined` that end before its last separator and keeps the
+// rest, from that separator on. The first `clear` bytes past its start are known
+// to hold no separator, so that a word longer than a chunk is not scanned again
+// at every break; `clear` then covers what was scanned.
+void SplitOffWords(std::string &joined, std::size_t &clear, ByteOutput &out)
+{
+    const Line text(joined);
+    std::size_t at = text.size();
+    bool found = false;
+    while (at > clear && !found) {
+        at = SequenceStartBefore(text, at);
+        found = at > 0 && SeparatorLength(text, at) > 0;
+    }
+    if (found) {
+        WriteWordsOf(text.substr(0, at), out);
+        joined.erase(0, at);
+    }
+    clear = joined.size();
+}
+
+// JoinWrappedLines on the input as it comes, every break counted as the CR LF
+// that the editor text would hold, its words split off a chunk at a time so that
+// the joined text is never held whole.
+void WriteWords(Line text, ByteOutput &out)
+{
+    std::string joined;
+    std::size_t clear = 0;
+    UnitsBehind behind;
+    BreakFinder breaks(text);
+    std::size_t start = 0;
+    for (std::size_t at = breaks.next(0); at < text.size(); at = breaks.next(start)) {
+        const Line segment = text.substr(start, at - start);
+        joined.append(segment);
+        behind.pushSegment(segment);
+        start = at + breaks.length(at);
+        WriteBreak(joined, behind.lastNonBlank(), FirstNonBlankAfter(text, start));
+        behind.pushBreak();
+        // A hyphen taken back may leave the scanned part shorter.
+        clear = std::min(clear, joined.size());
+        if (joined.size() >= clear + ChunkSize)
+            SplitOffWords(joined, clear, out);
+    }
+    joined.append(text.substr(start));
+    WriteWordsOf(joined, out);
 }
 
 bool RunsOnBytes(TextCommand command, const Utf8Facts &facts)
@@ -536,35 +633,42 @@ bool RunsOnBytes(TextCommand command, const Utf8Facts &facts)
     }
 }
 
-void WriteLineCommand(TextCommand command, Line text, ByteOutput &out)
+// The commands that reorder lines gather them first.
+void WriteReordered(TextCommand command, Line text, ByteOutput &out)
 {
     Lines lines = SplitLines(text);
+    if (command == TextCommand::Sort)
+        std::sort(lines.begin(), lines.end());
+    else if (command == TextCommand::SortLength)
+        SortByLength(lines);
+    else
+        std::reverse(lines.begin(), lines.end());
+    WriteAll(lines, out);
+}
+
+void WriteLineCommand(TextCommand command, Line text, ByteOutput &out)
+{
     switch (command) {
     case TextCommand::Sort:
-        std::sort(lines.begin(), lines.end());
-        return WriteAll(lines, out);
     case TextCommand::SortLength:
-        SortByLength(lines);
-        return WriteAll(lines, out);
     case TextCommand::Reverse:
-        std::reverse(lines.begin(), lines.end());
-        return WriteAll(lines, out);
+        return WriteReordered(command, text, out);
     case TextCommand::Group:
-        return WriteGroups(lines, out);
+        return WriteGroups(text, out);
     case TextCommand::Ungroup:
-        return WriteEachLine(lines, out, StatisticsCut);
+        return WriteEachLine(text, out, StatisticsCut);
     case TextCommand::Dedupe:
-        return WriteWithoutRepeats(lines, out);
+        return WriteWithoutRepeats(text, out);
     case TextCommand::TrimStart:
-        return WriteEachLine(lines, out, TrimmedStart);
+        return WriteEachLine(text, out, TrimmedStart);
     case TextCommand::TrimEnd:
-        return WriteEachLine(lines, out, TrimmedEnd);
+        return WriteEachLine(text, out, TrimmedEnd);
     case TextCommand::Trim:
-        return WriteEachLine(lines, out, [](Line line) { return TrimmedStart(TrimmedEnd(line)); });
+        return WriteEachLine(text, out, [](Line line) { return TrimmedStart(TrimmedEnd(line)); });
     case TextCommand::Collapse:
-        return WriteCollapsed(lines, out);
+        return WriteCollapsed(text, out);
     default:
-        return WriteNonEmpty(lines, out);
+        return WriteNonEmpty(text, out);
     }
 }
 
