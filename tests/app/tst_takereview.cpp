@@ -277,8 +277,9 @@ void TestTakeReview::filterSortAndHistograms()
     QCOMPARE(BarTotal(review.window.findChild<QChartView *>(QStringLiteral("LengthHistogram"))), 3);
 }
 
-// The marks are a file of the takes folder: a new take of the word ends its
-// mark, a deleted take keeps it, and a mark that cannot be written is not made.
+// The marks are a file of the takes folder: a take that changes on disk
+// (re-cleaned, leveled, taken back) or is deleted keeps its mark, and a mark
+// that cannot be written is not made.
 void TestTakeReview::marksLiveWithTheTakesFolder()
 {
     QTemporaryDir dir;
@@ -286,32 +287,36 @@ void TestTakeReview::marksLiveWithTheTakesFolder()
     QString error;
     RedoMarks marks(dir.path());
     QVERIFY(marks.load(&error));
+    QVERIFY(marks.toggle(QStringLiteral("в"), &error));
     QVERIFY(marks.toggle(QStringLiteral("а"), &error));
     QVERIFY(marks.toggle(QStringLiteral("б"), &error));
-    QVERIFY(marks.toggle(QStringLiteral("в"), &error));
+    QVERIFY(marks.unmark(QStringLiteral("г"), &error));
     QVERIFY(QFileInfo(RedoMarks::PathIn(dir.path())).fileName().startsWith('.'));
+    // Sorted: the same marks, the same bytes.
+    QCOMPARE(ReadAll(RedoMarks::PathIn(dir.path())), QStringLiteral("а\nб\nв\n").toUtf8());
 
     QVERIFY(SignalFiles::WriteWav(dir.filePath(QStringLiteral("б.wav")), Mono16,
                                   SignalFiles::ToneBetweenSilence(Mono16, 0.1, 0.7, 0.4)));
     QVERIFY(QFile::remove(dir.filePath(QStringLiteral("в.wav"))));
     RedoMarks again(dir.path());
     QVERIFY(again.load(&error));
-    QVERIFY(again.isMarked(QStringLiteral("а")));
-    QVERIFY(!again.isMarked(QStringLiteral("б")));
-    QVERIFY(again.isMarked(QStringLiteral("в")));
+    QCOMPARE(again.count(), 3);
+    QVERIFY(again.unmark(QStringLiteral("а"), &error));
+    QVERIFY(!again.isMarked(QStringLiteral("а")));
 
     // A folder where the file should be: the rename over it fails.
-    const QByteArray before = ReadAll(RedoMarks::PathIn(dir.path()));
     QVERIFY(QFile::remove(RedoMarks::PathIn(dir.path())));
     QVERIFY(QDir().mkdir(RedoMarks::PathIn(dir.path())));
     QVERIFY(!again.toggle(QStringLiteral("г"), &error));
     QVERIFY2(error.contains(RedoMarks::PathIn(dir.path())), qPrintable(error));
     QVERIFY(!again.isMarked(QStringLiteral("г")));
-    QVERIFY(!before.isEmpty());
+    QVERIFY(!again.unmark(QStringLiteral("б"), &error));
+    QVERIFY(again.isMarked(QStringLiteral("б")));
 }
 
 // Through the main window: the review opened from the menu, two takes marked,
 // "Записать отмеченные", and F2 on each word with the real recorder and SoX.
+// The words come in the list's order, and the list is the user's again after.
 void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
 {
     QTemporaryDir home, takes;
@@ -325,6 +330,10 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
     MainWindow window(dialogs, settings, capture, playback, takes.path());
     Parts(window).settingsTimer->stop();
     window.show();
+    const QStringList list{"г", "д", "б", "а"};
+    QVERIFY(window.replaceList(list));
+    QListView *words = Parts(window).wordList;
+    SelectRow(words, 1);
     QMap<QString, QByteArray> before;
     for (const QString &word : Words)
         before[word] = ReadAll(takes.filePath(word + ".wav"));
@@ -347,17 +356,23 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
     open->trigger();
     QCOMPARE(playedInReview.size(), 3);
 
-    // The list is the marked words, in the list's order, and the first is recording.
-    QListView *list = Parts(window).wordList;
-    QCOMPARE(RowCount(list), 2);
-    QCOMPARE(WordAt(list, 0), QStringLiteral("б"));
-    QCOMPARE(WordAt(list, 1), QStringLiteral("г"));
+    // The first marked word of the list is recording, on its own row.
+    QCOMPARE(WordsOf(words), list);
+    QCOMPARE(CurrentRow(words), 0);
+    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("г"));
     QCOMPARE(Parts(window).recordButton->text(), QStringLiteral("Стоп"));
     Parts(window).recordButton->click();
-    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("г"));
+    QCOMPARE(CurrentRow(words), 2);
+    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("б"));
     Parts(window).recordButton->click();
     Parts(window).recordButton->click();
 
+    QCOMPARE(WordsOf(words), list);
+    QCOMPARE(CurrentRow(words), 1);
+    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("д"));
+    QCOMPARE(window.statusText(StatusPanel::News),
+             QStringLiteral("Отмеченные слова записаны: 2 из 2"));
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
     RedoMarks marks(takes.path());
     QString error;
     QVERIFY(marks.load(&error));
