@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "MainWindowParts.h"
 #include "ProgramSettings.h"
+#include "RecordingSession.h"
 #include "RedoMarks.h"
 #include "SignalFiles.h"
 #include "TakeCheckCommandLine.h"
@@ -24,10 +25,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +86,17 @@ private:
     QString m_folder;
 };
 
+// Until the figures of every row are in.
+bool WaitMeasured(const TakeReviewWindow &window)
+{
+    const auto *model = window.findChild<TakeReviewModel *>();
+    QSignalSpy measured(model, &TakeReviewModel::measured);
+    while (!model->isMeasured())
+        if (!measured.wait(10000))
+            return false;
+    return true;
+}
+
 struct Review {
     QTemporaryDir dir;
     FakeUserDialogs dialogs;
@@ -96,6 +109,8 @@ struct Review {
             qFatal("cannot write the takes");
         window.load(dir.path());
         window.show();
+        if (!WaitMeasured(window))
+            qFatal("the takes were not measured");
     }
     QTableView *table() const
     {
@@ -162,6 +177,7 @@ private Q_SLOTS:
     void filterSortAndHistograms();
     void marksLiveWithTheTakesFolder();
     void recordMarkedRecordsOnlyThemAndClearsTheirMarks();
+    void reviewBesideTheMainWindow();
 };
 
 void TestTakeReview::keys_data()
@@ -343,18 +359,16 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
         if (action->text() == QStringLiteral("Обзор записей…"))
             open = action;
     QVERIFY(open);
-    QStringList playedInReview;
-    QTimer::singleShot(0, &window, [&] {
-        auto *review = window.findChild<TakeReviewWindow *>();
-        QVERIFY(review && review->isVisible());
-        auto *table = review->findChild<QTableView *>(QStringLiteral("ReviewTable"));
-        for (const int key : {Qt::Key_Down, Qt::Key_R, Qt::Key_Down, Qt::Key_Down, Qt::Key_R})
-            QTest::keyClick(table, Qt::Key(key));
-        playedInReview = playback.calls.filter(QStringLiteral("Play "));
-        review->findChild<QPushButton *>(QStringLiteral("RecordMarked"))->click();
-    });
     open->trigger();
-    QCOMPARE(playedInReview.size(), 3);
+    auto *review = window.findChild<TakeReviewWindow *>();
+    QVERIFY(review && review->isVisible() && !review->isModal());
+    QVERIFY(WaitMeasured(*review));
+    auto *table = review->findChild<QTableView *>(QStringLiteral("ReviewTable"));
+    for (const int key : {Qt::Key_Down, Qt::Key_R, Qt::Key_Down, Qt::Key_Down, Qt::Key_R})
+        QTest::keyClick(table, Qt::Key(key));
+    QCOMPARE(playback.calls.filter(QStringLiteral("Play ")).size(), 3);
+    review->findChild<QPushButton *>(QStringLiteral("RecordMarked"))->click();
+    QVERIFY(!review->isVisible());
 
     // The first marked word of the list is recording, on its own row.
     QCOMPARE(WordsOf(words), list);
@@ -381,6 +395,71 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
         const bool recorded = word == QStringLiteral("б") || word == QStringLiteral("г");
         QCOMPARE(ReadAll(takes.filePath(word + ".wav")) != before[word], recorded);
     }
+}
+
+// The review opens beside the main window with its rows at once and the
+// figures as they are measured; the main window keeps working, a take it
+// records shows in the review with its mark gone, and while it records the
+// review plays, deletes and records nothing.
+void TestTakeReview::reviewBesideTheMainWindow()
+{
+    QTemporaryDir home, takes;
+    QVERIFY(WriteTakes(takes.path()));
+    FakeUserDialogs dialogs;
+    FakeSoundCapture capture;
+    capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.2, 1.5, 0.3);
+    FakeSoundPlayback playback;
+    ProgramSettings settings(home.path());
+    settings.set(settings.soxPath, TestSox::Path());
+    MainWindow window(dialogs, settings, capture, playback, takes.path());
+    Parts(window).settingsTimer->stop();
+    window.show();
+    QVERIFY(window.replaceList(Words));
+    SelectRow(Parts(window).wordList, 0);
+    QAction *open = nullptr;
+    for (QAction *action : window.menuBar()->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Обзор записей…"))
+            open = action;
+    QVERIFY(open);
+
+    open->trigger();
+    auto *review = window.findChild<TakeReviewWindow *>();
+    QVERIFY(review && review->isVisible() && !review->isModal());
+    auto *table = review->findChild<QTableView *>(QStringLiteral("ReviewTable"));
+    auto *progress = review->findChild<QProgressBar *>(QStringLiteral("ReviewProgress"));
+    const auto cell = [table](int row, int column) {
+        return table->model()->index(row, column).data().toString();
+    };
+    // Nothing measured before the window's events run: the words, no figures.
+    QCOMPARE(table->model()->rowCount(), Words.size());
+    QCOMPARE(cell(0, TakeReviewModel::WordColumn), QStringLiteral("а"));
+    QVERIFY(cell(0, TakeReviewModel::LengthColumn).isEmpty());
+    QVERIFY(progress->isVisible());
+    QVERIFY(WaitMeasured(*review));
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress->value(), Words.size());
+    const QString lengthBefore = cell(0, TakeReviewModel::LengthColumn);
+    QVERIFY(!lengthBefore.isEmpty());
+    QTest::keyClick(table, Qt::Key_R);
+    QCOMPARE(cell(0, TakeReviewModel::RedoColumn), QStringLiteral("переделать"));
+
+    auto *recordMarked = review->findChild<QPushButton *>(QStringLiteral("RecordMarked"));
+    QVERIFY(recordMarked->isEnabled());
+    Parts(window).recordButton->click();
+    QVERIFY(window.session().isBusy());
+    QVERIFY(!recordMarked->isEnabled());
+    QTest::keyClick(table, Qt::Key_Space);
+    QTest::keyClick(table, Qt::Key_Delete);
+    QVERIFY(playback.calls.filter(QStringLiteral("Play ")).isEmpty());
+    QCOMPARE(table->model()->rowCount(), Words.size());
+    Parts(window).recordButton->click();
+
+    QVERIFY(!window.session().isBusy());
+    QCOMPARE(cell(0, TakeReviewModel::WordColumn), QStringLiteral("а"));
+    QVERIFY(cell(0, TakeReviewModel::RedoColumn).isEmpty());
+    QVERIFY(cell(0, TakeReviewModel::LengthColumn) != lengthBefore);
+    QVERIFY(!recordMarked->isEnabled());
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
 }
 
 QTEST_MAIN(TestTakeReview)

@@ -176,7 +176,7 @@ TakeRecorder::Outcome RecordingSession::toggleTake()
     m_storing = false;
     updateBusy();
     if (outcome.kind == TakeRecorder::Outcome::Kind::Stored)
-        clearRedoMark(outcome.takePath, &outcome.notes);
+        newTakeStored(outcome.takePath, &outcome.notes);
     return outcome;
 }
 
@@ -190,15 +190,16 @@ TakeRecorder::Outcome RecordingSession::discardTake()
     return {};
 }
 
-void RecordingSession::clearRedoMark(const QString &takePath, QStringList *notes)
+void RecordingSession::newTakeStored(const QString &takePath, QStringList *notes)
 {
     const QString word = TakeNames::WordOf(takePath);
     if (isInRun())
         m_runStored.insert(word);
     RedoMarks marks(QFileInfo(takePath).absolutePath());
     QString error;
-    if (!marks.load(&error) || !marks.unmark(word, &error))
+    if (!marks.unmark(word, &error))
         notes->append(error);
+    Q_EMIT takeStored(takePath);
 }
 
 bool RecordingSession::startSitting(QString *error)
@@ -342,7 +343,7 @@ void RecordingSession::reportSittingTake(int word, const TakeRecorder::Outcome &
     using Kind = TakeRecorder::Outcome::Kind;
     QStringList notes = outcome.notes;
     if (outcome.kind == Kind::Stored)
-        clearRedoMark(outcome.takePath, &notes);
+        newTakeStored(outcome.takePath, &notes);
     for (const QString &note : std::as_const(notes))
         Q_EMIT sittingNews(note);
     if (outcome.kind == Kind::Stored)

@@ -113,6 +113,8 @@ Q_SIGNALS:
     void sittingTakeStored(const QString &path, const TakeCheckResult &check);
     void sittingEnded(const QString &summary);
     void runChanged(bool inRun);
+    // A new take is stored, by F2 or in a sitting, and its mark "to redo" is gone.
+    void takeStored(const QString &path);
     // How many of the run's words got a take; empty after a sitting, whose
     // own summary says it.
     void runEnded(const QString &summary);
@@ -130,7 +132,7 @@ private:
     void finishRun(const QString &summary);
     // A new take of the word ends its mark "to redo"; a mark that cannot be
     // cleared is told.
-    void clearRedoMark(const QString &takePath, QStringList *notes);
+    void newTakeStored(const QString &takePath, QStringList *notes);
     void showSittingWord(int word);
 
     struct RunWord {

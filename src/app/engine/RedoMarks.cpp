@@ -19,27 +19,33 @@ QString RedoMarks::PathIn(const QString &takesFolder)
 
 bool RedoMarks::load(QString *error)
 {
-    m_words.clear();
     QFile file(PathIn(m_folder));
-    if (!file.exists())
+    if (!file.exists()) {
+        m_words.clear();
         return true;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Не могу прочитать отметки %1: %2")
                      .arg(file.fileName(), file.errorString());
         return false;
     }
+    QSet<QString> words;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         // Files of earlier versions carry a stamp of the take after a tab.
         const QString word = line.section(QLatin1Char('\t'), 0, 0);
         if (!word.isEmpty())
-            m_words.insert(word);
+            words.insert(word);
     }
+    m_words = std::move(words);
     return true;
 }
 
+// Read again first: the session clears marks while a review is open.
 bool RedoMarks::toggle(const QString &word, QString *error)
 {
+    if (!load(error))
+        return false;
     QSet<QString> words = m_words;
     if (!words.remove(word))
         words.insert(word);
@@ -51,6 +57,8 @@ bool RedoMarks::toggle(const QString &word, QString *error)
 
 bool RedoMarks::unmark(const QString &word, QString *error)
 {
+    if (!load(error))
+        return false;
     return !isMarked(word) || toggle(word, error);
 }
 

@@ -20,13 +20,13 @@ public:
     static QString PathIn(const QString &takesFolder);
 
     // Reads the marks; a missing file is no marks. False with the path and
-    // the reason when the file exists but cannot be read.
+    // the reason when the file exists but cannot be read: the marks known stay.
     bool load(QString *error);
 
     bool isMarked(const QString &word) const { return m_words.contains(word); }
     int count() const { return int(m_words.size()); }
-    // Marks or unmarks the word and writes the file at once; on failure
-    // nothing changes and `error` says why.
+    // Marks or unmarks the word, in the file as it is now, and writes it at
+    // once; on failure the file stays and `error` says why.
     bool toggle(const QString &word, QString *error);
     // A word not marked leaves the file as it is.
     bool unmark(const QString &word, QString *error);

@@ -4,6 +4,7 @@
 #include "TakeFigures.h"
 
 #include <QAbstractTableModel>
+#include <QFutureWatcher>
 
 #include <vector>
 
@@ -33,10 +34,19 @@ public:
     static constexpr int ProblemRole = Qt::UserRole + 1;
 
     explicit TakeReviewModel(QObject *parent = nullptr);
+    ~TakeReviewModel() override;
 
-    // Measures every take of the folder, on every core, and reads the marks.
-    // False with the reason when the marks cannot be read (the takes are shown).
+    // Lists the takes of the folder and reads the marks at once; the figures
+    // follow as the takes are measured on other threads, a row at a time,
+    // with measured() after each. A load before the last one is done drops
+    // the last. False with the reason when the marks cannot be read (the
+    // takes are shown).
     bool load(const QString &takesFolder, QString *error);
+    // Every take listed by the last load has its figures.
+    bool isMeasured() const { return m_measured == m_measuringPaths.size(); }
+    // The take at the path is new or changed, and its mark may be gone: its
+    // row is measured again, or added, and the marks read again.
+    bool takeStored(const QString &path, QString *error);
 
     QString wordAt(int row) const;
     QString pathAt(int row) const;
@@ -53,18 +63,28 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+Q_SIGNALS:
+    // After each take measured; done == total when all are.
+    void measured(int done, int total);
+
 private:
     struct Row {
         QString word;
         QString path;
         TakeFigures figures;
+        bool measured = false;
     };
+    void showMeasured(int index);
     QVariant shown(const Row &row, int column) const;
     QVariant sortValue(const Row &row, int column) const;
 
     QString m_folder;
     std::vector<Row> m_rows;
     RedoMarks m_marks{QString()};
+    // The paths being measured, in the order of the results.
+    QStringList m_measuringPaths;
+    QFutureWatcher<TakeFigures> m_measuring;
+    int m_measured = 0;
 };
 
 } // namespace lexivo

@@ -19,16 +19,35 @@ MainWindowReview::MainWindowReview(QMenu *recordingMenu, Window window)
     });
 }
 
+// An open review is brought forward as it is: its takes are still being measured.
 void MainWindowReview::open()
 {
     if (!m_review)
-        m_review = new TakeReviewWindow(*this, m_window.dialogs, m_window.parent);
-    m_review->load(m_window.panel.takesFolder());
-    m_review->exec();
+        createReview();
+    if (!m_review->isVisible())
+        m_review->load(m_window.panel.takesFolder());
+    m_review->show();
+    m_review->raise();
+    m_review->activateWindow();
+}
+
+void MainWindowReview::createReview()
+{
+    m_review = new TakeReviewWindow(*this, m_window.dialogs, m_window.parent);
+    m_review->setModal(false);
+    RecordingSession &session = m_window.session;
+    m_review->setTakeCommandsEnabled(!session.isBusy());
+    connect(&session, &RecordingSession::busyChanged, m_review,
+            [this](bool busy) { m_review->setTakeCommandsEnabled(!busy); });
+    connect(&session, &RecordingSession::takeStored, m_review, &TakeReviewWindow::showStoredTake);
 }
 
 bool MainWindowReview::deleteTake(const QString &word, QString *error)
 {
+    if (m_window.session.isBusy()) {
+        *error = QStringLiteral("Идёт запись");
+        return false;
+    }
     RecordingsPanel &panel = m_window.panel;
     const bool removed = panel.takeChanges().remove(panel.takesFolder(), {word}, error);
     panel.reread();

@@ -44,6 +44,8 @@ public:
     void recordWords(const QStringList &words) override;
 
 private:
+    void createReview();
+
     Window m_window;
     TakeReviewWindow *m_review = nullptr;
 };
