@@ -61,6 +61,8 @@ void MainWindowReview::recordWords(const QStringList &words)
         m_window.dialogs.message(m_window.parent, error);
         return;
     }
+    // The keys of the run (F2, Esc, Backspace) are the main window's.
+    m_window.parent->activateWindow();
     m_window.record();
 }
 
