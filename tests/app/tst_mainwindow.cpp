@@ -2,6 +2,7 @@
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
 #include "FakeUserDialogs.h"
+#include "HelpMenu.h"
 #include "ListEditorWindow.h"
 #include "MainWindow.h"
 #include "MainWindowParts.h"
@@ -1241,7 +1242,7 @@ void TestMainWindow::helpOpensInItsOwnWindow()
                "<p><a href=\"#keys\">Клавиши</a> <a href=\"https://lexivo.test/\">Сайт</a></p>"
                "<h2 id=\"keys\">Клавиши</h2><p>F2 записывает.</p></body></html>");
     page.close();
-    f.window->openHelp();
+    f.window->findChild<HelpMenu *>()->openHelp();
     auto *help = f.window->findChild<QDialog *>(QStringLiteral("HelpWindow"));
     QVERIFY(help);
     QVERIFY(help->isVisible());
@@ -1261,7 +1262,7 @@ void TestMainWindow::helpOpensInItsOwnWindow()
 
     // A second F1 brings the same window back.
     help->hide();
-    f.window->openHelp();
+    f.window->findChild<HelpMenu *>()->openHelp();
     QCOMPARE(f.window->findChildren<QDialog *>(QStringLiteral("HelpWindow")).size(), 1);
     QVERIFY(help->isVisible());
 }
@@ -1272,7 +1273,7 @@ void TestMainWindow::missingHelpIsReported()
     Fixture f;
     const QString nowhere = f.home.filePath(QStringLiteral("нет"));
     f.settings->setProgramDir(nowhere);
-    f.window->openHelp();
+    f.window->findChild<HelpMenu *>()->openHelp();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY2(f.dialogs.messages.at(0).startsWith(QStringLiteral("Справка не открыта.")),
              qPrintable(f.dialogs.messages.at(0)));

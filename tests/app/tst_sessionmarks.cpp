@@ -8,6 +8,7 @@
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SignalFiles.h"
+#include "TakeProblemsFile.h"
 #include "TestSox.h"
 #include "WordListMarks.h"
 
@@ -213,7 +214,11 @@ void TestSessionMarks::marksFollowListEdits()
 void TestSessionMarks::problemMarkHasItsTooltip()
 {
     Fixture f({"БА.wav"});
-    f.window->marks().markTakeProblem(QStringLiteral("БА"), QStringLiteral("Перегрузка"));
+    // As an earlier run left it beside the takes.
+    QVERIFY(TakeProblemsFile::Write(f.takes.path(),
+                                    {{QStringLiteral("БА"), QStringLiteral("Перегрузка")}})
+                .isEmpty());
+    f.restart();
     QCOMPARE(f.marked(WordListMarks::Problem), QList<int>{1});
     QCOMPARE(f.marked(WordListMarks::Recorded), QList<int>{1});
     QCOMPARE(Parts(f.window).wordList->model()->index(1, 0).data(Qt::ToolTipRole).toString(),

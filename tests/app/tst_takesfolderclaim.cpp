@@ -2,6 +2,7 @@
 #include "ProgramSettings.h"
 #include "TakesFolderClaim.h"
 #include "TakesFolderFollower.h"
+#include "TakesFolderQuestion.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ private Q_SLOTS:
         dialogs.folderAnswers = QStringList{other.path()};
         TakesFolderClaim second;
         QString folder = takes.path();
-        QCOMPARE(second.claimOrAsk(dialogs, folder), writable);
+        QCOMPARE(ClaimTakesFolderOrAsk(second, dialogs, folder), writable);
         QCOMPARE(dialogs.questions.size(), 1);
         QVERIFY(dialogs.questions.first().contains(QStringLiteral("другая запущенная копия")));
         QVERIFY(dialogs.questions.first().contains(QDir::toNativeSeparators(takes.path())));
@@ -58,7 +59,7 @@ private Q_SLOTS:
         FakeUserDialogs dialogs;
         TakesFolderClaim again;
         QString folder = takes.path();
-        QVERIFY(again.claimOrAsk(dialogs, folder));
+        QVERIFY(ClaimTakesFolderOrAsk(again, dialogs, folder));
         QVERIFY(dialogs.questions.isEmpty());
     }
 

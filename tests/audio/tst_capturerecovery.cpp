@@ -1,5 +1,6 @@
 #include "FakeUserDialogs.h"
 #include "LeftoverRecording.h"
+#include "LeftoverRecordingOffer.h"
 #include "QtSoundPlayback.h"
 #include "SignalFiles.h"
 #include "SoundServer.h"

@@ -1,5 +1,6 @@
 #include "FakeUserDialogs.h"
 #include "LeftoverRecording.h"
+#include "LeftoverRecordingOffer.h"
 #include "RecordingWorkFolder.h"
 #include "SignalFiles.h"
 #include "TakeReader.h"

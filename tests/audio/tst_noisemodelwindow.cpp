@@ -69,6 +69,15 @@ private Q_SLOTS:
                  QStringLiteral("Модель шума записана: стерео, 24 бит, 48000 Гц"));
     }
 
+    void startFailureIsShownInABox()
+    {
+        m_capture->startError = QStringLiteral("Нет устройства записи");
+        m_window->show();
+        Button("BitBtn1")->click();
+        QCOMPARE(m_dialogs->messages, QStringList{"Нет устройства записи"});
+        QVERIFY(!m_window->recorder().isRecording());
+    }
+
 private:
     QPushButton *Button(const char *name) const
     {

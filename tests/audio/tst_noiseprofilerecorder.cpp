@@ -1,5 +1,4 @@
 #include "FakeSoundCapture.h"
-#include "FakeUserDialogs.h"
 #include "NoiseProfileFormat.h"
 #include "NoiseProfileRecorder.h"
 #include "RecordingSettings.h"
@@ -45,9 +44,7 @@ private Q_SLOTS:
         m_sox = TestSox::Path();
         m_capture = std::make_unique<FakeSoundCapture>();
         m_capture->signal = Noise(44100, 0.02, 7);
-        m_dialogs = std::make_unique<FakeUserDialogs>();
-        m_recorder = std::make_unique<NoiseProfileRecorder>(*m_capture, *m_dialogs,
-                                                            [this] { return m_sox; });
+        m_recorder = std::make_unique<NoiseProfileRecorder>(*m_capture, [this] { return m_sox; });
         m_recorder->setTickInterval(20);
     }
 
@@ -68,17 +65,17 @@ private Q_SLOTS:
         QSignalSpy countdown(m_recorder.get(), &NoiseProfileRecorder::countdownChanged);
         QSignalSpy finished(m_recorder.get(), &NoiseProfileRecorder::finished);
 
-        QVERIFY(m_recorder->start({bits, channels, rate}, m_dir->path()));
+        QVERIFY(m_recorder->start({bits, channels, rate}, m_dir->path(), nullptr));
         QVERIFY(m_recorder->isRecording());
         QVERIFY(finished.wait(10000));
 
-        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Модель шума создана"));
         QStringList shown;
         for (const QList<QVariant> &change : countdown)
             shown << change.first().toString();
         QCOMPARE(shown, (QStringList{"3", "2", "1", "0", ""}));
         QCOMPARE(m_capture->openedFormat, (WavFormat{bits, channels, rate}));
-        QCOMPARE(m_dialogs->messages, QStringList{"Модель шума создана"});
         QVERIFY(ReadAll(NoiseProfilePath(m_dir->path())).startsWith("Channel 0:"));
         // Beside the profile, the format it was recorded in.
         QCOMPARE(ProgramDirEntries(), (QStringList{"noiseprof.dat", "noiseprof.ini"}));
@@ -93,8 +90,10 @@ private Q_SLOTS:
     void secondStartIsIgnored()
     {
         QSignalSpy finished(m_recorder.get(), &NoiseProfileRecorder::finished);
-        QVERIFY(m_recorder->start({}, m_dir->path()));
-        QVERIFY(!m_recorder->start({}, m_dir->path()));
+        QVERIFY(m_recorder->start({}, m_dir->path(), nullptr));
+        QString error;
+        QVERIFY(!m_recorder->start({}, m_dir->path(), &error));
+        QVERIFY(error.isEmpty());
         QCOMPARE(m_capture->calls.filter(QStringLiteral("StartTake ")).size(), 1);
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.size(), 1);
@@ -103,11 +102,11 @@ private Q_SLOTS:
     void runningTwiceReplacesTheProfile()
     {
         QSignalSpy finished(m_recorder.get(), &NoiseProfileRecorder::finished);
-        QVERIFY(m_recorder->start({}, m_dir->path()));
+        QVERIFY(m_recorder->start({}, m_dir->path(), nullptr));
         QVERIFY(finished.wait(10000));
         const QByteArray first = ReadAll(NoiseProfilePath(m_dir->path()));
         m_capture->signal = Noise(44100, 0.2, 8);
-        QVERIFY(m_recorder->start({}, m_dir->path()));
+        QVERIFY(m_recorder->start({}, m_dir->path(), nullptr));
         QVERIFY(finished.wait(10000));
         const QByteArray second = ReadAll(NoiseProfilePath(m_dir->path()));
         QVERIFY(!second.isEmpty());
@@ -130,12 +129,12 @@ private Q_SLOTS:
         older.close();
         QSignalSpy finished(m_recorder.get(), &NoiseProfileRecorder::finished);
 
-        QVERIFY(m_recorder->start({}, m_dir->path()));
+        QVERIFY(m_recorder->start({}, m_dir->path(), nullptr));
         QVERIFY(finished.wait(10000));
 
-        QCOMPARE(finished.first().first().toBool(), false);
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        QVERIFY(m_dialogs->messages.first().startsWith(QStringLiteral("Модель шума не создана: ")));
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QVERIFY(finished.first().at(1).toString().startsWith(
+            QStringLiteral("Модель шума не создана: ")));
         QCOMPARE(ReadAll(NoiseProfilePath(m_dir->path())), QByteArray("older profile"));
         QCOMPARE(ProgramDirEntries(), QStringList{"noiseprof.dat"});
     }
@@ -161,10 +160,11 @@ private Q_SLOTS:
         const QString folder =
             missingFolder ? m_dir->filePath(QStringLiteral("gone")) : m_dir->path();
 
-        QVERIFY(!m_recorder->start({}, folder));
+        QString error;
+        QVERIFY(!m_recorder->start({}, folder, &error));
 
         QVERIFY(!m_recorder->isRecording());
-        QCOMPARE(m_dialogs->messages, QStringList{QString(message).replace("FOLDER", folder)});
+        QCOMPARE(error, QString(message).replace("FOLDER", folder));
         QVERIFY(ProgramDirEntries().isEmpty());
     }
 
@@ -178,7 +178,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_sox;
     std::unique_ptr<FakeSoundCapture> m_capture;
-    std::unique_ptr<FakeUserDialogs> m_dialogs;
     std::unique_ptr<NoiseProfileRecorder> m_recorder;
 };
 

@@ -76,18 +76,18 @@ private Q_SLOTS:
     {
         if (m_plainNoise == 0)
             storesTheSpokenWord();
-        FakeUserDialogs dialogs;
-        NoiseProfileRecorder noiseModel(*m_capture, dialogs, [this] { return m_sox; });
+        NoiseProfileRecorder noiseModel(*m_capture, [this] { return m_sox; });
         QSignalSpy finished(&noiseModel, &NoiseProfileRecorder::finished);
         QProcess feed;
         feed.start(QStringLiteral("paplay"), {File("noise.wav")});
         QVERIFY(feed.waitForStarted());
         QSignalSpy playing(&feed, &QProcess::finished);
-        QVERIFY(noiseModel.start({16, 1, 44100}, m_dir.path()));
+        QString error;
+        QVERIFY2(noiseModel.start({16, 1, 44100}, m_dir.path(), &error), qPrintable(error));
         QVERIFY(finished.wait(15000));
         QVERIFY(playing.count() > 0 || playing.wait(10000));
-        QCOMPARE(finished.first().first().toBool(), true);
-        QCOMPARE(dialogs.messages, QStringList{"Модель шума создана"});
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Модель шума создана"));
 
         RecordingSettings settings;
         settings.removeNoise = true;

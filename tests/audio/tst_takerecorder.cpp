@@ -326,7 +326,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("verdict");
         QTest::newRow("good take") << 0.5 << false << true << int(Kind::Stored) << "ok";
         QTest::newRow("too short") << 0.03 << false << true << int(Kind::Refused) << "short";
-        QTest::newRow("clip light") << 0.5 << true << true << int(Kind::Refused) << "ok";
+        QTest::newRow("clip light") << 0.5 << true << true << int(Kind::Refused) << "clipped";
+        QTest::newRow("clip light, not asked")
+            << 0.5 << true << false << int(Kind::Stored) << "clipped";
         QTest::newRow("short, not asked") << 0.03 << false << false << int(Kind::Stored) << "short";
     }
     void faultyTakesAreRefusedWhenAsked()

@@ -3,6 +3,7 @@
 #include "FakeUserDialogs.h"
 #include "FaultySox.h"
 #include "LeftoverRecording.h"
+#include "LeftoverRecordingOffer.h"
 #include "SignalFiles.h"
 #include "SmallDisk.h"
 #include "SoxOutputCheck.h"

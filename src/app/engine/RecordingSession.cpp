@@ -3,6 +3,7 @@
 #include "ProgramSettings.h"
 #include "RedoMarks.h"
 #include "SoundCapture.h"
+#include "StoredVerdict.h"
 #include "TakeNames.h"
 
 #include <QFileInfo>
@@ -173,10 +174,9 @@ TakeRecorder::Outcome RecordingSession::toggleTake()
     // Busy until the take is cleaned and stored, under the word it started with.
     m_storing = true;
     TakeRecorder::Outcome outcome = m_recorder.toggle(m_recorder.recordingWord(), settings, paths);
+    keepVerdict(outcome);
     m_storing = false;
     updateBusy();
-    if (outcome.kind == TakeRecorder::Outcome::Kind::Stored)
-        newTakeStored(outcome.takePath, &outcome.notes);
     return outcome;
 }
 
@@ -335,16 +335,32 @@ void RecordingSession::sittingTakeProcessed(TakeQueue::Done done)
 {
     for (const QString &news : std::as_const(done.news))
         Q_EMIT sittingNews(news);
-    reportSittingTake(done.word, m_recorder.complete(std::move(done.take)));
+    TakeRecorder::Outcome outcome = m_recorder.complete(std::move(done.take));
+    keepVerdict(outcome);
+    reportSittingTake(done.word, outcome);
+}
+
+// The verdict goes beside the take and into the list's marks, whoever
+// recorded it, so that the check, the list and the review say the same; the
+// word's mark "to redo" ends.
+void RecordingSession::keepVerdict(TakeRecorder::Outcome &outcome)
+{
+    if (outcome.kind != TakeRecorder::Outcome::Kind::Stored)
+        return;
+    const StoredVerdict verdict{outcome.check.verdict, outcome.check.problem};
+    if (const QString error = verdict.write(outcome.takePath); !error.isEmpty())
+        outcome.notes << error;
+    const QString word = TakeNames::WordOf(outcome.takePath);
+    if (const QString error = m_recorded.setProblem(word, outcome.check.problem); !error.isEmpty())
+        outcome.notes << error;
+    Q_EMIT takeProblemsChanged();
+    newTakeStored(outcome.takePath, &outcome.notes);
 }
 
 void RecordingSession::reportSittingTake(int word, const TakeRecorder::Outcome &outcome)
 {
     using Kind = TakeRecorder::Outcome::Kind;
-    QStringList notes = outcome.notes;
-    if (outcome.kind == Kind::Stored)
-        newTakeStored(outcome.takePath, &notes);
-    for (const QString &note : std::as_const(notes))
+    for (const QString &note : outcome.notes)
         Q_EMIT sittingNews(note);
     if (outcome.kind == Kind::Stored)
         Q_EMIT sittingTakeStored(outcome.takePath, outcome.check);

@@ -111,6 +111,8 @@ Q_SIGNALS:
     // A sitting's news for its status line: never a box.
     void sittingNews(const QString &text);
     void sittingTakeStored(const QString &path, const TakeCheckResult &check);
+    // A stored take's verdict changed the marks of takes with a problem.
+    void takeProblemsChanged();
     void sittingEnded(const QString &summary);
     void runChanged(bool inRun);
     // A new take is stored, by F2 or in a sitting, and its mark "to redo" is gone.
@@ -127,6 +129,7 @@ private:
     void endSittingTake(int word, int dropTailMs);
     void sittingTakeProcessed(TakeQueue::Done done);
     void reportSittingTake(int word, const TakeRecorder::Outcome &outcome);
+    void keepVerdict(TakeRecorder::Outcome &outcome);
     int nextSittingWord(int word) const;
     void moveInRun(int index);
     void finishRun(const QString &summary);

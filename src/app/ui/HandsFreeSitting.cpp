@@ -4,7 +4,6 @@
 #include "ProgramSettings.h"
 #include "RecordingSession.h"
 #include "SittingStrip.h"
-#include "StoredVerdict.h"
 #include "TakeNames.h"
 #include "TakeReader.h"
 #include "TakesFolderView.h"
@@ -169,13 +168,6 @@ void HandsFreeSitting::ended(const QString &summary)
 
 void HandsFreeSitting::keepTake(const QString &path, const TakeCheckResult &check)
 {
-    const StoredVerdict verdict{check.verdict, check.problem};
-    if (const QString error = verdict.write(path); !error.isEmpty())
-        tell(error);
-    const QString markError =
-        m_window.marks().markTakeProblem(TakeNames::WordOf(path), check.problem);
-    if (!markError.isEmpty())
-        tell(markError);
     m_window.takesFolderView().reread();
     // Drawn, never played: the microphone is listening for the next word.
     m_strip->addTake(TakeNames::WordOf(path), check);

@@ -2,14 +2,14 @@
 
 #include "CodecParametersWindow.h"
 #include "HandsFreeSitting.h"
-#include "HelpWindow.h"
+#include "HelpMenu.h"
 #include "IniFile.h"
-#include "InputLevelMeter.h"
-#include "LeftoverRecording.h"
+#include "LeftoverRecordingOffer.h"
 #include "ListEditorWindow.h"
 #include "ListSession.h"
 #include "MainWindowFocus.h"
 #include "MainWindowReview.h"
+#include "MenuItems.h"
 #include "MenuKeysFirst.h"
 #include "MenuShortcutGuard.h"
 #include "ProgramSettings.h"
@@ -17,18 +17,17 @@
 #include "RecordingSettingsStrip.h"
 #include "RecordingsPanel.h"
 #include "SharedHelpers.h"
-#include "StoredVerdict.h"
 #include "TakeHistoryCommands.h"
-#include "TakeListing.h"
 #include "TakeNames.h"
-#include "TakePlayback.h"
 #include "TakeRecorder.h"
 #include "TakeUndoKeys.h"
-#include "TextFile.h"
+#include "TakeView.h"
+#include "TextFileDialog.h"
 #include "UserDialogs.h"
 #include "WaveformChart.h"
 #include "WordListMarks.h"
 #include "WordListNavigation.h"
+#include "WordStrip.h"
 
 #include <algorithm>
 
@@ -38,11 +37,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListView>
@@ -53,7 +50,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lexivo
@@ -61,15 +57,6 @@ namespace lexivo
 
 namespace
 {
-
-constexpr int MinWordFontSize = 8;
-constexpr int MaxWordFontSize = 60;
-
-// The address of the online help, a setting of the build; empty when there is none.
-QString WebHelpUrl()
-{
-    return QStringLiteral(LEXIVO_WEB_HELP_URL);
-}
 
 QPushButton *Button(const QString &name, const QString &caption, QSize size, QWidget *parent)
 {
@@ -141,7 +128,6 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCap
                       QString::number(m_recordingsPanel->takeNames().size()));
 
     findSoxIfUnset();
-    fitWordStripHeight();
     m_session->replaceWords(ListSession::BuiltIn());
     m_marks->setTakes(m_recordingsPanel->takesFolder(), m_recordingsPanel->takeNames());
     selectPosition(0);
@@ -177,36 +163,10 @@ void MainWindow::attachWindows(const SecondaryWindows &windows)
 
 QWidget *MainWindow::createWordStrip()
 {
-    m_wordStrip = new QWidget(this);
-    m_wordStrip->setObjectName(QStringLiteral("Panel1"));
-    m_wordEdit = new QLineEdit(m_wordStrip);
-    m_wordEdit->setObjectName(QStringLiteral("Edit1"));
-    m_wordEdit->setFont(QFont(QStringLiteral("Tahoma"), 24));
-    m_wordEdit->setAccessibleName(QStringLiteral("Слово"));
-    m_smallerWordButton =
-        Button(QStringLiteral("BitBtn1"), QStringLiteral("▼"), QSize(), m_wordStrip);
-    m_largerWordButton =
-        Button(QStringLiteral("BitBtn2"), QStringLiteral("▲"), QSize(), m_wordStrip);
-    auto *layout = new QHBoxLayout(m_wordStrip);
-    layout->setContentsMargins(3, 3, 3, 3);
-    layout->setSpacing(0);
-    layout->addWidget(m_wordEdit, 1);
-    if (LevelMeter *level = m_capture.inputLevel()) {
-        layout->addSpacing(6);
-        layout->addWidget(new InputLevelMeter(*level, m_wordStrip));
-    }
-    m_smallerWordButton->setAccessibleName(QStringLiteral("Уменьшить шрифт слова"));
-    m_largerWordButton->setAccessibleName(QStringLiteral("Увеличить шрифт слова"));
-    for (QPushButton *button : {m_smallerWordButton, m_largerWordButton}) {
-        button->setFixedWidth(40);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        layout->addWidget(button);
-    }
-    m_wordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *strip = new WordStrip(m_capture.inputLevel(), this);
+    m_wordEdit = strip->field();
     connect(m_wordEdit, &QLineEdit::textChanged, m_session, &RecordingSession::setCurrentWord);
-    connect(m_smallerWordButton, &QPushButton::clicked, this, &MainWindow::onSmallerWordClicked);
-    connect(m_largerWordButton, &QPushButton::clicked, this, &MainWindow::onLargerWordClicked);
-    return m_wordStrip;
+    return strip;
 }
 
 QWidget *MainWindow::createWordListPanel()
@@ -263,11 +223,15 @@ QWidget *MainWindow::createRecordingArea()
     m_settingsStrip->setObjectName(QStringLiteral("RecordingSettings"));
 
     m_waveform = new WaveformChart(panel);
-    m_waveformView = m_waveform->view();
     // Until the first take a flat line from 0 to 1 at level 0 shows where it will be.
     m_waveform->chart()->setTitle(QString());
     m_waveform->series1()->append(0, 0);
     m_waveform->series1()->append(1, 0);
+    m_takeView = new TakeView(
+        *m_waveform, m_playback, m_dialogs, [this] { return m_session->isBusy(); }, this);
+    connect(m_takeView, &TakeView::shown, this, [this](const QString &path) {
+        setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + path);
+    });
 
     m_backButton =
         Button(QStringLiteral("BitBtn6"), QStringLiteral("Назад"), QSize(120, 35), panel);
@@ -284,7 +248,7 @@ QWidget *MainWindow::createRecordingArea()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_settingsStrip);
-    layout->addWidget(m_waveformView, 1);
+    layout->addWidget(m_waveform->view(), 1);
     layout->addLayout(buttons);
 
     connect(m_backButton, &QPushButton::clicked, this, &MainWindow::onBackClicked);
@@ -308,23 +272,8 @@ void MainWindow::createStatusBar()
 
 void MainWindow::createMenus()
 {
-    struct Item {
-        const char *caption;
-        QKeySequence shortcut;
-        std::function<void()> run;
-    };
-    const auto addMenu = [this](const QString &title, const std::vector<Item> &items) -> QMenu * {
-        QMenu *menu = menuBar()->addMenu(title);
-        for (const Item &item : items) {
-            if (QString::fromUtf8(item.caption) == QLatin1String("-")) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction *action = menu->addAction(QString::fromUtf8(item.caption));
-            action->setShortcut(item.shortcut);
-            connect(action, &QAction::triggered, this, item.run);
-        }
-        return menu;
+    const auto addMenu = [this](const QString &title, const std::vector<MenuItem> &items) {
+        return AddMenu(*menuBar(), title, items, this);
     };
     addMenu(QStringLiteral("&Файл"), {{"Открыть список", QKeySequence(Qt::CTRL | Qt::Key_O),
                                        [this] { onOpenListClicked(); }},
@@ -355,10 +304,7 @@ void MainWindow::createMenus()
                             this);
     new MainWindowReview(recording,
                          {this, *m_recordingsPanel, *m_session, m_dialogs,
-                          [this](const QString &path) {
-                              m_currentTake = path;
-                              playCurrentTake();
-                          },
+                          [this](const QString &path) { m_takeView->play(path); },
                           [this] { m_recordButton->click(); },
                           [this](const QString &text) { setStatusText(StatusPanel::News, text); }});
     m_handsFree = new HandsFreeSitting(
@@ -384,16 +330,8 @@ void MainWindow::createMenus()
              {"-", {}, {}},
              {"Значения по умолчанию", QKeySequence(Qt::CTRL | Qt::Key_D),
               [this] { restoreDefaults(); }}});
-    std::vector<Item> help = {{"Справка", QKeySequence(Qt::Key_F1), [this] { openHelp(); }},
-                              {"-", {}, {}}};
-    // A build without an address of its online help has no item that leads nowhere.
-    if (!WebHelpUrl().isEmpty())
-        help.insert(help.end(), {{"Сетевая справка (обновляется)",
-                                  QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { openWebHelp(); }},
-                                 {"-", {}, {}}});
-    help.push_back({"О программе", QKeySequence(Qt::CTRL | Qt::Key_F1),
-                    [this] { showModally(m_windows.about); }});
-    addMenu(QStringLiteral("&Помощь"), help);
+    new HelpMenu(
+        *menuBar(), m_dialogs, m_settings, [this] { showModally(m_windows.about); }, this);
 }
 
 void MainWindow::addSessionCommands(QMenu *menu)
@@ -441,12 +379,6 @@ QString MainWindow::statusText(StatusPanel panel) const
 void MainWindow::setStatusText(StatusPanel panel, const QString &text)
 {
     m_statusPanels->setText(panel, text);
-}
-
-void MainWindow::fitWordStripHeight()
-{
-    const int size = m_wordEdit->font().pointSize();
-    m_wordStrip->setFixedHeight(size + size / 2 + 10);
 }
 
 void MainWindow::onWordSelected()
@@ -533,32 +465,18 @@ void MainWindow::discardRecording()
 
 void MainWindow::storeTake(const QString &path, const TakeCheckResult &check)
 {
-    m_currentTake = path;
     ++m_recordedCount;
     setStatusText(StatusPanel::StoredCount,
                   QStringLiteral("Записано файлов: ") + QString::number(m_recordedCount));
     m_recordingsPanel->reread();
-    const QString word = TakeNames::WordOf(path);
-    // The clip light sees every sample at full scale, also single ones that
-    // the check's runs of three leave out: a take recorded under it is marked.
-    StoredVerdict verdict{check.verdict, check.problem};
-    if (verdict.problem.isEmpty() && m_capture.lastTakeClipped())
-        verdict = {QStringLiteral("clipped"),
-                   QStringLiteral("Перегрузка: сигнал достигал предела")};
-    const QString &problem = verdict.problem;
-    if (const QString error = verdict.write(path); !error.isEmpty())
-        m_dialogs.message(this, error);
-    const QString markError = m_marks->markTakeProblem(word, problem);
-    QStringList news;
-    if (!problem.isEmpty())
-        news << word + QStringLiteral(": ") + problem;
-    if (!markError.isEmpty())
-        news << markError;
-    setStatusText(StatusPanel::News, news.join(QStringLiteral("; ")));
+    setStatusText(StatusPanel::News,
+                  check.problem.isEmpty()
+                      ? QString()
+                      : TakeNames::WordOf(path) + QStringLiteral(": ") + check.problem);
     if (m_settings.playAfterTake.value())
-        playCurrentTake();
-    else if (m_waveform->showFile(m_currentTake, m_dialogs, this))
-        setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + m_currentTake);
+        m_takeView->play(path);
+    else
+        m_takeView->show(path);
     advance();
 }
 
@@ -611,10 +529,7 @@ void MainWindow::offerLeftovers()
 
 void MainWindow::onPlayClicked()
 {
-    const QString take = takeOfWord();
-    if (!take.isEmpty())
-        m_currentTake = take;
-    playCurrentTake();
+    m_takeView->play(takeOfWord());
 }
 
 QString MainWindow::takeOfWord() const
@@ -629,28 +544,13 @@ QString MainWindow::takeOfWord() const
 void MainWindow::showTakeOfWord()
 {
     const QString take = takeOfWord();
-    if (take.isEmpty() || m_session->isBusy())
-        return;
-    m_currentTake = take;
-    if (m_waveform->showFile(m_currentTake, m_dialogs, this))
-        setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + m_currentTake);
+    if (!take.isEmpty() && !m_session->isBusy())
+        m_takeView->show(take);
 }
 
 void MainWindow::onTakeClicked()
 {
-    // The microphone would hear it.
-    if (m_session->isBusy())
-        return;
-    m_currentTake = m_recordingsPanel->selectedTakePath();
-    playCurrentTake();
-}
-
-void MainWindow::playCurrentTake()
-{
-    if (m_session->isBusy())
-        return;
-    if (ShowAndPlayTake(m_currentTake, *m_waveform, m_playback, m_dialogs, this))
-        setStatusText(StatusPanel::PlayedTake, QStringLiteral("Файл: ") + m_currentTake);
+    m_takeView->play(m_recordingsPanel->selectedTakePath());
 }
 
 void MainWindow::prepareRecording()
@@ -707,29 +607,9 @@ void MainWindow::onOpenListClicked()
         return;
     ListSession &memory = m_session->listMemory();
     const auto file =
-        TextFile::Open(m_dialogs, this, QStringLiteral("Открыть список"), memory.encoding());
+        OpenTextFile(m_dialogs, this, QStringLiteral("Открыть список"), memory.encoding());
     if (file && replaceList(TextEncodings::SplitLines(file->text)))
         memory.rememberFile(file->path);
-}
-
-void MainWindow::onSmallerWordClicked()
-{
-    QFont font = m_wordEdit->font();
-    if (font.pointSize() <= MinWordFontSize)
-        return;
-    font.setPointSize(font.pointSize() - 1);
-    m_wordEdit->setFont(font);
-    fitWordStripHeight();
-}
-
-void MainWindow::onLargerWordClicked()
-{
-    QFont font = m_wordEdit->font();
-    if (font.pointSize() >= MaxWordFontSize)
-        return;
-    font.setPointSize(font.pointSize() + 1);
-    m_wordEdit->setFont(font);
-    fitWordStripHeight();
 }
 
 void MainWindow::findSoxIfUnset()
@@ -816,20 +696,6 @@ bool MainWindow::closeWithoutSettings(const QString &error)
     return m_dialogs.choose(
                this, text,
                {QStringLiteral("Не закрывать"), QStringLiteral("Закрыть без сохранения")}) == 1;
-}
-
-void MainWindow::openHelp()
-{
-    if (!m_helpWindow)
-        m_helpWindow = new HelpWindow(m_dialogs, this);
-    const QString page = HelpWindow::PagePath(m_settings.programDir());
-    if (QString error; !m_helpWindow->showPage(page, &error))
-        m_dialogs.message(this, error);
-}
-
-void MainWindow::openWebHelp()
-{
-    m_dialogs.openExternally(QUrl(WebHelpUrl()));
 }
 
 void MainWindow::exitProgram()

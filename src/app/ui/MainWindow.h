@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QChartView;
 class QGroupBox;
 class QAction;
 class QLabel;
@@ -20,13 +19,13 @@ namespace lexivo
 {
 
 class HandsFreeSitting;
-class HelpWindow;
 class RecordingSession;
 class SoundCapture;
 class SoundPlayback;
 class RecordingSettingsStrip;
 class RecordingsPanel;
 class TakesFolderView;
+class TakeView;
 class WaveformChart;
 class WordListMarks;
 struct RecordingSettings;
@@ -68,7 +67,6 @@ public:
     QString statusText(StatusPanel panel) const;
     void setStatusText(StatusPanel panel, const QString &text);
 
-    void fitWordStripHeight();
     // Reads the settings file once, shortly after start, and reopens the last list.
     void readSettings();
     // Writes the settings file, and the list kept for the next start; false, with
@@ -78,8 +76,6 @@ public:
 
     // The list's current row becomes the word shown, also when the row stays.
     void onWordSelected();
-    void onSmallerWordClicked();
-    void onLargerWordClicked();
     void onEditListClicked();
     void onBackClicked();
     void onClearListClicked();
@@ -88,7 +84,6 @@ public:
     void onRecordClicked();
     void onPlayClicked();
     void onTakeClicked();
-    void playCurrentTake();
     // Offers to keep or throw away recordings that a crash left in the takes folder.
     void offerLeftovers();
     // Another running copy writes into the takes folder: this one only shows
@@ -109,9 +104,6 @@ public:
     // first word (or first unrecorded one, when recorded words are skipped) is
     // shown. False while the session is busy: the list stays as it is.
     bool replaceList(const QStringList &lines);
-    // The help page in the program's own help window.
-    void openHelp();
-    void openWebHelp();
     // "Выход": closes as the window's close command does, settings written.
     void exitProgram();
 
@@ -154,15 +146,12 @@ private:
     void prepareRecording();
 
     QLineEdit *m_wordEdit = nullptr;
-    QPushButton *m_smallerWordButton = nullptr;
-    QPushButton *m_largerWordButton = nullptr;
     QListView *m_wordList = nullptr;
     QPushButton *m_editListButton = nullptr;
     QPushButton *m_clearListButton = nullptr;
     QPushButton *m_recordButton = nullptr;
     QPushButton *m_playButton = nullptr;
     QPushButton *m_backButton = nullptr;
-    QChartView *m_waveformView = nullptr;
     RecordingSettingsStrip *m_settingsStrip = nullptr;
     RecordingsPanel *m_recordingsPanel = nullptr;
     QTimer *m_settingsTimer = nullptr;
@@ -173,14 +162,12 @@ private:
     SecondaryWindows m_windows;
     std::unique_ptr<StatusPanels> m_statusPanels;
     RecordingSession *m_session = nullptr;
-    QWidget *m_wordStrip = nullptr;
     WaveformChart *m_waveform = nullptr;
     HandsFreeSitting *m_handsFree = nullptr;
     WordListMarks *m_marks = nullptr;
-    HelpWindow *m_helpWindow = nullptr; // made at the first F1
     QAction *m_skipRecorded = nullptr;
     QAction *m_playAfterTake = nullptr;
-    QString m_currentTake;   // the take that the waveform shows and plays
+    TakeView *m_takeView = nullptr;
     int m_recordedCount = 0; // takes stored since start
     bool m_takesReadOnly = false;
     bool m_advancing = false; // the list moves on after a take

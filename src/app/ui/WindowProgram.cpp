@@ -12,6 +12,7 @@
 #include "StartupOptions.h"
 #include "TakesFolderClaim.h"
 #include "TakesFolderFollower.h"
+#include "TakesFolderQuestion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ int RunWindows(QtUserDialogs &dialogs)
         QDir().mkpath(takesFolder);
     }
     TakesFolderClaim claim;
-    const bool writable = claim.claimOrAsk(dialogs, takesFolder);
+    const bool writable = ClaimTakesFolderOrAsk(claim, dialogs, takesFolder);
     QtSoundCapture capture;
     QtSoundPlayback playback;
     QtSoundCapture noiseCapture;

@@ -69,6 +69,7 @@ WordListMarks::WordListMarks(RecordingSession &session, QObject *parent)
         m_icons[state] = Marks((state & Recorded) != 0, (state & Problem) != 0);
     setSourceModel(session.wordModel());
     connect(&session, &RecordingSession::wordsReplaced, this, &WordListMarks::remark);
+    connect(&session, &RecordingSession::takeProblemsChanged, this, &WordListMarks::remark);
 }
 
 const RecordedWords &WordListMarks::recordedWords() const
@@ -113,13 +114,6 @@ void WordListMarks::remark()
         m_progress = progress;
         Q_EMIT progressChanged(m_progress);
     }
-}
-
-QString WordListMarks::markTakeProblem(const QString &word, const QString &text)
-{
-    const QString error = m_session.recordedWords().setProblem(word, text);
-    remark();
-    return error;
 }
 
 int WordListMarks::nextUnrecorded() const

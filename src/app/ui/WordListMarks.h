@@ -31,9 +31,6 @@ public:
     // The list's words or the takes' problems changed.
     void remark();
 
-    // Empty text, or a message when the mark could not be kept beside the takes.
-    QString markTakeProblem(const QString &word, const QString &text);
-
     bool skipRecorded() const { return m_skipRecorded; }
     void setSkipRecorded(bool skip) { m_skipRecorded = skip; }
 

@@ -8,12 +8,8 @@
 
 #include <memory>
 
-class QWidget;
-
 namespace lexivo
 {
-
-class UserDialogs;
 
 // A recording left in a hidden work folder of the takes folder by a program
 // that died while recording or cleaning a take (see RecordingWorkFolder). The
@@ -48,12 +44,5 @@ private:
     QString m_word;
     double m_seconds = 0;
 };
-
-// Asks about every leftover of the takes folder whether to keep it as its
-// word's take or throw it away; a leftover without sound goes without asking.
-// When the word has a take already, closing the box keeps that take and sets
-// the recording aside. Returns the paths of the takes kept.
-QStringList OfferLeftoverRecordings(UserDialogs &dialogs, QWidget *parent,
-                                    const QString &takesFolder);
 
 } // namespace lexivo

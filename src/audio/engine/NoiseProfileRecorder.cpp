@@ -7,7 +7,6 @@
 #include "RecordingWorkFolder.h"
 #include "SharedHelpers.h"
 #include "TakeCheck.h"
-#include "UserDialogs.h"
 #include "WavFile.h"
 
 #include <QFile>
@@ -16,9 +15,9 @@
 namespace lexivo
 {
 
-NoiseProfileRecorder::NoiseProfileRecorder(SoundCapture &capture, UserDialogs &dialogs,
-                                           std::function<QString()> soxPath, QObject *parent)
-    : QObject(parent), m_capture(capture), m_dialogs(dialogs), m_soxPath(std::move(soxPath))
+NoiseProfileRecorder::NoiseProfileRecorder(SoundCapture &capture, std::function<QString()> soxPath,
+                                           QObject *parent)
+    : QObject(parent), m_capture(capture), m_soxPath(std::move(soxPath))
 {
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(1000);
@@ -27,25 +26,19 @@ NoiseProfileRecorder::NoiseProfileRecorder(SoundCapture &capture, UserDialogs &d
 
 NoiseProfileRecorder::~NoiseProfileRecorder() = default;
 
-bool NoiseProfileRecorder::start(const WavFormat &format, const QString &programDir)
+bool NoiseProfileRecorder::start(const WavFormat &format, const QString &programDir, QString *error)
 {
     if (m_timer.isActive())
         return false;
     m_programDir = programDir;
     m_format = format;
-    QString folderError;
-    m_workDir =
-        RecordingWorkFolder::Create(JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")),
-                                    QString(), format, &folderError);
-    if (!m_workDir) {
-        tell(folderError);
+    m_workDir = RecordingWorkFolder::Create(
+        JoinPath(programDir, QStringLiteral(".lexivo-noise-XXXXXX")), QString(), format, error);
+    if (!m_workDir)
         return false;
-    }
-    QString error;
-    if (!m_capture.startTake(workFile("temp.wav"), format, 0, &error)) {
+    if (!m_capture.startTake(workFile("temp.wav"), format, 0, error)) {
         m_capture.abandonTake();
         m_workDir.reset();
-        tell(error);
         return false;
     }
     m_countdown = Seconds;
@@ -61,24 +54,24 @@ void NoiseProfileRecorder::tick()
     if (m_countdown > 0)
         return;
     m_timer.stop();
-    const bool recorded = finishRecording();
+    QString problem = finishRecording();
     Q_EMIT countdownChanged(QString());
-    const QString problem = recorded ? makeProfile() : QString();
+    if (problem.isEmpty())
+        problem = makeProfile();
     m_workDir.reset();
-    if (recorded && problem.isEmpty())
-        tell(QStringLiteral("Модель шума создана"));
-    else if (recorded)
-        tell(QStringLiteral("Модель шума не создана: ") + problem);
-    Q_EMIT finished(recorded && problem.isEmpty());
+    if (problem.isEmpty())
+        Q_EMIT finished(true, QStringLiteral("Модель шума создана"));
+    else
+        Q_EMIT finished(false, QStringLiteral("Модель шума не создана: ") + problem);
 }
 
-bool NoiseProfileRecorder::finishRecording()
+// Returns why the noise was not recorded, or empty text when it was.
+QString NoiseProfileRecorder::finishRecording()
 {
     QString error;
     if (m_capture.finishTake(0, &error))
-        return true;
-    tell(QStringLiteral("Модель шума не создана: ") + error);
-    return false;
+        return {};
+    return error.isEmpty() ? QStringLiteral("запись не удалась") : error;
 }
 
 // Returns why no profile was made, or empty text when it is in place.
@@ -110,11 +103,6 @@ QString NoiseProfileRecorder::makeProfile()
 QString NoiseProfileRecorder::workFile(const char *name) const
 {
     return JoinPath(m_workDir->path(), QString::fromLatin1(name));
-}
-
-void NoiseProfileRecorder::tell(const QString &text)
-{
-    m_dialogs.message(nullptr, text);
 }
 
 } // namespace lexivo

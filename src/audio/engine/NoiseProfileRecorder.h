@@ -13,20 +13,20 @@ namespace lexivo
 {
 
 class RecordingWorkFolder;
-class UserDialogs;
 
 // Records a few seconds of room noise and has SoX make the noise profile that
 // noise reduction reads. The countdown runs on a timer, so the window that
 // shows it may close meanwhile. The older profile is replaced only by one
-// that SoX really made.
+// that SoX really made. What happened is reported, never shown: the window
+// that started the recording tells the user.
 class NoiseProfileRecorder : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int Seconds = 3;
 
-    NoiseProfileRecorder(SoundCapture &capture, UserDialogs &dialogs,
-                         std::function<QString()> soxPath, QObject *parent = nullptr);
+    NoiseProfileRecorder(SoundCapture &capture, std::function<QString()> soxPath,
+                         QObject *parent = nullptr);
     ~NoiseProfileRecorder() override;
 
     // The countdown step; one second unless a test wants it shorter.
@@ -34,25 +34,25 @@ public:
     bool isRecording() const { return m_timer.isActive(); }
 
     // Starts recording in the given format; does nothing while a recording
-    // runs. Returns whether a recording was started.
-    bool start(const WavFormat &format, const QString &programDir);
+    // runs. Returns whether a recording was started; when none could be,
+    // error says why (it stays empty for a recording already under way).
+    bool start(const WavFormat &format, const QString &programDir, QString *error);
 
 Q_SIGNALS:
     // The seconds still to record as the status bar shows them: "3", "2",
     // "1", "0", then empty text when the recording has ended.
     void countdownChanged(const QString &text);
-    // The recording ended; made tells whether a new profile is in place.
-    void finished(bool made);
+    // The recording ended; made tells whether a new profile is in place, and
+    // report is the sentence for the user either way.
+    void finished(bool made, const QString &report);
 
 private:
     void tick();
-    bool finishRecording();
+    QString finishRecording();
     QString makeProfile();
     QString workFile(const char *name) const;
-    void tell(const QString &text);
 
     SoundCapture &m_capture;
-    UserDialogs &m_dialogs;
     std::function<QString()> m_soxPath;
     QTimer m_timer;
     int m_countdown = 0;

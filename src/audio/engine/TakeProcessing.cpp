@@ -198,6 +198,13 @@ TakeJudgement JudgeCleanedTake(const QString &word, const RecorderPaths &paths,
         return judgement;
     judgement.check = JudgeTake(TakeNames::BareName(TakeNames::FileNameFor(word)), cleaned,
                                 std::max(measures.capture.clippedSamples, cleaned.clippedSamples));
+    // The clip light sees every sample at full scale, also single ones that
+    // the check's runs of three leave out, and normalisation may have taken
+    // the peak down since: a take recorded under it is marked.
+    if (clipLight && judgement.check.problem.isEmpty()) {
+        judgement.check.verdict = QStringLiteral("clipped");
+        judgement.check.problem = QStringLiteral("Перегрузка: сигнал достигал предела");
+    }
     const bool lit = clipLight && refusedVerdicts.contains(QLatin1String("clipped"));
     judgement.kind = refusedVerdicts.contains(judgement.check.verdict) || lit
                          ? ProcessedTake::Kind::Refused

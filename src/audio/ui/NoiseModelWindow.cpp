@@ -1,6 +1,7 @@
 #include "NoiseModelWindow.h"
 
 #include "NoiseProfileFormat.h"
+#include "UserDialogs.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,15 +16,13 @@ namespace lexivo
 NoiseModelWindow::NoiseModelWindow(UserDialogs &dialogs, SoundCapture &capture,
                                    std::function<WavFormat()> format, QString programDir,
                                    std::function<QString()> soxPath, QWidget *parent)
-    : QDialog(parent), m_format(std::move(format)), m_programDir(std::move(programDir)),
-      m_recorder(capture, dialogs, std::move(soxPath), this), m_panel0(new QLabel(this)),
-      m_panel1(new QLabel(this)), m_profileFormat(new QLabel(this))
+    : QDialog(parent), m_dialogs(dialogs), m_format(std::move(format)),
+      m_programDir(std::move(programDir)), m_recorder(capture, std::move(soxPath), this),
+      m_panel0(new QLabel(this)), m_panel1(new QLabel(this)), m_profileFormat(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Создание модели шума"));
     setFixedSize(261, 375);
-    // A message after the countdown appears over the main window when this
-    // window has been closed meanwhile.
 
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
@@ -66,7 +65,7 @@ NoiseModelWindow::NoiseModelWindow(UserDialogs &dialogs, SoundCapture &capture,
     connect(close, &QPushButton::clicked, this, &NoiseModelWindow::onCloseClicked);
     connect(&m_recorder, &NoiseProfileRecorder::countdownChanged, m_panel0, &QLabel::setText);
     connect(&m_recorder, &NoiseProfileRecorder::finished, this,
-            &NoiseModelWindow::showProfileFormat);
+            [this](bool, const QString &report) { onRecorderFinished(report); });
     showProfileFormat();
 }
 
@@ -95,7 +94,16 @@ QString NoiseModelWindow::statusText(int panel) const
 
 void NoiseModelWindow::onRecordClicked()
 {
-    m_recorder.start(m_format(), m_programDir);
+    QString error;
+    if (!m_recorder.start(m_format(), m_programDir, &error) && !error.isEmpty())
+        m_dialogs.message(nullptr, error);
+}
+
+void NoiseModelWindow::onRecorderFinished(const QString &report)
+{
+    showProfileFormat();
+    // No parent: the window may have been closed during the countdown.
+    m_dialogs.message(nullptr, report);
 }
 
 void NoiseModelWindow::onCloseClicked()

@@ -35,8 +35,10 @@ protected:
 private:
     void onRecordClicked();
     void onCloseClicked();
+    void onRecorderFinished(const QString &report);
     void showProfileFormat();
 
+    UserDialogs &m_dialogs;
     std::function<WavFormat()> m_format;
     QString m_programDir;
     NoiseProfileRecorder m_recorder;

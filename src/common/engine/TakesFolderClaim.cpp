@@ -1,7 +1,5 @@
 #include "TakesFolderClaim.h"
 
-#include "UserDialogs.h"
-
 #include <QDir>
 #include <QLockFile>
 
@@ -34,26 +32,6 @@ QString TakesFolderClaim::InUseText(const QString &folder)
 {
     return QStringLiteral("Папку записей \"%1\" уже использует другая запущенная копия Lexivo.")
         .arg(QDir::toNativeSeparators(folder));
-}
-
-bool TakesFolderClaim::claimOrAsk(UserDialogs &dialogs, QString &folder)
-{
-    while (!claim(folder)) {
-        const QString question =
-            InUseText(folder) +
-            QStringLiteral(" Две копии, пишущие в одну папку, заменяют записи друг друга.\n"
-                           "Выберите другую папку или откройте эту только для просмотра.");
-        const int answer =
-            dialogs.choose(nullptr, question,
-                           {QStringLiteral("Другая папка..."), QStringLiteral("Только просмотр")});
-        if (answer != 0)
-            return false;
-        const QString chosen =
-            dialogs.chooseFolder(nullptr, QStringLiteral("Папка записей"), folder);
-        if (!chosen.isEmpty())
-            folder = chosen;
-    }
-    return true;
 }
 
 } // namespace lexivo

@@ -9,8 +9,6 @@ class QLockFile;
 namespace lexivo
 {
 
-class UserDialogs;
-
 // A running copy's claim on its takes folder: a lock file in the folder that
 // the system releases when the copy ends, however it ends. Two copies writing
 // takes into one folder would overwrite each other's takes unseen: the window
@@ -27,11 +25,6 @@ public:
 
     // Says that another running copy holds `folder`.
     static QString InUseText(const QString &folder);
-
-    // At start: claims `folder`, or tells the user that another copy uses it
-    // and lets them choose another folder (which `folder` then names) or look
-    // at the takes without writing. Returns whether takes may be written.
-    bool claimOrAsk(UserDialogs &dialogs, QString &folder);
 
 private:
     std::unique_ptr<QLockFile> m_lock;

@@ -1,6 +1,6 @@
 #include "ListEditorWindow.h"
 
-#include "TextFile.h"
+#include "TextFileDialog.h"
 
 #include "FindDialog.h"
 #include "LineOperations.h"
@@ -329,7 +329,7 @@ void ListEditorWindow::onCloseClicked()
 
 void ListEditorWindow::onOpenClicked()
 {
-    const auto file = TextFile::Open(m_dialogs, this, QStringLiteral("Открыть"), m_openEncoding);
+    const auto file = OpenTextFile(m_dialogs, this, QStringLiteral("Открыть"), m_openEncoding);
     if (!file)
         return;
     m_memo.setText(file->text);

@@ -2,6 +2,7 @@
 
 #include "ProgramSettings.h"
 #include "TakesFolderClaim.h"
+#include "TakesFolderQuestion.h"
 
 namespace lexivo
 {
@@ -16,7 +17,7 @@ TakesFolderFollower::TakesFolderFollower(TakesFolderClaim &claim, ProgramSetting
 void TakesFolderFollower::follow(const QString &folder)
 {
     QString chosen = folder;
-    const bool writable = m_claim.claimOrAsk(m_dialogs, chosen);
+    const bool writable = ClaimTakesFolderOrAsk(m_claim, m_dialogs, chosen);
     if (writable && chosen != folder) {
         // Choosing that folder comes back here, claimed.
         Q_EMIT folderChosen(chosen);
