@@ -26,7 +26,8 @@ public:
     // Moves the word's take into the history as one change of the undo
     // stack; false with the reason for the user.
     virtual bool deleteTake(const QString &word, QString *error) = 0;
-    // Starts a sitting, F2 or hands-free as chosen, over these words in this order.
+    // Records these words, F2 or hands-free as chosen, in the word list's
+    // order, leaving the list as it is.
     virtual void recordWords(const QStringList &words) = 0;
 };
 
