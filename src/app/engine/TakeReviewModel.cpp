@@ -32,8 +32,8 @@ Histogram HistogramOf(const std::vector<double> &values, int bins)
 
 TakeReviewModel::TakeReviewModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    connect(&m_measuring, &QFutureWatcher<TakeFigures>::resultReadyAt, this,
-            &TakeReviewModel::showMeasured);
+    m_collect.setInterval(100);
+    connect(&m_collect, &QTimer::timeout, this, &TakeReviewModel::showMeasured);
 }
 
 TakeReviewModel::~TakeReviewModel()
@@ -58,30 +58,41 @@ bool TakeReviewModel::load(const QString &takesFolder, QString *error)
     endResetModel();
     m_measured = 0;
     // Each take by the function that `lexivo check --loudness` runs.
-    m_measuring.setFuture(QtConcurrent::mapped(
-        m_measuringPaths, [](const QString &path) { return FiguresOf(path, true); }));
+    m_measuring = QtConcurrent::mapped(m_measuringPaths,
+                                       [](const QString &path) { return FiguresOf(path, true); });
     if (m_rows.empty())
         Q_EMIT measured(0, 0);
+    else
+        m_collect.start();
     return marksRead;
 }
 
 // Rows only go away while the takes are measured: a take's row is at its
 // place in the list measured or before it.
-void TakeReviewModel::showMeasured(int index)
+void TakeReviewModel::showMeasured()
 {
-    const QString &path = m_measuringPaths.at(index);
-    for (int row = std::min(index, rowCount() - 1); row >= 0; --row) {
-        Row &shown = m_rows.at(size_t(row));
-        if (shown.path != path)
-            continue;
-        if (!shown.measured) {
-            shown.figures = m_measuring.resultAt(index);
-            shown.measured = true;
-            Q_EMIT dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
+    const int before = m_measured;
+    while (m_measured < m_measuringPaths.size() && m_measuring.isResultReadyAt(m_measured)) {
+        const QString &path = m_measuringPaths.at(m_measured);
+        for (int row = std::min(m_measured, rowCount() - 1); row >= 0; --row) {
+            Row &shown = m_rows.at(size_t(row));
+            if (shown.path != path)
+                continue;
+            if (!shown.measured) {
+                shown.figures = m_measuring.resultAt(m_measured);
+                shown.measured = true;
+            }
+            break;
         }
-        break;
+        ++m_measured;
     }
-    Q_EMIT measured(++m_measured, int(m_measuringPaths.size()));
+    if (isMeasured())
+        m_collect.stop();
+    if (m_measured == before)
+        return;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    Q_EMIT measured(m_measured, int(m_measuringPaths.size()));
 }
 
 bool TakeReviewModel::takeStored(const QString &path, QString *error)

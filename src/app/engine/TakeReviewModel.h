@@ -4,7 +4,8 @@
 #include "TakeFigures.h"
 
 #include <QAbstractTableModel>
-#include <QFutureWatcher>
+#include <QFuture>
+#include <QTimer>
 
 #include <vector>
 
@@ -74,7 +75,7 @@ private:
         TakeFigures figures;
         bool measured = false;
     };
-    void showMeasured(int index);
+    void showMeasured();
     QVariant shown(const Row &row, int column) const;
     QVariant sortValue(const Row &row, int column) const;
 
@@ -83,7 +84,11 @@ private:
     RedoMarks m_marks{QString()};
     // The paths being measured, in the order of the results.
     QStringList m_measuringPaths;
-    QFutureWatcher<TakeFigures> m_measuring;
+    QFuture<TakeFigures> m_measuring;
+    // Takes the figures measured since its last turn, in the order of the
+    // paths, as one change of the rows: one result at a time would keep the
+    // window re-sorting thousands of rows and never answering.
+    QTimer m_collect;
     int m_measured = 0;
 };
 
