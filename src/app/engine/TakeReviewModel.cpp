@@ -58,7 +58,7 @@ bool TakeReviewModel::load(const QString &takesFolder, QString *error)
     endResetModel();
     m_measured = 0;
     // Each take by the function that `lexivo check --loudness` runs.
-    m_measuring = QtConcurrent::mapped(m_measuringPaths,
+    m_measuring = QtConcurrent::mapped(&m_pool, m_measuringPaths,
                                        [](const QString &path) { return FiguresOf(path, true); });
     if (m_rows.empty())
         Q_EMIT measured(0, 0);

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QFuture>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <vector>
@@ -84,6 +85,9 @@ private:
     RedoMarks m_marks{QString()};
     // The paths being measured, in the order of the results.
     QStringList m_measuringPaths;
+    // A pool of its own: Qt's painting waits on the global pool, and with
+    // every thread of that one measuring the window would not paint.
+    QThreadPool m_pool;
     QFuture<TakeFigures> m_measuring;
     // Takes the figures measured since its last turn, in the order of the
     // paths, as one change of the rows: one result at a time would keep the
