@@ -1,24 +1,33 @@
 // Measures, against 2,049 takes named after the built-in list: marking the
 // word list (the folder read included) against the time the folder read alone
-// takes; and the take check of 2,049 one-second takes, in process and as
-// `lexivo check`, against reading the same files' bytes. The files were just
-// written, so they are read from the page cache.
+// takes; the take check of 2,049 one-second takes, in process and as
+// `lexivo check`, against reading the same files' bytes; and the review
+// window over them: how long it takes to show its rows, and the longest the
+// window's events wait while the figures come in, against the time measuring
+// every take takes (which the window, when it measured before it opened, was
+// frozen for). The files were just written, so they are read from the page
+// cache.
 #include "FakeSoundCapture.h"
 #include "FakeSoundPlayback.h"
+#include "FakeUserDialogs.h"
 #include "ProgramSettings.h"
 #include "RecordingSession.h"
 #include "SignalFiles.h"
 #include "TakeCheckCommandLine.h"
 #include "TakeListing.h"
+#include "TakeReviewModel.h"
+#include "TakeReviewWindow.h"
 #include "WordListMarks.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +129,52 @@ void BenchCheck(const QStringList &words, const QString &folder)
 #endif
 }
 
+class NoCommands : public TakeReviewCommands
+{
+public:
+    void playTake(const QString &) override {}
+    bool deleteTake(const QString &, QString *) override { return true; }
+    void recordWords(const QStringList &) override {}
+};
+
+void BenchReview(const QString &folder)
+{
+    NoCommands commands;
+    FakeUserDialogs dialogs;
+    TakeReviewWindow window(commands, dialogs);
+    const auto *model = window.findChild<TakeReviewModel *>();
+    QEventLoop loop;
+    QObject::connect(model, &TakeReviewModel::measured, &loop, [&loop](int done, int total) {
+        if (done == total)
+            loop.quit();
+    });
+    // A timer that fires whenever the window's events run: the longest gap
+    // between two firings is the longest the window was unresponsive.
+    QTimer tick;
+    QElapsedTimer sinceTick;
+    double longestGapMs = 0;
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        longestGapMs = std::max(longestGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    window.load(folder);
+    window.show();
+    const double shown = double(timer.nsecsElapsed()) / 1e6;
+    sinceTick.start();
+    tick.start(0);
+    loop.exec();
+    tick.stop();
+    const double measured = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("Review window over %d takes:\n", model->rowCount());
+    std::printf("  every take measured (reference) %8.1f ms\n", measured);
+    std::printf("  rows shown                      %8.1f ms = %5.3f x reference\n", shown,
+                shown / measured);
+    std::printf("  longest wait of its events      %8.1f ms = %5.3f x reference\n", longestGapMs,
+                longestGapMs / measured);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,5 +189,6 @@ int main(int argc, char **argv)
     }
     BenchMarking(words, dir.path());
     BenchCheck(words, dir.path());
+    BenchReview(dir.path());
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "FakeSoundPlayback.h"
 #include "ProgramSettings.h"
 #include "RecordingSession.h"
+#include "RedoMarks.h"
 #include "SignalFiles.h"
 #include "TestSox.h"
 
@@ -83,6 +84,10 @@ private Q_SLOTS:
     void aTakeIsAChangeOfTheSessionsUndoStack();
     void aSittingIsBusyUntilItEnds();
     void aSittingStoresTheWordItHeard();
+    void aRunRecordsTheChosenWordsAndGivesTheListBack();
+    void aRunHoldsTheList();
+    void aRunStopsBetweenTakes();
+    void aSittingOverARunEndsWithIt();
 };
 
 void TestSessionEngine::wordsAndTheWordShown()
@@ -223,6 +228,163 @@ void TestSessionEngine::aSittingStoresTheWordItHeard()
     f.session.finishBeforeQuit();
     QVERIFY(ended.wait());
     QCOMPARE(f.takeFiles(), QStringList{"ма.wav"});
+}
+
+namespace
+{
+
+// The words that are marked "to redo" in the takes folder.
+QStringList Marked(const Fixture &f, const QStringList &words)
+{
+    RedoMarks marks(f.takes.path());
+    QString error;
+    if (!marks.load(&error))
+        qFatal("%s", qPrintable(error));
+    QStringList marked;
+    for (const QString &word : words)
+        if (marks.isMarked(word))
+            marked << word;
+    return marked;
+}
+
+bool Mark(const Fixture &f, const QStringList &words)
+{
+    RedoMarks marks(f.takes.path());
+    QString error;
+    for (const QString &word : words)
+        if (!marks.toggle(word, &error))
+            return false;
+    return true;
+}
+
+QList<QVariant> Shown(int row, const char *word)
+{
+    return {row, QString::fromUtf8(word)};
+}
+
+} // namespace
+
+// The chosen words in the list's order, a word the list lacks after them;
+// each take under its own word, its mark cleared; at the end the row and the
+// word shown before the run, and the list as it was.
+void TestSessionEngine::aRunRecordsTheChosenWordsAndGivesTheListBack()
+{
+    Fixture f;
+    const QStringList list{"ма", "па", "ба", "да"};
+    QVERIFY(f.session.replaceWords(list));
+    QVERIFY(f.session.selectRow(1));
+    QVERIFY(Mark(f, {"да", "ма", "вне", "ба"}));
+    QSignalSpy current(&f.session, &RecordingSession::currentChanged);
+    QSignalSpy ended(&f.session, &RecordingSession::runEnded);
+    QString error;
+
+    QVERIFY(f.session.startRun({"да", "ма", "вне", "ма"}, &error));
+    QVERIFY(f.session.isInRun());
+    QCOMPARE(f.session.runWordsLeft(), (QStringList{"ма", "да", "вне"}));
+    QCOMPARE(f.session.rowToKeep(), 1);
+    for (int take = 0; take < 3; ++take) {
+        QCOMPARE(f.session.toggleTake().kind, TakeRecorder::Outcome::Kind::Started);
+        const TakeRecorder::Outcome stored = f.session.toggleTake();
+        QCOMPARE(stored.kind, TakeRecorder::Outcome::Kind::Stored);
+        QVERIFY2(stored.notes.isEmpty(), qPrintable(stored.notes.join('\n')));
+        QVERIFY(f.session.advanceRun());
+    }
+
+    QCOMPARE(current, (QList<QList<QVariant>>{Shown(0, "ма"), Shown(3, "да"), Shown(-1, "вне"),
+                                              Shown(1, "па")}));
+    QVERIFY(!f.session.isInRun());
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(0).toString(), QStringLiteral("Отмеченные слова записаны: 3 из 3"));
+    QCOMPARE(f.session.words(), list);
+    QCOMPARE(f.session.currentRow(), 1);
+    QCOMPARE(f.session.currentWord(), QStringLiteral("па"));
+    QCOMPARE(f.takeFiles(), (QStringList{"вне.wav", "да.wav", "ма.wav"}));
+    // The mark of a word the run did not ask for stays.
+    QCOMPARE(Marked(f, {"ма", "па", "ба", "да", "вне"}), QStringList{"ба"});
+    QVERIFY(!f.session.advanceRun());
+}
+
+// Only the run's rows can be chosen; the list, a typed word and a second
+// sitting's list wait for its end.
+void TestSessionEngine::aRunHoldsTheList()
+{
+    Fixture f;
+    QString error;
+    QVERIFY(f.session.replaceWords({"ма", "па", "ба"}));
+    QVERIFY(!f.session.startRun({}, &error));
+    QCOMPARE(error, QStringLiteral("Нет отмеченных слов"));
+    QVERIFY(f.session.startRun({"ба", "ма"}, &error));
+
+    QVERIFY(!f.session.replaceWords({"два"}));
+    QVERIFY(!f.session.selectRow(1));
+    QVERIFY(!f.session.setCurrentWord(QStringLiteral("typed")));
+    QVERIFY(f.session.selectRow(2));
+    QCOMPARE(f.session.currentWord(), QStringLiteral("ба"));
+    QCOMPARE(f.session.runWordsLeft(), QStringList{"ба"});
+    QVERIFY(f.session.selectRow(0));
+    QCOMPARE(f.session.words(), (QStringList{"ма", "па", "ба"}));
+    QCOMPARE(f.session.toggleTake().kind, TakeRecorder::Outcome::Kind::Started);
+    QVERIFY(!f.session.startRun({"па"}, &error));
+    QCOMPARE(error, QStringLiteral("Идёт запись"));
+}
+
+// Esc during a take throws the take away and the run goes on; Esc between
+// takes ends it. The words not reached keep their marks.
+void TestSessionEngine::aRunStopsBetweenTakes()
+{
+    Fixture f;
+    QVERIFY(f.session.replaceWords({"ма", "па", "ба"}));
+    QVERIFY(f.session.selectRow(2));
+    QVERIFY(Mark(f, {"ма", "па", "ба"}));
+    QString error;
+    QVERIFY(f.session.startRun({"ма", "па", "ба"}, &error));
+    QCOMPARE(f.session.toggleTake().kind, TakeRecorder::Outcome::Kind::Started);
+    QCOMPARE(f.session.toggleTake().kind, TakeRecorder::Outcome::Kind::Stored);
+    QVERIFY(f.session.advanceRun());
+    QCOMPARE(f.session.toggleTake().kind, TakeRecorder::Outcome::Kind::Started);
+    QCOMPARE(f.session.discardTake().kind, TakeRecorder::Outcome::Kind::Discarded);
+    QVERIFY(f.session.isInRun());
+    QCOMPARE(f.session.currentWord(), QStringLiteral("па"));
+
+    QSignalSpy ended(&f.session, &RecordingSession::runEnded);
+    f.session.discardTake();
+    QVERIFY(!f.session.isInRun());
+    QCOMPARE(ended.at(0).at(0).toString(), QStringLiteral("Отмеченные слова записаны: 1 из 3"));
+    QCOMPARE(f.session.currentRow(), 2);
+    QCOMPARE(f.takeFiles(), QStringList{"ма.wav"});
+    QCOMPARE(Marked(f, {"ма", "па", "ба"}), (QStringList{"па", "ба"}));
+}
+
+// A sitting started in a run hears the run's words and ends with the last.
+void TestSessionEngine::aSittingOverARunEndsWithIt()
+{
+    Fixture f;
+    QVERIFY(f.session.replaceWords({"ма", "па", "ба"}));
+    QVERIFY(f.session.selectRow(1));
+    QVERIFY(Mark(f, {"ба", "ма"}));
+    // The same tone twice is no word said again.
+    f.settings.set(f.settings.catchRepeats, false);
+    QString error;
+    QVERIFY(f.session.startRun({"ба", "ма"}, &error));
+    QSignalSpy stored(&f.session, &RecordingSession::sittingTakeStored);
+    QSignalSpy ended(&f.session, &RecordingSession::runEnded);
+    QVERIFY(f.session.startSitting(&error));
+    QCOMPARE(f.session.currentWord(), QStringLiteral("ма"));
+
+    f.feed(0.6, 0);
+    for (int word = 0; word < 2; ++word) {
+        f.feed(0.4, 0.3);
+        f.feed(1.0, 0);
+    }
+    QVERIFY(ended.wait(15000));
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.at(0).at(0).toString(), f.take(QStringLiteral("ма")));
+    QCOMPARE(stored.at(1).at(0).toString(), f.take(QStringLiteral("ба")));
+    QVERIFY(!f.session.isSitting());
+    QVERIFY(!f.session.isInRun());
+    QCOMPARE(f.session.currentRow(), 1);
+    QCOMPARE(f.session.words(), (QStringList{"ма", "па", "ба"}));
+    QVERIFY(Marked(f, {"ма", "па", "ба"}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSessionEngine)

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "MainWindowParts.h"
 #include "ProgramSettings.h"
+#include "RecordingSession.h"
 #include "RedoMarks.h"
 #include "SignalFiles.h"
 #include "TakeCheckCommandLine.h"
@@ -24,10 +25,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +86,17 @@ private:
     QString m_folder;
 };
 
+// Until the figures of every row are in.
+bool WaitMeasured(const TakeReviewWindow &window)
+{
+    const auto *model = window.findChild<TakeReviewModel *>();
+    QSignalSpy measured(model, &TakeReviewModel::measured);
+    while (!model->isMeasured())
+        if (!measured.wait(10000))
+            return false;
+    return true;
+}
+
 struct Review {
     QTemporaryDir dir;
     FakeUserDialogs dialogs;
@@ -96,6 +109,8 @@ struct Review {
             qFatal("cannot write the takes");
         window.load(dir.path());
         window.show();
+        if (!WaitMeasured(window))
+            qFatal("the takes were not measured");
     }
     QTableView *table() const
     {
@@ -162,6 +177,7 @@ private Q_SLOTS:
     void filterSortAndHistograms();
     void marksLiveWithTheTakesFolder();
     void recordMarkedRecordsOnlyThemAndClearsTheirMarks();
+    void reviewBesideTheMainWindow();
 };
 
 void TestTakeReview::keys_data()
@@ -277,8 +293,9 @@ void TestTakeReview::filterSortAndHistograms()
     QCOMPARE(BarTotal(review.window.findChild<QChartView *>(QStringLiteral("LengthHistogram"))), 3);
 }
 
-// The marks are a file of the takes folder: a new take of the word ends its
-// mark, a deleted take keeps it, and a mark that cannot be written is not made.
+// The marks are a file of the takes folder: a take that changes on disk
+// (re-cleaned, leveled, taken back) or is deleted keeps its mark, and a mark
+// that cannot be written is not made.
 void TestTakeReview::marksLiveWithTheTakesFolder()
 {
     QTemporaryDir dir;
@@ -286,32 +303,36 @@ void TestTakeReview::marksLiveWithTheTakesFolder()
     QString error;
     RedoMarks marks(dir.path());
     QVERIFY(marks.load(&error));
+    QVERIFY(marks.toggle(QStringLiteral("в"), &error));
     QVERIFY(marks.toggle(QStringLiteral("а"), &error));
     QVERIFY(marks.toggle(QStringLiteral("б"), &error));
-    QVERIFY(marks.toggle(QStringLiteral("в"), &error));
+    QVERIFY(marks.unmark(QStringLiteral("г"), &error));
     QVERIFY(QFileInfo(RedoMarks::PathIn(dir.path())).fileName().startsWith('.'));
+    // Sorted: the same marks, the same bytes.
+    QCOMPARE(ReadAll(RedoMarks::PathIn(dir.path())), QStringLiteral("а\nб\nв\n").toUtf8());
 
     QVERIFY(SignalFiles::WriteWav(dir.filePath(QStringLiteral("б.wav")), Mono16,
                                   SignalFiles::ToneBetweenSilence(Mono16, 0.1, 0.7, 0.4)));
     QVERIFY(QFile::remove(dir.filePath(QStringLiteral("в.wav"))));
     RedoMarks again(dir.path());
     QVERIFY(again.load(&error));
-    QVERIFY(again.isMarked(QStringLiteral("а")));
-    QVERIFY(!again.isMarked(QStringLiteral("б")));
-    QVERIFY(again.isMarked(QStringLiteral("в")));
+    QCOMPARE(again.count(), 3);
+    QVERIFY(again.unmark(QStringLiteral("а"), &error));
+    QVERIFY(!again.isMarked(QStringLiteral("а")));
 
     // A folder where the file should be: the rename over it fails.
-    const QByteArray before = ReadAll(RedoMarks::PathIn(dir.path()));
     QVERIFY(QFile::remove(RedoMarks::PathIn(dir.path())));
     QVERIFY(QDir().mkdir(RedoMarks::PathIn(dir.path())));
     QVERIFY(!again.toggle(QStringLiteral("г"), &error));
     QVERIFY2(error.contains(RedoMarks::PathIn(dir.path())), qPrintable(error));
     QVERIFY(!again.isMarked(QStringLiteral("г")));
-    QVERIFY(!before.isEmpty());
+    QVERIFY(!again.unmark(QStringLiteral("б"), &error));
+    QVERIFY(again.isMarked(QStringLiteral("б")));
 }
 
 // Through the main window: the review opened from the menu, two takes marked,
 // "Записать отмеченные", and F2 on each word with the real recorder and SoX.
+// The words come in the list's order, and the list is the user's again after.
 void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
 {
     QTemporaryDir home, takes;
@@ -325,6 +346,10 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
     MainWindow window(dialogs, settings, capture, playback, takes.path());
     Parts(window).settingsTimer->stop();
     window.show();
+    const QStringList list{"г", "д", "б", "а"};
+    QVERIFY(window.replaceList(list));
+    QListView *words = Parts(window).wordList;
+    SelectRow(words, 1);
     QMap<QString, QByteArray> before;
     for (const QString &word : Words)
         before[word] = ReadAll(takes.filePath(word + ".wav"));
@@ -334,30 +359,34 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
         if (action->text() == QStringLiteral("Обзор записей…"))
             open = action;
     QVERIFY(open);
-    QStringList playedInReview;
-    QTimer::singleShot(0, &window, [&] {
-        auto *review = window.findChild<TakeReviewWindow *>();
-        QVERIFY(review && review->isVisible());
-        auto *table = review->findChild<QTableView *>(QStringLiteral("ReviewTable"));
-        for (const int key : {Qt::Key_Down, Qt::Key_R, Qt::Key_Down, Qt::Key_Down, Qt::Key_R})
-            QTest::keyClick(table, Qt::Key(key));
-        playedInReview = playback.calls.filter(QStringLiteral("Play "));
-        review->findChild<QPushButton *>(QStringLiteral("RecordMarked"))->click();
-    });
     open->trigger();
-    QCOMPARE(playedInReview.size(), 3);
+    auto *review = window.findChild<TakeReviewWindow *>();
+    QVERIFY(review && review->isVisible() && !review->isModal());
+    QVERIFY(WaitMeasured(*review));
+    auto *table = review->findChild<QTableView *>(QStringLiteral("ReviewTable"));
+    for (const int key : {Qt::Key_Down, Qt::Key_R, Qt::Key_Down, Qt::Key_Down, Qt::Key_R})
+        QTest::keyClick(table, Qt::Key(key));
+    QCOMPARE(playback.calls.filter(QStringLiteral("Play ")).size(), 3);
+    review->findChild<QPushButton *>(QStringLiteral("RecordMarked"))->click();
+    QVERIFY(!review->isVisible());
 
-    // The list is the marked words, in the list's order, and the first is recording.
-    QListView *list = Parts(window).wordList;
-    QCOMPARE(RowCount(list), 2);
-    QCOMPARE(WordAt(list, 0), QStringLiteral("б"));
-    QCOMPARE(WordAt(list, 1), QStringLiteral("г"));
+    // The first marked word of the list is recording, on its own row.
+    QCOMPARE(WordsOf(words), list);
+    QCOMPARE(CurrentRow(words), 0);
+    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("г"));
     QCOMPARE(Parts(window).recordButton->text(), QStringLiteral("Стоп"));
     Parts(window).recordButton->click();
-    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("г"));
+    QCOMPARE(CurrentRow(words), 2);
+    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("б"));
     Parts(window).recordButton->click();
     Parts(window).recordButton->click();
 
+    QCOMPARE(WordsOf(words), list);
+    QCOMPARE(CurrentRow(words), 1);
+    QCOMPARE(Parts(window).wordEdit->text(), QStringLiteral("д"));
+    QCOMPARE(window.statusText(StatusPanel::News),
+             QStringLiteral("Отмеченные слова записаны: 2 из 2"));
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
     RedoMarks marks(takes.path());
     QString error;
     QVERIFY(marks.load(&error));
@@ -366,6 +395,71 @@ void TestTakeReview::recordMarkedRecordsOnlyThemAndClearsTheirMarks()
         const bool recorded = word == QStringLiteral("б") || word == QStringLiteral("г");
         QCOMPARE(ReadAll(takes.filePath(word + ".wav")) != before[word], recorded);
     }
+}
+
+// The review opens beside the main window with its rows at once and the
+// figures as they are measured; the main window keeps working, a take it
+// records shows in the review with its mark gone, and while it records the
+// review plays, deletes and records nothing.
+void TestTakeReview::reviewBesideTheMainWindow()
+{
+    QTemporaryDir home, takes;
+    QVERIFY(WriteTakes(takes.path()));
+    FakeUserDialogs dialogs;
+    FakeSoundCapture capture;
+    capture.signal = SignalFiles::ToneBetweenSilence(Mono16, 0.2, 1.5, 0.3);
+    FakeSoundPlayback playback;
+    ProgramSettings settings(home.path());
+    settings.set(settings.soxPath, TestSox::Path());
+    MainWindow window(dialogs, settings, capture, playback, takes.path());
+    Parts(window).settingsTimer->stop();
+    window.show();
+    QVERIFY(window.replaceList(Words));
+    SelectRow(Parts(window).wordList, 0);
+    QAction *open = nullptr;
+    for (QAction *action : window.menuBar()->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Обзор записей…"))
+            open = action;
+    QVERIFY(open);
+
+    open->trigger();
+    auto *review = window.findChild<TakeReviewWindow *>();
+    QVERIFY(review && review->isVisible() && !review->isModal());
+    auto *table = review->findChild<QTableView *>(QStringLiteral("ReviewTable"));
+    auto *progress = review->findChild<QProgressBar *>(QStringLiteral("ReviewProgress"));
+    const auto cell = [table](int row, int column) {
+        return table->model()->index(row, column).data().toString();
+    };
+    // Nothing measured before the window's events run: the words, no figures.
+    QCOMPARE(table->model()->rowCount(), Words.size());
+    QCOMPARE(cell(0, TakeReviewModel::WordColumn), QStringLiteral("а"));
+    QVERIFY(cell(0, TakeReviewModel::LengthColumn).isEmpty());
+    QVERIFY(progress->isVisible());
+    QVERIFY(WaitMeasured(*review));
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress->value(), Words.size());
+    const QString lengthBefore = cell(0, TakeReviewModel::LengthColumn);
+    QVERIFY(!lengthBefore.isEmpty());
+    QTest::keyClick(table, Qt::Key_R);
+    QCOMPARE(cell(0, TakeReviewModel::RedoColumn), QStringLiteral("переделать"));
+
+    auto *recordMarked = review->findChild<QPushButton *>(QStringLiteral("RecordMarked"));
+    QVERIFY(recordMarked->isEnabled());
+    Parts(window).recordButton->click();
+    QVERIFY(window.session().isBusy());
+    QVERIFY(!recordMarked->isEnabled());
+    QTest::keyClick(table, Qt::Key_Space);
+    QTest::keyClick(table, Qt::Key_Delete);
+    QVERIFY(playback.calls.filter(QStringLiteral("Play ")).isEmpty());
+    QCOMPARE(table->model()->rowCount(), Words.size());
+    Parts(window).recordButton->click();
+
+    QVERIFY(!window.session().isBusy());
+    QCOMPARE(cell(0, TakeReviewModel::WordColumn), QStringLiteral("а"));
+    QVERIFY(cell(0, TakeReviewModel::RedoColumn).isEmpty());
+    QVERIFY(cell(0, TakeReviewModel::LengthColumn) != lengthBefore);
+    QVERIFY(!recordMarked->isEnabled());
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
 }
 
 QTEST_MAIN(TestTakeReview)

@@ -92,6 +92,13 @@ inline QString WordAt(const QListView *list, int row)
 {
     return list->model()->index(row, 0).data().toString();
 }
+inline QStringList WordsOf(const QListView *list)
+{
+    QStringList words;
+    for (int row = 0; row < RowCount(list); ++row)
+        words << WordAt(list, row);
+    return words;
+}
 
 inline MainWindowParts Parts(const MainWindow &window)
 {

@@ -1,9 +1,15 @@
 #include "RecordingSession.h"
 
 #include "ProgramSettings.h"
+#include "RedoMarks.h"
 #include "SoundCapture.h"
 #include "StoredVerdict.h"
 #include "TakeNames.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
 
 namespace lexivo
 {
@@ -29,7 +35,7 @@ RecordingSession::~RecordingSession()
 
 bool RecordingSession::replaceWords(const QStringList &words)
 {
-    if (m_busy)
+    if (m_busy || isInRun())
         return false;
     m_words.setStringList(words);
     m_row = -1;
@@ -41,16 +47,102 @@ bool RecordingSession::selectRow(int row)
 {
     if (m_busy || row < -1 || row >= m_words.rowCount())
         return false;
+    if (isInRun()) {
+        // The view follows the run, also to a word without a row.
+        if (row == m_row)
+            return true;
+        const auto found = std::find_if(m_run.cbegin(), m_run.cend(),
+                                        [row](const RunWord &word) { return word.row == row; });
+        if (row < 0 || found == m_run.cend())
+            return false;
+        moveInRun(int(found - m_run.cbegin()));
+        return true;
+    }
     setCurrent(row, row < 0 ? m_word : m_words.stringList().at(row));
     return true;
 }
 
 bool RecordingSession::setCurrentWord(const QString &word)
 {
-    if (m_busy)
-        return false;
+    if (m_busy || isInRun())
+        return word == m_word;
     setCurrent(m_row, word);
     return true;
+}
+
+bool RecordingSession::startRun(const QStringList &words, QString *error)
+{
+    if (m_busy) {
+        *error = QStringLiteral("Идёт запись");
+        return false;
+    }
+    QList<RunWord> run;
+    const QStringList list = m_words.stringList();
+    for (const QString &word : words)
+        if (!word.isEmpty() && std::none_of(run.cbegin(), run.cend(),
+                                            [&word](const RunWord &in) { return in.word == word; }))
+            run.append({int(list.indexOf(word)), word});
+    if (run.isEmpty()) {
+        *error = QStringLiteral("Нет отмеченных слов");
+        return false;
+    }
+    // The list's order; the words it lacks after its own, as they came.
+    const auto place = [](const RunWord &word) {
+        return word.row < 0 ? std::numeric_limits<int>::max() : word.row;
+    };
+    std::stable_sort(run.begin(), run.end(),
+                     [&place](const RunWord &a, const RunWord &b) { return place(a) < place(b); });
+    if (!isInRun()) {
+        m_keptRow = m_row;
+        m_keptWord = m_word;
+    }
+    m_run = std::move(run);
+    m_runStored.clear();
+    moveInRun(0);
+    Q_EMIT runChanged(true);
+    return true;
+}
+
+QStringList RecordingSession::runWordsLeft() const
+{
+    QStringList words;
+    for (int i = m_runAt; i < m_run.size(); ++i)
+        words << m_run.at(i).word;
+    return words;
+}
+
+void RecordingSession::moveInRun(int index)
+{
+    m_runAt = index;
+    setCurrent(m_run.at(index).row, m_run.at(index).word);
+}
+
+bool RecordingSession::advanceRun()
+{
+    if (!isInRun() || m_sitting)
+        return false;
+    if (m_runAt + 1 < m_run.size())
+        moveInRun(m_runAt + 1);
+    else
+        endRun();
+    return true;
+}
+
+void RecordingSession::endRun()
+{
+    if (!isInRun() || m_busy)
+        return;
+    finishRun(QStringLiteral("Отмеченные слова записаны: %1 из %2")
+                  .arg(m_runStored.size())
+                  .arg(m_run.size()));
+}
+
+void RecordingSession::finishRun(const QString &summary)
+{
+    m_run.clear();
+    setCurrent(m_keptRow, m_keptWord);
+    Q_EMIT runChanged(false);
+    Q_EMIT runEnded(summary);
 }
 
 void RecordingSession::setCurrent(int row, const QString &word)
@@ -90,7 +182,24 @@ TakeRecorder::Outcome RecordingSession::toggleTake()
 
 TakeRecorder::Outcome RecordingSession::discardTake()
 {
-    return m_sitting ? TakeRecorder::Outcome() : m_recorder.discard();
+    if (m_sitting)
+        return {};
+    if (m_recorder.isRecording())
+        return m_recorder.discard();
+    endRun();
+    return {};
+}
+
+void RecordingSession::newTakeStored(const QString &takePath, QStringList *notes)
+{
+    const QString word = TakeNames::WordOf(takePath);
+    if (isInRun())
+        m_runStored.insert(word);
+    RedoMarks marks(QFileInfo(takePath).absolutePath());
+    QString error;
+    if (!marks.unmark(word, &error))
+        notes->append(error);
+    Q_EMIT takeStored(takePath);
 }
 
 bool RecordingSession::startSitting(QString *error)
@@ -100,6 +209,11 @@ bool RecordingSession::startSitting(QString *error)
         return false;
     }
     m_sittingWords = m_words.stringList();
+    if (isInRun()) {
+        m_sittingWords.clear();
+        for (const RunWord &word : std::as_const(m_run))
+            m_sittingWords << word.word;
+    }
     if (m_sittingWords.isEmpty()) {
         *error = QStringLiteral("Список слов пуст");
         return false;
@@ -112,8 +226,7 @@ bool RecordingSession::startSitting(QString *error)
     connect(sitting, &SittingController::stateChanged, this,
             &RecordingSession::sittingStateChanged);
     connect(sitting, &SittingController::statusChanged, this, &RecordingSession::sittingNews);
-    connect(sitting, &SittingController::wordChanged, this,
-            [this](int word) { setCurrent(word, m_sittingWords.at(word)); });
+    connect(sitting, &SittingController::wordChanged, this, &RecordingSession::showSittingWord);
     connect(sitting, &SittingController::takeStarted, this, &RecordingSession::startSittingTake);
     connect(sitting, &SittingController::takeEnded, this, &RecordingSession::endSittingTake);
     connect(sitting, &SittingController::takeDiscarded, this, [this] { m_recorder.discard(); });
@@ -124,10 +237,18 @@ bool RecordingSession::startSitting(QString *error)
     const WavFormat format = RecordingSettings::Of(m_settings).format();
     m_capture.prepare(format);
     m_capture.setBlockListener([sitting](const InputBlock &block) { sitting->feed(block); });
-    const int start = std::max(0, m_row);
-    setCurrent(start, m_sittingWords.at(start));
+    const int start = isInRun() ? m_runAt : std::max(0, m_row);
+    showSittingWord(start);
     sitting->start(start, format.rate);
     return true;
+}
+
+void RecordingSession::showSittingWord(int word)
+{
+    if (isInRun())
+        moveInRun(word);
+    else
+        setCurrent(word, m_sittingWords.at(word));
 }
 
 void RecordingSession::stopSitting(bool keepTake)
@@ -162,6 +283,9 @@ void RecordingSession::sittingFinished(const QString &summary)
     Q_EMIT sittingEnded(m_stopReason.isEmpty() ? summary
                                                : summary + QStringLiteral(". ") + m_stopReason);
     m_stopReason.clear();
+    // A sitting over a run is the run: it ends with it.
+    if (isInRun())
+        finishRun(QString());
 }
 
 void RecordingSession::startSittingTake(int word, int preRollMs)
@@ -198,7 +322,8 @@ void RecordingSession::endSittingTake(int word, int dropTailMs)
 // every word recorded the list is done.
 int RecordingSession::nextSittingWord(int word) const
 {
-    if (!m_settings.skipRecorded.value())
+    // The run's words all have takes: none is skipped.
+    if (isInRun() || !m_settings.skipRecorded.value())
         return word + 1;
     // The word just said is on its way too: its take ends after this.
     QSet<QString> taken = m_taken;
@@ -216,7 +341,8 @@ void RecordingSession::sittingTakeProcessed(TakeQueue::Done done)
 }
 
 // The verdict goes beside the take and into the list's marks, whoever
-// recorded it, so that the check, the list and the review say the same.
+// recorded it, so that the check, the list and the review say the same; the
+// word's mark "to redo" ends.
 void RecordingSession::keepVerdict(TakeRecorder::Outcome &outcome)
 {
     if (outcome.kind != TakeRecorder::Outcome::Kind::Stored)
@@ -228,6 +354,7 @@ void RecordingSession::keepVerdict(TakeRecorder::Outcome &outcome)
     if (const QString error = m_recorded.setProblem(word, outcome.check.problem); !error.isEmpty())
         outcome.notes << error;
     Q_EMIT takeProblemsChanged();
+    newTakeStored(outcome.takePath, &outcome.notes);
 }
 
 void RecordingSession::reportSittingTake(int word, const TakeRecorder::Outcome &outcome)

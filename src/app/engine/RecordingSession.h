@@ -41,11 +41,32 @@ public:
     int currentRow() const { return m_row; }
     // The word shown: the current row's, or one typed into the word field.
     QString currentWord() const { return m_word; }
-    // Each is refused (false) while the session is busy.
+    // Each is refused (false) while the session is busy. During a run of
+    // chosen words the list stays, only the run's rows can be selected, and
+    // no word can be typed.
     bool replaceWords(const QStringList &words);
     // -1 selects nothing and keeps the word shown.
     bool selectRow(int row);
     bool setCurrentWord(const QString &word);
+
+    // A run over chosen words of the list ("Записать отмеченные"): F2 or a
+    // sitting records just these words, in the list's order, each stored
+    // under its own word, while the list stays as it is. The words found in
+    // the list move its current row over their rows; a word the list lacks
+    // follows them, shown without a row. When the run ends or is stopped the
+    // row and the word shown before it come back. False with the reason when
+    // busy or when no word is given.
+    bool startRun(const QStringList &words, QString *error);
+    bool isInRun() const { return !m_run.isEmpty(); }
+    // The words of the run still to come, the current one first.
+    QStringList runWordsLeft() const;
+    // After a take stored by F2: on to the next word of the run, or the end
+    // of the run. False when no run is going on.
+    bool advanceRun();
+    // Esc between takes: the run stops.
+    void endRun();
+    // The row the list was at before a run, which the settings keep.
+    int rowToKeep() const { return isInRun() ? m_keptRow : m_row; }
 
     bool isBusy() const { return m_busy; }
     bool isSitting() const { return m_sitting != nullptr; }
@@ -93,6 +114,12 @@ Q_SIGNALS:
     // A stored take's verdict changed the marks of takes with a problem.
     void takeProblemsChanged();
     void sittingEnded(const QString &summary);
+    void runChanged(bool inRun);
+    // A new take is stored, by F2 or in a sitting, and its mark "to redo" is gone.
+    void takeStored(const QString &path);
+    // How many of the run's words got a take; empty after a sitting, whose
+    // own summary says it.
+    void runEnded(const QString &summary);
 
 private:
     void setCurrent(int row, const QString &word);
@@ -104,6 +131,17 @@ private:
     void reportSittingTake(int word, const TakeRecorder::Outcome &outcome);
     void keepVerdict(TakeRecorder::Outcome &outcome);
     int nextSittingWord(int word) const;
+    void moveInRun(int index);
+    void finishRun(const QString &summary);
+    // A new take of the word ends its mark "to redo"; a mark that cannot be
+    // cleared is told.
+    void newTakeStored(const QString &takePath, QStringList *notes);
+    void showSittingWord(int word);
+
+    struct RunWord {
+        int row; // -1 for a word that the list lacks
+        QString word;
+    };
 
     ProgramSettings &m_settings;
     SoundCapture &m_capture;
@@ -118,6 +156,12 @@ private:
     TakeQueue m_queue;
     std::unique_ptr<SittingController> m_sitting;
     QStringList m_sittingWords;
+    QList<RunWord> m_run;
+    int m_runAt = 0;
+    int m_keptRow = -1;
+    QString m_keptWord;
+    // The run's words that got a take.
+    QSet<QString> m_runStored;
     // Words whose takes ended in this sitting and were not refused.
     QSet<QString> m_taken;
     QString m_stopReason;   // why a take could not start, when that ended the sitting

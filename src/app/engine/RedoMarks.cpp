@@ -1,11 +1,9 @@
 #include "RedoMarks.h"
 
 #include "SharedHelpers.h"
-#include "TakeNames.h"
 #include "WholeFileWrite.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -19,59 +17,59 @@ QString RedoMarks::PathIn(const QString &takesFolder)
     return JoinPath(takesFolder, QStringLiteral(".lexivo.redo"));
 }
 
-// No take, no stamp: a mark on a word whose take was deleted waits for its new one.
-QString RedoMarks::stampOf(const QString &word) const
-{
-    const QFileInfo take(JoinPath(m_folder, TakeNames::FileNameFor(word)));
-    if (!take.isFile())
-        return QString();
-    return QStringLiteral("%1:%2").arg(take.size()).arg(take.lastModified().toMSecsSinceEpoch());
-}
-
 bool RedoMarks::load(QString *error)
 {
-    m_stamps.clear();
     QFile file(PathIn(m_folder));
-    if (!file.exists())
+    if (!file.exists()) {
+        m_words.clear();
         return true;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Не могу прочитать отметки %1: %2")
                      .arg(file.fileName(), file.errorString());
         return false;
     }
+    QSet<QString> words;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        if (tab <= 0)
-            continue;
-        const QString word = line.left(tab);
-        const QString stamp = line.mid(tab + 1);
-        const QString now = stampOf(word);
-        if (now.isEmpty() || now == stamp)
-            m_stamps.insert(word, stamp);
+        // Files of earlier versions carry a stamp of the take after a tab.
+        const QString word = line.section(QLatin1Char('\t'), 0, 0);
+        if (!word.isEmpty())
+            words.insert(word);
     }
+    m_words = std::move(words);
     return true;
 }
 
+// Read again first: the session clears marks while a review is open.
 bool RedoMarks::toggle(const QString &word, QString *error)
 {
-    QHash<QString, QString> stamps = m_stamps;
-    if (!stamps.remove(word))
-        stamps.insert(word, stampOf(word));
-    if (!save(stamps, error))
+    if (!load(error))
         return false;
-    m_stamps = std::move(stamps);
+    QSet<QString> words = m_words;
+    if (!words.remove(word))
+        words.insert(word);
+    if (!save(words, error))
+        return false;
+    m_words = std::move(words);
     return true;
+}
+
+bool RedoMarks::unmark(const QString &word, QString *error)
+{
+    if (!load(error))
+        return false;
+    return !isMarked(word) || toggle(word, error);
 }
 
 // Sorted, so that the same marks give the same file.
-bool RedoMarks::save(const QHash<QString, QString> &stamps, QString *error) const
+bool RedoMarks::save(const QSet<QString> &words, QString *error) const
 {
-    QStringList words = stamps.keys();
-    std::sort(words.begin(), words.end());
+    QStringList sorted(words.cbegin(), words.cend());
+    std::sort(sorted.begin(), sorted.end());
     QByteArray text;
-    for (const QString &word : words)
-        text += (word + QLatin1Char('\t') + stamps.value(word) + QLatin1Char('\n')).toUtf8();
+    for (const QString &word : std::as_const(sorted))
+        text += (word + QLatin1Char('\n')).toUtf8();
     QString reason;
     if (WriteWholeFile(PathIn(m_folder), text, &reason))
         return true;

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace lexivo
 {
 
-// The takes marked "to redo", kept with the takes folder in a small hidden
-// file: one "word<TAB>stamp" line per mark, in UTF-8. The stamp is the size
-// and modification time of the take when it was marked, so a mark ends by
-// itself as soon as another take of the word is stored, whoever stores it.
+// The words whose takes are marked "to redo", kept with the takes folder in a
+// small hidden file, one word a line, in UTF-8, written whole at each change.
+// A mark ends when a new take of its word is stored (the session clears it),
+// not when the take file changes otherwise: a re-clean, a loudness step or an
+// undo leaves the word as badly spoken as it was.
 class RedoMarks
 {
 public:
@@ -18,24 +19,23 @@ public:
 
     static QString PathIn(const QString &takesFolder);
 
-    // Reads the marks; a missing file is no marks. A mark whose word has had a
-    // new take since is dropped; a mark whose take is gone stays, as the word
-    // still wants a take. False with the path and the reason when the file
-    // exists but cannot be read.
+    // Reads the marks; a missing file is no marks. False with the path and
+    // the reason when the file exists but cannot be read: the marks known stay.
     bool load(QString *error);
 
-    bool isMarked(const QString &word) const { return m_stamps.contains(word); }
-    int count() const { return int(m_stamps.size()); }
-    // Marks or unmarks the word's present take and writes the file at once;
-    // on failure nothing changes and `error` says why.
+    bool isMarked(const QString &word) const { return m_words.contains(word); }
+    int count() const { return int(m_words.size()); }
+    // Marks or unmarks the word, in the file as it is now, and writes it at
+    // once; on failure the file stays and `error` says why.
     bool toggle(const QString &word, QString *error);
+    // A word not marked leaves the file as it is.
+    bool unmark(const QString &word, QString *error);
 
 private:
-    QString stampOf(const QString &word) const;
-    bool save(const QHash<QString, QString> &stamps, QString *error) const;
+    bool save(const QSet<QString> &words, QString *error) const;
 
     QString m_folder;
-    QHash<QString, QString> m_stamps;
+    QSet<QString> m_words;
 };
 
 } // namespace lexivo

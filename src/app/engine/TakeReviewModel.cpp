@@ -4,6 +4,7 @@
 #include "TakeListing.h"
 #include "TakeNames.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -29,19 +30,88 @@ Histogram HistogramOf(const std::vector<double> &values, int bins)
     return histogram;
 }
 
-TakeReviewModel::TakeReviewModel(QObject *parent) : QAbstractTableModel(parent) {}
+TakeReviewModel::TakeReviewModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_collect.setInterval(100);
+    connect(&m_collect, &QTimer::timeout, this, &TakeReviewModel::showMeasured);
+}
+
+TakeReviewModel::~TakeReviewModel()
+{
+    // The takes not yet begun are not measured for nobody.
+    m_measuring.cancel();
+}
 
 bool TakeReviewModel::load(const QString &takesFolder, QString *error)
 {
+    m_measuring.cancel();
     beginResetModel();
     m_folder = takesFolder;
     m_rows.clear();
-    for (const QString &name : ListTakes(takesFolder))
+    m_measuringPaths.clear();
+    for (const QString &name : ListTakes(takesFolder)) {
         m_rows.push_back({TakeNames::WordOf(name), JoinPath(takesFolder, name), {}});
-    QtConcurrent::blockingMap(m_rows, [](Row &row) { row.figures = FiguresOf(row.path, true); });
+        m_measuringPaths << m_rows.back().path;
+    }
     m_marks = RedoMarks(takesFolder);
     const bool marksRead = m_marks.load(error);
     endResetModel();
+    m_measured = 0;
+    // Each take by the function that `lexivo check --loudness` runs.
+    m_measuring = QtConcurrent::mapped(&m_pool, m_measuringPaths,
+                                       [](const QString &path) { return FiguresOf(path, true); });
+    if (m_rows.empty())
+        Q_EMIT measured(0, 0);
+    else
+        m_collect.start();
+    return marksRead;
+}
+
+// Rows only go away while the takes are measured: a take's row is at its
+// place in the list measured or before it.
+void TakeReviewModel::showMeasured()
+{
+    const int before = m_measured;
+    while (m_measured < m_measuringPaths.size() && m_measuring.isResultReadyAt(m_measured)) {
+        const QString &path = m_measuringPaths.at(m_measured);
+        for (int row = std::min(m_measured, rowCount() - 1); row >= 0; --row) {
+            Row &shown = m_rows.at(size_t(row));
+            if (shown.path != path)
+                continue;
+            if (!shown.measured) {
+                shown.figures = m_measuring.resultAt(m_measured);
+                shown.measured = true;
+            }
+            break;
+        }
+        ++m_measured;
+    }
+    if (isMeasured())
+        m_collect.stop();
+    if (m_measured == before)
+        return;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    Q_EMIT measured(m_measured, int(m_measuringPaths.size()));
+}
+
+bool TakeReviewModel::takeStored(const QString &path, QString *error)
+{
+    if (QFileInfo(path).absolutePath() != QFileInfo(m_folder).absoluteFilePath())
+        return true;
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [&path](const Row &row) { return row.path == path; });
+    Row row{TakeNames::WordOf(QFileInfo(path).fileName()), path, FiguresOf(path, true), true};
+    if (found != m_rows.end()) {
+        *found = std::move(row);
+    } else {
+        beginInsertRows(QModelIndex(), rowCount(), rowCount());
+        m_rows.push_back(std::move(row));
+        endInsertRows();
+    }
+    const bool marksRead = m_marks.load(error);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     return marksRead;
 }
 
@@ -75,7 +145,7 @@ std::vector<double> TakeReviewModel::lengths() const
 {
     std::vector<double> values;
     for (const Row &row : m_rows)
-        if (row.figures.check.verdict != QLatin1String("unreadable"))
+        if (row.measured && row.figures.check.verdict != QLatin1String("unreadable"))
             values.push_back(row.figures.check.durationS);
     return values;
 }
@@ -84,7 +154,7 @@ std::vector<double> TakeReviewModel::loudnesses() const
 {
     std::vector<double> values;
     for (const Row &row : m_rows)
-        if (row.figures.loudness.hasLoudness())
+        if (row.measured && row.figures.loudness.hasLoudness())
             values.push_back(row.figures.loudness.integratedLufs);
     return values;
 }
@@ -140,13 +210,17 @@ QVariant TakeReviewModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const Row &row = m_rows.at(size_t(index.row()));
+    // A row still to be measured shows its word and its mark.
+    if (!row.measured && index.column() != WordColumn && index.column() != RedoColumn &&
+        role != SortRole)
+        return QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return shown(row, index.column());
     case SortRole:
         return sortValue(row, index.column());
     case ProblemRole:
-        return !row.figures.check.ok();
+        return row.measured && !row.figures.check.ok();
     case Qt::ToolTipRole:
         return row.figures.check.problem.isEmpty() ? QVariant() : row.figures.check.problem;
     case Qt::TextAlignmentRole:

@@ -108,6 +108,7 @@ MainWindow::MainWindow(UserDialogs &dialogs, ProgramSettings &settings, SoundCap
     });
     connect(m_session, &RecordingSession::currentChanged, this, &MainWindow::showCurrent);
     connect(m_session, &RecordingSession::busyChanged, this, &MainWindow::enableCommands);
+    connect(m_session, &RecordingSession::runChanged, this, &MainWindow::enableCommands);
     connect(m_recordingsPanel, &RecordingsPanel::takeClicked, this, &MainWindow::onTakeClicked);
     connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, &MainWindow::takesChanged);
     connect(m_recordingsPanel, &RecordingsPanel::takesChanged, this, [this] {
@@ -302,18 +303,10 @@ void MainWindow::createMenus()
                             {*m_recordingsPanel, *m_session, m_settings, m_playback, m_dialogs},
                             this);
     new MainWindowReview(recording,
-                         {this, *m_recordingsPanel, m_dialogs,
+                         {this, *m_recordingsPanel, *m_session, m_dialogs,
                           [this](const QString &path) { m_takeView->play(path); },
-                          [this](QStringList words) {
-                              // In the order of the word list.
-                              const QStringList list = m_session->words();
-                              std::stable_sort(words.begin(), words.end(),
-                                               [&list](const QString &a, const QString &b) {
-                                                   return list.indexOf(a) < list.indexOf(b);
-                                               });
-                              onListEdited(words);
-                              m_recordButton->click();
-                          }});
+                          [this] { m_recordButton->click(); },
+                          [this](const QString &text) { setStatusText(StatusPanel::News, text); }});
     m_handsFree = new HandsFreeSitting(
         *this, *m_session, {m_wordEdit, m_recordButton, m_playButton}, m_settings, recording);
     addMenu(
@@ -431,6 +424,8 @@ void MainWindow::nextUnrecordedClick()
 void MainWindow::advance()
 {
     const QScopedValueRollback<bool> advancing(m_advancing, true);
+    if (m_session->advanceRun())
+        return;
     const int position = m_marks->advancePosition();
     if (position < 0) {
         m_dialogs.message(this, QStringLiteral("Конец текста"));
@@ -498,6 +493,8 @@ void MainWindow::setTakesReadOnly(bool readOnly)
 void MainWindow::enableCommands()
 {
     const bool busy = m_session->isBusy();
+    // A run of chosen words leaves the list as it is.
+    const bool listHeld = busy || m_session->isInRun();
     const QList<QKeySequence> listChanges = {QKeySequence(Qt::CTRL | Qt::Key_O),
                                              QKeySequence(Qt::CTRL | Qt::Key_E),
                                              QKeySequence(Qt::CTRL | Qt::Key_N)};
@@ -512,13 +509,13 @@ void MainWindow::enableCommands()
             else if (deletes.contains(key))
                 action->setEnabled(!m_takesReadOnly && !busy);
             else if (listChanges.contains(key))
-                action->setEnabled(!busy);
+                action->setEnabled(!listHeld);
         }
     }
-    m_editListButton->setEnabled(!busy);
-    m_clearListButton->setEnabled(!busy);
+    m_editListButton->setEnabled(!listHeld);
+    m_clearListButton->setEnabled(!listHeld);
     m_recordingsPanel->setBusy(busy);
-    m_wordEdit->setReadOnly(busy);
+    m_wordEdit->setReadOnly(listHeld);
 }
 
 void MainWindow::offerLeftovers()
@@ -666,7 +663,7 @@ void MainWindow::resumeList()
 
 bool MainWindow::writeSettings(QString *error)
 {
-    if (!m_session->listMemory().keep(m_session->words(), m_session->currentRow(), error))
+    if (!m_session->listMemory().keep(m_session->words(), m_session->rowToKeep(), error))
         return false;
     IniFile file(m_settings.iniPath());
     return m_settings.write(file, error);

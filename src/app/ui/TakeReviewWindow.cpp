@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -75,7 +76,8 @@ TakeReviewWindow::TakeReviewWindow(TakeReviewCommands &commands, UserDialogs &di
       m_lengthChart(SmallChart(QStringLiteral("LengthHistogram"), this)),
       m_loudnessChart(SmallChart(QStringLiteral("LoudnessHistogram"), this)),
       m_summary(new QLabel(this)),
-      m_recordMarked(new QPushButton(QStringLiteral("Записать отмеченные"), this))
+      m_recordMarked(new QPushButton(QStringLiteral("Записать отмеченные"), this)),
+      m_progress(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("TakeReviewWindow"));
     setWindowTitle(QStringLiteral("Обзор записей"));
@@ -99,6 +101,8 @@ TakeReviewWindow::TakeReviewWindow(TakeReviewCommands &commands, UserDialogs &di
     m_recordMarked->setObjectName(QStringLiteral("RecordMarked"));
     m_summary->setObjectName(QStringLiteral("ReviewSummary"));
     m_summary->setWordWrap(true);
+    m_progress->setObjectName(QStringLiteral("ReviewProgress"));
+    m_progress->setFormat(QStringLiteral("Измерено %v из %m"));
 
     auto *charts = new QHBoxLayout;
     charts->addWidget(m_lengthChart);
@@ -110,6 +114,7 @@ TakeReviewWindow::TakeReviewWindow(TakeReviewCommands &commands, UserDialogs &di
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table, 1);
     layout->addLayout(charts);
+    layout->addWidget(m_progress);
     layout->addWidget(m_summary);
     layout->addLayout(buttons);
 
@@ -117,6 +122,7 @@ TakeReviewWindow::TakeReviewWindow(TakeReviewCommands &commands, UserDialogs &di
         m_view->setFilterFixedString(only ? QStringLiteral("true") : QString());
     });
     connect(m_recordMarked, &QPushButton::clicked, this, &TakeReviewWindow::recordMarked);
+    connect(m_model, &TakeReviewModel::measured, this, &TakeReviewWindow::showProgress);
 }
 
 void TakeReviewWindow::load(const QString &takesFolder)
@@ -124,10 +130,38 @@ void TakeReviewWindow::load(const QString &takesFolder)
     QString error;
     if (!m_model->load(takesFolder, &error))
         tell(error);
+    m_progress->setRange(0, m_model->rowCount());
+    m_progress->setValue(0);
+    m_progress->setVisible(!m_model->isMeasured());
     showFigures();
     if (m_view->rowCount() > 0)
         m_table->selectRow(0);
     m_table->setFocus();
+}
+
+void TakeReviewWindow::showStoredTake(const QString &path)
+{
+    QString error;
+    if (!m_model->takeStored(path, &error))
+        tell(error);
+    showFigures();
+}
+
+void TakeReviewWindow::setTakeCommandsEnabled(bool enabled)
+{
+    m_takeCommands = enabled;
+    showFigures();
+}
+
+// The histograms wait for the last take: drawing them anew for each of
+// thousands of takes would hold the window up.
+void TakeReviewWindow::showProgress(int done, int total)
+{
+    m_progress->setValue(done);
+    if (done < total)
+        return;
+    m_progress->hide();
+    showFigures();
 }
 
 bool TakeReviewWindow::eventFilter(QObject *watched, QEvent *event)
@@ -185,7 +219,7 @@ void TakeReviewWindow::moveAndPlay(int step)
 void TakeReviewWindow::playSelected()
 {
     const int row = selectedRow();
-    if (row >= 0)
+    if (row >= 0 && m_takeCommands)
         m_commands.playTake(m_model->pathAt(row));
 }
 
@@ -201,7 +235,7 @@ void TakeReviewWindow::toggleMark()
 void TakeReviewWindow::deleteSelected()
 {
     const int row = selectedRow();
-    if (row < 0)
+    if (row < 0 || !m_takeCommands)
         return;
     const int shownRow = m_table->selectionModel()->selectedRows().constFirst().row();
     QString error;
@@ -229,9 +263,10 @@ QStringList TakeReviewWindow::markedWordsInOrder() const
 void TakeReviewWindow::recordMarked()
 {
     const QStringList words = markedWordsInOrder();
-    if (words.isEmpty())
+    if (words.isEmpty() || !m_takeCommands)
         return;
-    accept();
+    // The sitting's keys are the main window's.
+    hide();
     m_commands.recordWords(words);
 }
 
@@ -243,7 +278,7 @@ void TakeReviewWindow::showFigures()
     m_summary->setText(QStringLiteral("Записей: %1, отмечено для переделки: %2.")
                            .arg(m_model->rowCount())
                            .arg(marked.size()));
-    m_recordMarked->setEnabled(!marked.isEmpty());
+    m_recordMarked->setEnabled(!marked.isEmpty() && m_takeCommands);
 }
 
 void TakeReviewWindow::tell(const QString &text)

@@ -6,6 +6,7 @@
 class QChartView;
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
@@ -25,16 +26,18 @@ public:
     // Moves the word's take into the history as one change of the undo
     // stack; false with the reason for the user.
     virtual bool deleteTake(const QString &word, QString *error) = 0;
-    // Starts a sitting, F2 or hands-free as chosen, over these words in this order.
+    // Records these words, F2 or hands-free as chosen, in the word list's
+    // order, leaving the list as it is.
     virtual void recordWords(const QStringList &words) = 0;
 };
 
 // "Обзор записей": every take of the folder with its figures, sortable, with
 // a filter for the takes with a problem and histograms of length and
-// loudness. Space plays the selected take, Down and Up move and play, R marks
-// or unmarks it "to redo", Delete moves it into the history.
-// "Записать отмеченные" closes the window and records the marked words in
-// the order the table shows them.
+// loudness. The rows come at once and their figures as the takes are
+// measured, with a progress bar. Space plays the selected take, Down and Up
+// move and play, R marks or unmarks it "to redo", Delete moves it into the
+// history. "Записать отмеченные" hides the window and records the marked
+// words. Beside the main window, it follows the takes it stores.
 class TakeReviewWindow : public QDialog
 {
     Q_OBJECT
@@ -43,6 +46,11 @@ public:
 
     // Reads the folder's takes and marks again, as the window opens.
     void load(const QString &takesFolder);
+    // A take was recorded: its row and its mark are shown anew.
+    void showStoredTake(const QString &path);
+    // While a take records or a sitting runs nothing is played, deleted or
+    // recorded from here.
+    void setTakeCommandsEnabled(bool enabled);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +65,7 @@ private:
     void recordMarked();
     QStringList markedWordsInOrder() const;
     void showFigures();
+    void showProgress(int done, int total);
     void tell(const QString &text);
 
     TakeReviewCommands &m_commands;
@@ -69,6 +78,8 @@ private:
     QChartView *m_loudnessChart;
     QLabel *m_summary;
     QPushButton *m_recordMarked;
+    QProgressBar *m_progress;
+    bool m_takeCommands = true;
 };
 
 } // namespace lexivo
