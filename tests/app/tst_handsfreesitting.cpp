@@ -2,6 +2,7 @@
 #include "HandsFreeSitting.h"
 #include "MainWindow.h"
 #include "MainWindowParts.h"
+#include "MicrophoneFeed.h"
 #include "ProgramSettings.h"
 #include "QtSoundCapture.h"
 #include "QtSoundPlayback.h"
@@ -61,7 +62,6 @@ private:
     void play(const SpokenFeed &feed, const char *name);
     // The record command starts the sitting; returns its finished spy.
     std::unique_ptr<QSignalSpy> startSitting(const QStringList &words);
-    bool playedToTheEnd();
     double seconds(const QString &word) const;
     QString take(const QString &word) const { return m_takes.filePath(word + ".wav"); }
 
@@ -74,7 +74,7 @@ private:
     FakeUserDialogs m_dialogs;
     std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QProcess> m_paplay;
+    MicrophoneFeed m_microphone;
 };
 
 void TestHandsFreeSitting::initTestCase()
@@ -102,9 +102,7 @@ void TestHandsFreeSitting::init()
 
 void TestHandsFreeSitting::cleanup()
 {
-    if (m_paplay)
-        m_paplay->waitForFinished(20000);
-    m_paplay.reset();
+    m_microphone.finish();
     m_window.reset();
 }
 
@@ -112,19 +110,7 @@ void TestHandsFreeSitting::play(const SpokenFeed &feed, const char *name)
 {
     const QString path = m_dir.filePath(QString::fromUtf8(name));
     QVERIFY(feed.write(path));
-    m_paplay = std::make_unique<QProcess>();
-    m_paplay->start(QStringLiteral("paplay"), {path});
-    QVERIFY(m_paplay->waitForStarted(5000));
-}
-
-bool TestHandsFreeSitting::playedToTheEnd()
-{
-    if (m_paplay->state() != QProcess::NotRunning) {
-        QSignalSpy done(m_paplay.get(), &QProcess::finished);
-        if (!done.wait(30000))
-            return false;
-    }
-    return m_paplay->exitCode() == 0;
+    QVERIFY(m_microphone.start(path));
 }
 
 std::unique_ptr<QSignalSpy> TestHandsFreeSitting::startSitting(const QStringList &words)
@@ -181,7 +167,7 @@ void TestHandsFreeSitting::oneTakePerWordInOrder()
     QCOMPARE(rows.size(), 2);
     QVERIFY(!Parts(m_window).wordEdit->isReadOnly());
     QVERIFY(m_dialogs.messages.isEmpty());
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
 }
 
 // A clipped take is refused, the list stays on its word, and the word said
@@ -199,7 +185,7 @@ void TestHandsFreeSitting::refusedTakeIsSaidAgain()
     QSignalSpy status(m_window->handsFree().controller(), &SittingController::statusChanged);
 
     play(*feed, "clipped.wav");
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
     QTRY_COMPARE_WITH_TIMEOUT(CurrentRow(Parts(m_window).wordList), 1, 5000);
 
     bool refused = false;
@@ -227,7 +213,7 @@ void TestHandsFreeSitting::backspaceRecordsThePreviousWordAgain()
     QVERIFY(finished);
 
     play(*shortWord, "short.wav");
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
     QTRY_COMPARE_WITH_TIMEOUT(CurrentRow(Parts(m_window).wordList), 1, 5000);
     const double firstTake = seconds(QStringLiteral("кот"));
     QVERIFY(firstTake > 0);
@@ -236,7 +222,7 @@ void TestHandsFreeSitting::backspaceRecordsThePreviousWordAgain()
     QCOMPARE(CurrentRow(Parts(m_window).wordList), 0);
     QCOMPARE(Parts(m_window).wordEdit->text(), QStringLiteral("кот"));
     play(*longWord, "long.wav");
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
     QTRY_COMPARE_WITH_TIMEOUT(CurrentRow(Parts(m_window).wordList), 1, 5000);
 
     QVERIFY2(seconds(QStringLiteral("кот")) > firstTake + 0.5,
@@ -271,7 +257,7 @@ void TestHandsFreeSitting::escapeDiscardsTheTakeAndEnds()
             "Остановлено: 0 из 2 записано (сохранено 0, отказано 0, повторов 0, осталось слов 2)"));
     QVERIFY(m_takes.entryList({"*.wav"}).isEmpty());
     QTRY_VERIFY(!m_window->handsFree().isRunning());
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
     QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -336,7 +322,7 @@ void TestHandsFreeSitting::nextWordIsHeardWhileATakeIsCleaned()
                  "Список записан: 2 из 2 (сохранено 2, отказано 0, повторов 0, осталось слов 0)"));
     QCOMPARE(m_takes.entryList({"*.wav"}), (QStringList{"кот.wav", "собака.wav"}));
     QVERIFY(m_dialogs.messages.isEmpty());
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
 }
 
 // Closing the window mid-sitting waits for the take being cleaned and keeps it.
@@ -396,7 +382,7 @@ void TestHandsFreeSitting::recordedWordsAreSkippedWhenAsked()
     QVERIFY(seconds(QStringLiteral("лес")) > 0.3);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     QCOMPARE(recorded.readAll(), QByteArray("take"));
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
 }
 
 void TestHandsFreeSitting::aWordThatCannotNameAFileEndsTheSittingAndSaysWhy()
@@ -416,7 +402,7 @@ void TestHandsFreeSitting::aWordThatCannotNameAFileEndsTheSittingAndSaysWhy()
              qPrintable(m_window->statusText(StatusPanel::News)));
     QVERIFY(m_dialogs.messages.isEmpty());
     QVERIFY(m_takes.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
 }
 
 // A take that cannot be written is no take: the list stays on its word, and
@@ -435,7 +421,7 @@ void TestHandsFreeSitting::aFullDiskIsToldWithTheRefusal()
     QSignalSpy status(m_window->handsFree().controller(), &SittingController::statusChanged);
 
     play(*feed, "full.wav");
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
     QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).toString().startsWith(
                                                       QStringLiteral("Повторите: ")),
                              10000);
@@ -501,7 +487,7 @@ void TestHandsFreeSitting::noTakeIsFiledUnderAnotherWord()
     QVERIFY(finished);
 
     play(*feed, "slips.wav");
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
     QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 15000);
 
     const QString summary = finished->at(0).at(0).toString();

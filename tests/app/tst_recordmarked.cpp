@@ -2,6 +2,7 @@
 #include "HandsFreeSitting.h"
 #include "MainWindow.h"
 #include "MainWindowParts.h"
+#include "MicrophoneFeed.h"
 #include "ProgramSettings.h"
 #include "QtSoundCapture.h"
 #include "QtSoundPlayback.h"
@@ -69,7 +70,6 @@ private:
     // speaking them takes longer than a sitting waits.
     QString spoken(const QStringList &words);
     void play(const QString &feed);
-    bool playedToTheEnd();
     // The list, its file and its row are the user's, also in the settings.
     void checkListIsTheUsers();
     void checkSettingsKeepTheUsersList();
@@ -89,7 +89,7 @@ private:
     FakeUserDialogs m_dialogs;
     std::unique_ptr<ProgramSettings> m_settings;
     std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QProcess> m_paplay;
+    MicrophoneFeed m_microphone;
 };
 
 void TestRecordMarked::initTestCase()
@@ -145,9 +145,7 @@ void TestRecordMarked::cleanup()
     // A stored take is played back, and the test microphone hears the
     // speakers: the next test's sitting would take it for the room.
     m_playback->stop();
-    if (m_paplay)
-        m_paplay->waitForFinished(20000);
-    m_paplay.reset();
+    m_microphone.finish();
     m_window.reset();
 }
 
@@ -200,19 +198,7 @@ QString TestRecordMarked::spoken(const QStringList &words)
 
 void TestRecordMarked::play(const QString &feed)
 {
-    m_paplay = std::make_unique<QProcess>();
-    m_paplay->start(QStringLiteral("paplay"), {feed});
-    QVERIFY(m_paplay->waitForStarted(5000));
-}
-
-bool TestRecordMarked::playedToTheEnd()
-{
-    if (m_paplay->state() != QProcess::NotRunning) {
-        QSignalSpy done(m_paplay.get(), &QProcess::finished);
-        if (!done.wait(30000))
-            return false;
-    }
-    return m_paplay->exitCode() == 0;
+    QVERIFY(m_microphone.start(feed));
 }
 
 void TestRecordMarked::checkListIsTheUsers()
@@ -287,7 +273,7 @@ void TestRecordMarked::byHandsFreeSitting()
 
     play(feed);
     QVERIFY2(ended.wait(30000), qPrintable(m_window->statusText(StatusPanel::News)));
-    QVERIFY(playedToTheEnd());
+    QVERIFY(m_microphone.playedToTheEnd());
     QStringList visited;
     for (const QList<QVariant> &row : rows)
         visited << QString::number(row.at(0).toModelIndex().row());
@@ -327,7 +313,7 @@ void TestRecordMarked::stoppedMidway()
     if (handsFree) {
         if (taken > 0) {
             play(feed);
-            QVERIFY(playedToTheEnd());
+            QVERIFY(m_microphone.playedToTheEnd());
             while (stored.size() < taken)
                 QVERIFY(stored.wait(10000));
         }
