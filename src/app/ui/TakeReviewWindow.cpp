@@ -59,6 +59,11 @@ void ShowHistogram(QChartView *view, const QString &title, const std::vector<dou
     chart->addSeries(series);
     auto *axis = new QBarCategoryAxis;
     axis->append(edges);
+    // Upright and small, so that every bin's edge is read whole, not cut to "…".
+    QFont labels = axis->labelsFont();
+    labels.setPointSize(7);
+    axis->setLabelsFont(labels);
+    axis->setLabelsAngle(-90);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
     QChart *old = view->chart();
